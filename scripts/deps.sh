@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Installs what the build needs when it is missing: Debian packages through apt-get as root,
+# otherwise it names the packages to install and stops.
+set -eu
+need=()
+command -v cmake >/dev/null || need+=(cmake)
+command -v g++ >/dev/null || need+=(g++)
+command -v make >/dev/null || need+=(make)
+dpkg -s qt6-base-dev >/dev/null 2>&1 || need+=(qt6-base-dev)
+dpkg -s fonts-dejavu-core >/dev/null 2>&1 || need+=(fonts-dejavu-core)
+if [ "${1:-}" = test ]; then
+  command -v Xvfb >/dev/null || need+=(xvfb)
+  command -v xdotool >/dev/null || need+=(xdotool)
+fi
+if ((${#need[@]})); then
+  if [ "$(id -u)" = 0 ]; then
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -q >/dev/null
+    apt-get install -y -q --no-install-recommends "${need[@]}" >/dev/null
+  else
+    echo "Please install these Debian packages first: sudo apt-get install ${need[*]}" >&2
+    exit 2
+  fi
+fi

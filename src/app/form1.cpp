@@ -1,0 +1,222 @@
+#include "app/form1.h"
+
+#include "app/appearance.h"
+#include "app/shell.h"
+#include "app/views.h"
+#include "calendar/calendar.h"
+#include "notes/notes.h"
+#include "reminder/reminder.h"
+#include "schedule/schedule.h"
+#include "startup/startup.h"
+
+#include <QDir>
+
+namespace {
+
+const ui::Font kTimes975{QStringLiteral("Times New Roman"), 9.75};
+const ui::Font kTimes1125{QStringLiteral("Times New Roman"), 11.25};
+
+void label(ui::Label& l, int left, int top, int width, int height, const QString& caption,
+           ui::Align align = ui::Align::Left) {
+    l.place(left, top, width, height);
+    l.setCaption(caption);
+    l.setAlignment(align);
+}
+
+void box(ui::TextBox& t, int left, int top, int width, int height, const QString& text = {},
+         bool multiLine = false, ui::ScrollBars bars = ui::ScrollBars::None) {
+    t.place(left, top, width, height);
+    t.setText(text);
+    t.setMultiLine(multiLine);
+    t.setScrollBars(bars);
+}
+
+void button(ui::Button& b, int left, int top, const QString& caption) {
+    b.place(left, top, b.width() ? b.width() : 855, 255);
+    b.setCaption(caption);
+}
+
+void frame(ui::Frame& f, const QString& caption, int left, int top, int width, int height,
+           bool visible) {
+    f.place(left, top, width, height);
+    f.setCaption(caption);
+    f.setVisible(visible);
+}
+
+} // namespace
+
+Form1::Form1(ui::Services& s) : ui::Window(QStringLiteral("Form1"), s), services(s) {
+    setCaption(QStringLiteral("Dayloom"));
+    setBackColor(ui::kWhite);
+    setBorder(ui::Border::FixedToolWindow);
+    place(0, 0, 6390, 3675);
+    setVisible(false);
+
+    frame(Frame1, QStringLiteral("Date"), 120, 120, 3015, 2775, true);
+    frame(Frame2, QStringLiteral("Notes"), 3240, 120, 3015, 2775, true);
+    frame(Frame3, QStringLiteral("Todays Schedule"), 120, 3000, 3015, 3855, false);
+    frame(Frame4, QStringLiteral("Repeating Schedule"), 3240, 3000, 3015, 3855, false);
+    frame(Frame5, QStringLiteral("Next Activity"), 120, 6960, 6135, 1935, false);
+    frame(Frame6, QStringLiteral("Settings"), 1440, 240, 4575, 1575, true);
+    frame(Frame7, QStringLiteral("Maximized mode"), 3000, 240, 1455, 1215, true);
+
+    VScroll1.place(2880, 480, 135, 255);
+    VScroll1.setRange(0, 96);
+    VScroll1.setValue(96);
+    File1.place(5760, 0, 375, 285);
+    File1.setVisible(false);
+    File1.setPattern(QStringLiteral("*."));
+    File1.setPath(QDir::currentPath());
+
+    Combo1.place(120, 360, 1575, 315);
+    Combo1.setItems({"January", "February", "Mars", "April", "May", "june", "July", "August",
+                     "September", "October", "November", "December"});
+    Combo1.setText(QStringLiteral("Januari"));
+    box(Text1, 1920, 360, 855, 285, QStringLiteral("2003"));
+
+    const std::pair<ui::Label*, const char*> headers[] = {
+        {&mo, "M"}, {&ti, "T"}, {&on, "O"}, {&to, "T"}, {&fr, "F"}, {&lo, "L"}, {&so, "S"}};
+    int left = 480;
+    for (const auto& [l, caption] : headers) {
+        label(*l, left, 840, 255, 255, QString::fromLatin1(caption), ui::Align::Center);
+        l->setForeColor(ui::kGrey);
+        l->setFont(kTimes975);
+        left += 360;
+    }
+
+    for (int k = 1; k <= 6; ++k) {
+        auto& w = *weeks_.emplace_back(
+            std::make_unique<ui::Label>(this, &Frame1, QStringLiteral("v%1").arg(k)));
+        label(w, 120, 1200 + 240 * (k - 1), 255, 255, QString::number(k), ui::Align::Center);
+        w.setForeColor(ui::kGrey);
+        w.setFont(kTimes1125);
+    }
+    for (int n = 1; n <= 38; ++n) {
+        auto& c = *cells_.emplace_back(
+            std::make_unique<ui::Label>(this, &Frame1, QStringLiteral("Label%1").arg(n)));
+        const int r = (n - 1) / 7;
+        const int col = (n - 1) % 7;
+        label(c, 480 + 360 * col, 1200 + 240 * r, 255, 255, n <= 31 ? QString::number(n) : QString(),
+              ui::Align::Center);
+        c.setFont(n == 35 ? ui::Font{QStringLiteral("Arial"), 9.75} : kTimes975);
+    }
+
+    box(Text2, 120, 360, 2775, 1935, {}, true, ui::ScrollBars::Both);
+    button(Command2, 1080, 2400, QStringLiteral("Clear"));
+    button(Command1, 2040, 2400, QStringLiteral("Save"));
+    Command1.setEnabled(false);
+
+    label(Label44, 120, 240, 2775, 255, QStringLiteral("Monday 2000-01-01"), ui::Align::Right);
+    label(Label39, 120, 600, 1455, 255, QStringLiteral("Activity"));
+    label(Label40, 2040, 600, 495, 255, QStringLiteral("Time"));
+    box(Text3, 120, 840, 1815, 2535, {}, true, ui::ScrollBars::Both);
+    box(Text4, 2040, 840, 855, 2535, {}, true, ui::ScrollBars::Vertical);
+    button(Command3, 1080, 3480, QStringLiteral("Clear"));
+    button(Command4, 2040, 3480, QStringLiteral("Save"));
+
+    label(Label43, 120, 240, 690, 195, QStringLiteral("Weekday"));
+    Combo2.place(1560, 240, 1335, 315);
+    Combo2.setItems({"Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"});
+    Combo2.setText(QStringLiteral("Monday"));
+    label(Label41, 120, 600, 1935, 255, QStringLiteral("Activity"));
+    label(Label42, 2040, 600, 615, 255, QStringLiteral("Time"));
+    box(Text5, 120, 840, 1815, 2535, {}, true, ui::ScrollBars::Both);
+    box(Text6, 2040, 840, 855, 2535, {}, true, ui::ScrollBars::Vertical);
+    button(Command6, 1080, 3480, QStringLiteral("Clear"));
+    button(Command5, 2040, 3480, QStringLiteral("Save"));
+
+    Command7.place(120, 360, 1215, 255);
+    Command7.setCaption(QStringLiteral("Minmize"));
+    Command9.place(120, 720, 1215, 255);
+    Command9.setCaption(QStringLiteral("Maximize"));
+    Command8.place(120, 1560, 1215, 255);
+    Command8.setCaption(QStringLiteral("Add to Startup"));
+    Command8.setToolTip(QStringLiteral("Program will start minimized on windows startup"));
+
+    label(Label48, 1080, 240, 615, 255, QStringLiteral("Red"), ui::Align::Center);
+    label(Label49, 1680, 240, 615, 255, QStringLiteral("Green"), ui::Align::Center);
+    label(Label50, 2280, 240, 615, 255, QStringLiteral("Blue"), ui::Align::Center);
+    label(Label46, 120, 480, 975, 255, QStringLiteral("Back Colour:"));
+    box(Text8, 1080, 480, 615, 285);
+    box(Text9, 1680, 480, 615, 285);
+    box(Text10, 2280, 480, 615, 285);
+    label(Label47, 120, 840, 975, 255, QStringLiteral("Font Colour:"));
+    box(Text11, 1080, 840, 615, 285);
+    box(Text12, 1680, 840, 615, 285);
+    box(Text13, 2280, 840, 615, 285);
+    label(Label51, 120, 1200, 2775, 255, QStringLiteral("Example"), ui::Align::Center);
+    Label51.setFont(ui::Font{QStringLiteral("MS Sans Serif"), 9.75});
+    Timer1.setInterval(1000);
+    Timer1.setVisible(false);
+
+    label(Label52, 120, 240, 1215, 255, QStringLiteral("Font"));
+    Combo3.place(120, 480, 1215, 315);
+    Combo3.setItems({"Arial", "Arial Black", "Comic Sans", "Courier", "Sans Serif", "Times",
+                     "Verdana"});
+    Combo3.setText(QStringLiteral("Arial"));
+    label(Label45, 120, 840, 735, 255, QStringLiteral("Font size:"));
+    box(Text7, 960, 840, 375, 285, QStringLiteral("32"));
+    Text7.setToolTip(QStringLiteral("Wont show in example"));
+
+    file.setCaption(QStringLiteral("File"));
+    exit.setCaption(QStringLiteral("Exit"));
+    view.setCaption(QStringLiteral("View"));
+    calendar.setCaption(QStringLiteral("Calendar"));
+    calendar.setChecked(true);
+    schedule.setCaption(QStringLiteral("Schedule"));
+    activity.setCaption(QStringLiteral("Next Activity"));
+    help.setCaption(QStringLiteral("Help"));
+    about.setCaption(QStringLiteral("Abot Dayloom"));
+
+    shell::attach(*this);
+    views::attach(*this);
+    appearance::attach(*this);
+    ::calendar::attach(*this);
+    notes::attach(*this);
+    ::schedule::attach(*this);
+    reminder::attach(*this);
+    startup::attach(*this);
+}
+
+Form1::~Form1() = default;
+
+void Form1::load() {
+    if (loaded_)
+        return;
+    loaded_ = true;
+    ui::raise(onLoad);
+}
+
+void Form1::unload() {
+    if (unloaded_)
+        return;
+    unloaded_ = true;
+    ui::raise(onUnload);
+    setVisible(false);
+    if (hooks.unloaded)
+        hooks.unloaded();
+}
+
+Form2& Form1::form2() {
+    if (!form2_) {
+        form2_ = std::make_unique<Form2>(services);
+        reminder::attachForm2(*this, *form2_);
+        if (hooks.form2Loaded)
+            hooks.form2Loaded(*form2_);
+        ui::raise(form2_->onLoad);
+    }
+    return *form2_;
+}
+
+void Form1::unloadForm2() {
+    if (!form2_)
+        return;
+    ui::raise(form2_->onUnload);
+    if (hooks.form2Unloading)
+        hooks.form2Unloading(*form2_);
+    form2_.reset();
+}
+
+QString Form1::dataFile(const QString& name) const {
+    return services.dataFolder() + QLatin1Char('/') + name;
+}

@@ -1,0 +1,141 @@
+#pragma once
+
+#include "app/form2.h"
+#include "ui/controls.h"
+#include "ui/services.h"
+#include "ui/window.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+// The main window: every panel of the planner with its controls as they stand at load, the
+// three state variables, and the compact window, loaded on first touch.
+class Form1 final : public ui::Window {
+public:
+    explicit Form1(ui::Services& services);
+    ~Form1() override;
+
+    ui::Services& services;
+
+    // Runs the Load event: the program's start.
+    void load();
+    // Runs the Unload event once and unloads the window: the program's end.
+    void unload();
+    bool isUnloaded() const { return unloaded_; }
+
+    // The compact window. Any access loads it (hidden, its Load event run) when it is not.
+    Form2& form2();
+    bool form2Loaded() const { return form2_ != nullptr; }
+    void unloadForm2();
+
+    // The day cells Label1 to Label38 (n from 1) and the week labels v1 to v6 (k from 1).
+    ui::Label& dayCell(int n) { return *cells_.at(n - 1); }
+    ui::Label& weekLabel(int k) { return *weeks_.at(k - 1); }
+
+    // A file of the data folder by name.
+    QString dataFile(const QString& name) const;
+
+    // For the binding: told when the compact window comes and goes and when this window ends.
+    struct Hooks {
+        std::function<void(Form2&)> form2Loaded;
+        std::function<void(Form2&)> form2Unloading;
+        std::function<void()> unloaded;
+    } hooks;
+
+    // State besides the controls.
+    QString MonthStartDate;
+    QString TodayActivitiesSnapshot;
+    QString TodayTimesSnapshot;
+
+    // Frames
+    ui::Frame Frame1{this, this, QStringLiteral("Frame1")};
+    ui::Frame Frame2{this, this, QStringLiteral("Frame2")};
+    ui::Frame Frame3{this, this, QStringLiteral("Frame3")};
+    ui::Frame Frame4{this, this, QStringLiteral("Frame4")};
+    ui::Frame Frame5{this, this, QStringLiteral("Frame5")};
+    ui::Frame Frame6{this, &Frame5, QStringLiteral("Frame6")};
+    ui::Frame Frame7{this, &Frame6, QStringLiteral("Frame7")};
+
+    // On the window itself
+    ui::ScrollBar VScroll1{this, this, QStringLiteral("VScroll1")};
+    ui::FileList File1{this, this, QStringLiteral("File1")};
+
+    // Calendar panel
+    ui::ComboBox Combo1{this, &Frame1, QStringLiteral("Combo1")};
+    ui::TextBox Text1{this, &Frame1, QStringLiteral("Text1")};
+    ui::Label mo{this, &Frame1, QStringLiteral("mo")};
+    ui::Label ti{this, &Frame1, QStringLiteral("ti")};
+    ui::Label on{this, &Frame1, QStringLiteral("on")};
+    ui::Label to{this, &Frame1, QStringLiteral("to")};
+    ui::Label fr{this, &Frame1, QStringLiteral("fr")};
+    ui::Label lo{this, &Frame1, QStringLiteral("lo")};
+    ui::Label so{this, &Frame1, QStringLiteral("so")};
+
+    // Notes panel
+    ui::TextBox Text2{this, &Frame2, QStringLiteral("Text2")};
+    ui::Button Command2{this, &Frame2, QStringLiteral("Command2")};
+    ui::Button Command1{this, &Frame2, QStringLiteral("Command1")};
+
+    // Today's schedule panel
+    ui::Label Label44{this, &Frame3, QStringLiteral("Label44")};
+    ui::Label Label39{this, &Frame3, QStringLiteral("Label39")};
+    ui::Label Label40{this, &Frame3, QStringLiteral("Label40")};
+    ui::TextBox Text3{this, &Frame3, QStringLiteral("Text3")};
+    ui::TextBox Text4{this, &Frame3, QStringLiteral("Text4")};
+    ui::Button Command3{this, &Frame3, QStringLiteral("Command3")};
+    ui::Button Command4{this, &Frame3, QStringLiteral("Command4")};
+
+    // Repeating schedule panel
+    ui::Label Label43{this, &Frame4, QStringLiteral("Label43")};
+    ui::ComboBox Combo2{this, &Frame4, QStringLiteral("Combo2")};
+    ui::Label Label41{this, &Frame4, QStringLiteral("Label41")};
+    ui::Label Label42{this, &Frame4, QStringLiteral("Label42")};
+    ui::TextBox Text5{this, &Frame4, QStringLiteral("Text5")};
+    ui::TextBox Text6{this, &Frame4, QStringLiteral("Text6")};
+    ui::Button Command6{this, &Frame4, QStringLiteral("Command6")};
+    ui::Button Command5{this, &Frame4, QStringLiteral("Command5")};
+
+    // Reminder panel
+    ui::Button Command7{this, &Frame5, QStringLiteral("Command7")};
+    ui::Button Command9{this, &Frame5, QStringLiteral("Command9")};
+    ui::Button Command8{this, &Frame5, QStringLiteral("Command8")};
+
+    // Settings frame
+    ui::Label Label48{this, &Frame6, QStringLiteral("Label48")};
+    ui::Label Label49{this, &Frame6, QStringLiteral("Label49")};
+    ui::Label Label50{this, &Frame6, QStringLiteral("Label50")};
+    ui::Label Label46{this, &Frame6, QStringLiteral("Label46")};
+    ui::TextBox Text8{this, &Frame6, QStringLiteral("Text8")};
+    ui::TextBox Text9{this, &Frame6, QStringLiteral("Text9")};
+    ui::TextBox Text10{this, &Frame6, QStringLiteral("Text10")};
+    ui::Label Label47{this, &Frame6, QStringLiteral("Label47")};
+    ui::TextBox Text11{this, &Frame6, QStringLiteral("Text11")};
+    ui::TextBox Text12{this, &Frame6, QStringLiteral("Text12")};
+    ui::TextBox Text13{this, &Frame6, QStringLiteral("Text13")};
+    ui::Label Label51{this, &Frame6, QStringLiteral("Label51")};
+    ui::Timer Timer1{this, &Frame6, QStringLiteral("Timer1")};
+
+    // Maximized-mode frame
+    ui::Label Label52{this, &Frame7, QStringLiteral("Label52")};
+    ui::ComboBox Combo3{this, &Frame7, QStringLiteral("Combo3")};
+    ui::Label Label45{this, &Frame7, QStringLiteral("Label45")};
+    ui::TextBox Text7{this, &Frame7, QStringLiteral("Text7")};
+
+    // Menu bar
+    ui::MenuItem file{this, this, QStringLiteral("file")};
+    ui::MenuItem exit{this, &file, QStringLiteral("exit")};
+    ui::MenuItem view{this, this, QStringLiteral("view")};
+    ui::MenuItem calendar{this, &view, QStringLiteral("calendar")};
+    ui::MenuItem schedule{this, &view, QStringLiteral("schedule")};
+    ui::MenuItem activity{this, &view, QStringLiteral("activity")};
+    ui::MenuItem help{this, this, QStringLiteral("help")};
+    ui::MenuItem about{this, &help, QStringLiteral("about")};
+
+private:
+    std::vector<std::unique_ptr<ui::Label>> weeks_;
+    std::vector<std::unique_ptr<ui::Label>> cells_;
+    std::unique_ptr<Form2> form2_;
+    bool loaded_ = false;
+    bool unloaded_ = false;
+};

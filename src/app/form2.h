@@ -1,0 +1,12 @@
+#pragma once
+
+#include "ui/controls.h"
+#include "ui/window.h"
+
+// The compact window: a borderless strip, not in the task bar, with the reminder line.
+class Form2 final : public ui::Window {
+public:
+    explicit Form2(const ui::TextMeasurer& measurer);
+
+    ui::Label Label1{this, this, QStringLiteral("Label1")};
+};

@@ -1,0 +1,162 @@
+#include "app/shell.h"
+
+#include "app/form1.h"
+#include "app/settings.h"
+#include "calendar/calendar.h"
+#include "io/file_error.h"
+#include "io/text_file.h"
+#include "notes/notes.h"
+#include "schedule/schedule.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace shell {
+namespace {
+
+constexpr int kMaxRecoveries = 3;
+
+QString errorLine(const FileError& e) {
+    return QStringLiteral("Error nr  %1 %2").arg(e.number()).arg(e.description());
+}
+
+// Whether the settings that shut-down would write can be written and read back.
+bool settingsWritable(Form1& f) {
+    try {
+        const QString path = f.dataFile(settings::kFileName);
+        io::writeFile(path, settings::fileText(f));
+        io::LineReader reader(path);
+        settings::check(reader);
+        return true;
+    } catch (const FileError&) {
+        return false;
+    }
+}
+
+// The steps after the settings when start-up goes on without them.
+void finishWithoutSettings(Form1& f) {
+    try {
+        f.File1.setPath(f.services.dataFolder() + QLatin1Char('/'));
+        SelectToday(f);
+    } catch (const FileError&) {
+    }
+}
+
+void fatalReadPath(Form1& f, const FileError& e) {
+    io::removeFile(f.dataFile(settings::kFileName));
+    if (!settingsWritable(f)) {
+        // Restarting would read the same broken file again: go on with what was applied.
+        f.services.messageBox(errorLine(e) + QStringLiteral("\nThe settings file cannot be "
+                                                            "written; the program goes on "
+                                                            "without restarting"),
+                              QStringLiteral("Error"), ui::MessageButtons::Ok);
+        finishWithoutSettings(f);
+        return;
+    }
+    f.services.messageBox(errorLine(e) + QStringLiteral("\nCorecting error and restarting program"),
+                          QStringLiteral("Error"), ui::MessageButtons::Ok);
+    f.unload();
+    f.services.startProgram(f.services.executablePath());
+}
+
+} // namespace
+
+void attach(Form1& f) {
+    f.onLoad = [&f] { Form1_Load(f); };
+    f.onUnload = [&f] { Form1_Unload(f); };
+    f.exit.onClick = [&f] { f.unload(); };
+    f.about.onClick = [&f] {
+        f.services.messageBox(aboutText(), QStringLiteral("Dayloom"), ui::MessageButtons::Ok);
+    };
+}
+
+QString aboutText() {
+    return QStringLiteral("Visit " DAYLOOM_WEB_ADDRESS " for info.\nReport bugs to " DAYLOOM_BUG_ADDRESS);
+}
+
+void Form1_Load(Form1& f) {
+    const QString data = f.services.dataFolder();
+    if (!QFileInfo(data).isDir())
+        io::makeFolder(data);
+    ui::raise(f.Timer1.onTimer);
+    f.setHeight(3675);
+    f.show();
+
+    enum class Step { Settings, FileList, Today, Done };
+    Step step = Step::Settings;
+    int recoveries = 0;
+    while (step != Step::Done) {
+        try {
+            switch (step) {
+            case Step::Settings: {
+                io::LineReader reader(f.dataFile(settings::kFileName));
+                settings::apply(f, reader);
+                step = Step::FileList;
+                break;
+            }
+            case Step::FileList:
+                f.File1.setPath(data + QLatin1Char('/'));
+                step = Step::Today;
+                break;
+            case Step::Today:
+                SelectToday(f);
+                step = Step::Done;
+                break;
+            case Step::Done:
+                break;
+            }
+        } catch (const FileError& e) {
+            bool recovered = false;
+            if (++recoveries <= kMaxRecoveries) {
+                if (e.number() == FileError::PathNotFound) {
+                    recovered = io::makeFolder(data);
+                } else if (e.number() == FileError::FileNotFound) {
+                    try {
+                        io::writeFile(f.dataFile(settings::kFileName), settings::defaultFileText());
+                        recovered = true;
+                    } catch (const FileError&) {
+                    }
+                }
+            }
+            if (!recovered) {
+                fatalReadPath(f, e);
+                return;
+            }
+        }
+    }
+}
+
+void Form1_Unload(Form1& f) {
+    f.Timer1.setEnabled(false);
+    f.unloadForm2();
+    try {
+        const QString data = f.services.dataFolder();
+        if (!QFileInfo(data).isDir())
+            io::makeFolder(data);
+        io::writeFile(f.dataFile(settings::kFileName), settings::fileText(f));
+    } catch (const FileError&) {
+        // Closing cannot be refused and asks nothing: the settings of this run are not kept.
+    }
+}
+
+QString dateText(const QDate& date) { return date.toString(QStringLiteral("yyyy-MM-dd")); }
+
+QString todayText(const Form1& f) { return dateText(f.services.now().date()); }
+
+void SelectToday(Form1& f) {
+    const QDate today = f.services.now().date();
+    f.Combo1.setListIndex(today.month() - 1);
+    // The calendar covers 2003 to 2099; outside them it shows the nearest year.
+    const int year = std::clamp(today.year(), 2003, 2099);
+    f.VScroll1.setValue(96 - year + 2003);
+    calendar::ResetCellBackgrounds(f);
+    notes::MarkNoteDays(f);
+    f.Combo2.setListIndex(today.dayOfWeek() - 1);
+    f.Label44.setCaption(f.Combo2.text() + QLatin1Char(' ') + dateText(today));
+    schedule::LoadTodaysSchedule(f);
+    f.TodayActivitiesSnapshot = f.Text3.text();
+    f.TodayTimesSnapshot = f.Text4.text();
+}
+
+} // namespace shell

@@ -1,0 +1,3 @@
+#include "ui/qt/application.h"
+
+int main(int argc, char** argv) { return dayloom::qt::run(argc, argv); }

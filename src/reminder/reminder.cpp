@@ -1,0 +1,22 @@
+#include "reminder/reminder.h"
+
+#include "app/form1.h"
+#include "app/shell.h"
+
+namespace reminder {
+
+void attach(Form1& f) { f.Timer1.onTimer = [&f] { Timer1_Timer(f); }; }
+
+void attachForm2(Form1& f, Form2& w) {
+    w.onLoad = [&f, &w] { f.services.makeTopmost(w); };
+}
+
+void Timer1_Timer(Form1& f) {
+    // Touching the compact window loads it; the reminder line arrives with the ticker itself.
+    f.form2();
+    const QString today = f.services.now().date().toString(QStringLiteral("yyyy-MM-dd"));
+    if (today.right(10) != f.Label44.caption().right(10))
+        shell::SelectToday(f);
+}
+
+} // namespace reminder

@@ -1,0 +1,109 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+namespace ui {
+
+struct Rgb {
+    int r = 255;
+    int g = 255;
+    int b = 255;
+    friend bool operator==(const Rgb&, const Rgb&) = default;
+};
+
+inline constexpr Rgb kWhite{255, 255, 255};
+inline constexpr Rgb kBlack{0, 0, 0};
+inline constexpr Rgb kGrey{128, 128, 128};
+
+// A font by name and size in points; an empty name is the window's default font.
+struct Font {
+    QString name;
+    double points = 8.25;
+    friend bool operator==(const Font&, const Font&) = default;
+};
+
+// The properties a binding mirrors; a control reports each change of one of them.
+enum class Prop {
+    Caption, Text, Selection, Geometry, Visible, Enabled, BackColor, ForeColor, Font,
+    ListIndex, Value, Checked,
+};
+
+class Control;
+class Window;
+
+class Observer {
+public:
+    virtual ~Observer() = default;
+    virtual void propertyChanged(Control& control, Prop prop) = 0;
+};
+
+// Key codes and character codes the handlers look at.
+namespace key {
+inline constexpr int Backspace = 8;
+inline constexpr int Enter = 13;
+inline constexpr int Left = 37;
+inline constexpr int Up = 38;
+inline constexpr int Right = 39;
+inline constexpr int Down = 40;
+inline constexpr int Delete = 46;
+} // namespace key
+
+using Handler = std::function<void()>;
+using KeyHandler = std::function<void(int& keyCode, int shift)>;
+using CharHandler = std::function<void(int& charCode)>;
+
+// Runs a handler from a copy, so a handler that unloads the window owning it ends safely.
+inline void raise(const Handler& h) {
+    if (h) {
+        const Handler copy = h;
+        copy();
+    }
+}
+
+// Base of every control: a name, a parent (the window, or a frame or menu inside it), a place
+// and size in twips, visibility, enabled state and a tooltip.
+class Control {
+public:
+    Control(Window* window, Control* parent, QString name);
+    virtual ~Control() = default;
+    Control(const Control&) = delete;
+    Control& operator=(const Control&) = delete;
+
+    const QString& name() const { return name_; }
+    Control* parent() const { return parent_; }
+    Window& window() const { return *window_; }
+
+    int left() const { return left_; }
+    int top() const { return top_; }
+    int width() const { return width_; }
+    int height() const { return height_; }
+    void setLeft(int v);
+    void setTop(int v);
+    void setWidth(int v);
+    void setHeight(int v);
+    void place(int left, int top, int width, int height);
+
+    bool visible() const { return visible_; }
+    void setVisible(bool v);
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool v);
+    const QString& toolTip() const { return toolTip_; }
+    void setToolTip(const QString& t) { toolTip_ = t; }
+
+protected:
+    void notify(Prop prop);
+    friend class Window;
+    Window* window_;
+
+private:
+    QString name_;
+    Control* parent_;
+    int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
+    bool visible_ = true;
+    bool enabled_ = true;
+    QString toolTip_;
+};
+
+} // namespace ui

@@ -1,0 +1,225 @@
+#pragma once
+
+#include "ui/control.h"
+
+#include <QStringList>
+
+namespace ui {
+
+class TextMeasurer;
+
+enum class Align { Left, Center, Right };
+
+class Label final : public Control {
+public:
+    using Control::Control;
+
+    const QString& caption() const { return caption_; }
+    void setCaption(const QString& c);
+    Rgb backColor() const { return back_; }
+    void setBackColor(Rgb c);
+    Rgb foreColor() const { return fore_; }
+    void setForeColor(Rgb c);
+    const Font& font() const { return font_; }
+    void setFont(const Font& f);
+    void setFontName(const QString& name);
+    void setFontSize(double points);
+    Align alignment() const { return align_; }
+    void setAlignment(Align a) { align_ = a; }
+    // A self-sizing label takes the size of its caption in its font.
+    bool autoSize() const { return autoSize_; }
+    void setAutoSize(bool on);
+
+    void click() { raise(onClick); }
+    Handler onClick;
+
+private:
+    void fit();
+    QString caption_;
+    Rgb back_ = kWhite;
+    Rgb fore_ = kBlack;
+    Font font_;
+    Align align_ = Align::Left;
+    bool autoSize_ = false;
+};
+
+enum class ScrollBars { None, Horizontal, Vertical, Both };
+
+class TextBox final : public Control {
+public:
+    using Control::Control;
+
+    const QString& text() const { return text_; }
+    // A change raises Change before returning; the caret goes to the start.
+    void setText(const QString& t);
+    int selStart() const { return selStart_; }
+    void setSelStart(int p);
+    int selLength() const { return selLength_; }
+    void setSelLength(int n);
+    bool multiLine() const { return multiLine_; }
+    void setMultiLine(bool on) { multiLine_ = on; }
+    ScrollBars scrollBars() const { return scrollBars_; }
+    void setScrollBars(ScrollBars s) { scrollBars_ = s; }
+
+    // The events as the user raises them. Each returns the key or character the handler left
+    // (0 when it discarded it).
+    void gotFocus() { raise(onGotFocus); }
+    int keyDown(int keyCode, int shift = 0);
+    int keyPress(int charCode);
+    // A user's edit that the widget has already made: the text and the caret as they now stand.
+    void userEdit(const QString& text, int selStart);
+    // The caret and selection as the user moved them, without an event.
+    void userSelect(int selStart, int selLength);
+
+    // What the box does with a key or a typed character once the handlers let it through, so
+    // scenarios can type as a user does without a widget.
+    void pressKey(int keyCode);
+    void type(int charCode);
+    void typeText(const QString& text);
+
+    Handler onChange;
+    Handler onGotFocus;
+    KeyHandler onKeyDown;
+    CharHandler onKeyPress;
+
+private:
+    QString text_;
+    int selStart_ = 0;
+    int selLength_ = 0;
+    bool multiLine_ = false;
+    ScrollBars scrollBars_ = ScrollBars::None;
+};
+
+// An editable field with a drop-down list.
+class ComboBox final : public Control {
+public:
+    using Control::Control;
+
+    const QStringList& items() const { return items_; }
+    void setItems(const QStringList& items) { items_ = items; }
+    int listCount() const { return int(items_.size()); }
+    int listIndex() const { return listIndex_; }
+    // Throws FileError 380 for an index outside -1 to the last item; a change raises Click.
+    void setListIndex(int i);
+    const QString& text() const { return text_; }
+    void setText(const QString& t);
+
+    int keyDown(int keyCode, int shift = 0);
+    int keyPress(int charCode);
+    // Picking an item from the list.
+    void pick(int i) { setListIndex(i); }
+    // The user's edit of the field: the text no longer names a chosen item.
+    void userEdit(const QString& text);
+    void pressKey(int keyCode);
+    void type(int charCode);
+
+    Handler onClick;
+    KeyHandler onKeyDown;
+    CharHandler onKeyPress;
+
+private:
+    QStringList items_;
+    int listIndex_ = -1;
+    QString text_;
+};
+
+class Frame final : public Control {
+public:
+    using Control::Control;
+    const QString& caption() const { return caption_; }
+    void setCaption(const QString& c);
+
+private:
+    QString caption_;
+};
+
+class Button final : public Control {
+public:
+    using Control::Control;
+    const QString& caption() const { return caption_; }
+    void setCaption(const QString& c);
+    // A click of the user; a disabled button takes none.
+    void click() {
+        if (enabled())
+            raise(onClick);
+    }
+    Handler onClick;
+
+private:
+    QString caption_;
+};
+
+// A menu of the menu bar or an item of one (its parent is then the menu).
+class MenuItem final : public Control {
+public:
+    using Control::Control;
+    const QString& caption() const { return caption_; }
+    void setCaption(const QString& c) { caption_ = c; }
+    bool checked() const { return checked_; }
+    void setChecked(bool on);
+    void click() { raise(onClick); }
+    Handler onClick;
+
+private:
+    QString caption_;
+    bool checked_ = false;
+};
+
+class ScrollBar final : public Control {
+public:
+    using Control::Control;
+    int min() const { return min_; }
+    int max() const { return max_; }
+    void setRange(int min, int max);
+    int value() const { return value_; }
+    // Throws FileError 380 for a value outside the range; a change raises Change.
+    void setValue(int v);
+    // The arrows: the upper one lowers the value, the lower one raises it, within the range.
+    void arrowUp();
+    void arrowDown();
+    Handler onChange;
+
+private:
+    int min_ = 0, max_ = 32767, value_ = 0;
+};
+
+class Timer final : public Control {
+public:
+    using Control::Control;
+    int interval() const { return interval_; }
+    void setInterval(int ms) { interval_ = ms; }
+    bool timerEnabled() const { return enabled(); }
+    void fire() {
+        if (enabled())
+            raise(onTimer);
+    }
+    Handler onTimer;
+
+private:
+    int interval_ = 0;
+};
+
+// The names of the files in a folder that match a pattern; "*." takes the names without a dot.
+class FileList final : public Control {
+public:
+    using Control::Control;
+    const QString& path() const { return path_; }
+    // Setting the path reads the list.
+    void setPath(const QString& p);
+    const QString& pattern() const { return pattern_; }
+    void setPattern(const QString& p) { pattern_ = p; }
+    void refresh();
+    int listCount() const { return int(names_.size()); }
+    int listIndex() const { return listIndex_; }
+    // Throws FileError 380 outside -1 to the last name.
+    void setListIndex(int i);
+    QString fileName() const;
+
+private:
+    QString path_;
+    QString pattern_ = QStringLiteral("*.*");
+    QStringList names_;
+    int listIndex_ = -1;
+};
+
+} // namespace ui

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "ui/control.h"
+
+#include <QDateTime>
+#include <QSize>
+#include <QString>
+
+namespace ui {
+
+class Window;
+
+class TextMeasurer {
+public:
+    virtual ~TextMeasurer() = default;
+    // The size in twips that a caption takes in a font.
+    virtual QSize measureText(const QString& text, const Font& font) const = 0;
+};
+
+enum class MessageButtons { Ok, YesNo };
+enum class MessageResult { Ok, Yes, No };
+
+// Everything the program asks of the system besides its files.
+class Services : public TextMeasurer {
+public:
+    virtual QDateTime now() const = 0;
+    virtual QSize screenSize() const = 0; // twips
+    virtual MessageResult messageBox(const QString& text, const QString& title,
+                                     MessageButtons buttons) = 0;
+    // The executable's folder, without a trailing separator.
+    virtual QString applicationFolder() const = 0;
+    // Where the program keeps its files: the application folder followed by "data", or the
+    // per-user application data folder when that one cannot be written.
+    virtual QString dataFolder() const = 0;
+    // The executable's file name without its extension, and its full path.
+    virtual QString executableName() const = 0;
+    virtual QString executablePath() const = 0;
+    // Starts a program in a normal window; returns whether it started.
+    virtual bool startProgram(const QString& path) = 0;
+    // Keeps a window above all other windows without moving, sizing or showing it.
+    virtual void makeTopmost(Window& window) = 0;
+    // The user's Startup folder, empty when the system reports none.
+    virtual QString startupFolder() = 0;
+};
+
+} // namespace ui

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "ui/control.h"
+
+#include <vector>
+
+namespace ui {
+
+class TextMeasurer;
+
+enum class Border { FixedToolWindow, None };
+
+// A top-level window: its controls in creation order, its own place and size (outer, in
+// twips), caption and background, and whether it is shown.
+class Window : public Control {
+public:
+    Window(QString name, const TextMeasurer& measurer);
+
+    const std::vector<Control*>& controls() const { return controls_; }
+    Control* find(const QString& name) const;
+
+    const QString& caption() const { return caption_; }
+    void setCaption(const QString& c) { caption_ = c; }
+    Rgb backColor() const { return back_; }
+    void setBackColor(Rgb c);
+    Border border() const { return border_; }
+    void setBorder(Border b) { border_ = b; }
+    bool inTaskbar() const { return inTaskbar_; }
+    void setInTaskbar(bool on) { inTaskbar_ = on; }
+
+    // Shown or hidden: the window's Visible.
+    void show() { setVisible(true); }
+    void hide() { setVisible(false); }
+
+    Observer* observer() const { return observer_; }
+    void setObserver(Observer* o) { observer_ = o; }
+    const TextMeasurer& measurer() const { return measurer_; }
+
+    Handler onLoad;
+    Handler onUnload;
+    Handler onClick;
+    void click() { raise(onClick); }
+
+private:
+    friend class Control;
+    std::vector<Control*> controls_;
+    QString caption_;
+    Rgb back_ = kWhite;
+    Border border_ = Border::FixedToolWindow;
+    bool inTaskbar_ = true;
+    Observer* observer_ = nullptr;
+    const TextMeasurer& measurer_;
+};
+
+} // namespace ui

@@ -1,0 +1,47 @@
+#include "app_fixture.h"
+
+#include <QDir>
+#include <QFile>
+
+AppFixture::AppFixture() : AppFixture(QDateTime(QDate(2026, 12, 22), QTime(10, 15, 30))) {}
+
+AppFixture::AppFixture(const QDateTime& clock) {
+    services.clock = clock;
+    form = std::make_unique<Form1>(services);
+}
+
+Form1& AppFixture::start() {
+    form->load();
+    return *form;
+}
+
+Form1& AppFixture::restart() {
+    form->unload();
+    form = std::make_unique<Form1>(services);
+    form->load();
+    return *form;
+}
+
+QString AppFixture::dataPath(const QString& name) const {
+    return services.dataFolder() + QLatin1Char('/') + name;
+}
+
+void AppFixture::writeData(const QString& name, const QByteArray& bytes) const {
+    QDir().mkpath(services.dataFolder());
+    QFile file(dataPath(name));
+    if (!file.open(QIODevice::WriteOnly))
+        qFatal("cannot write %s", qPrintable(dataPath(name)));
+    file.write(bytes);
+}
+
+QByteArray AppFixture::readData(const QString& name) const {
+    QFile file(dataPath(name));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QByteArray bytes = file.readAll();
+    if (bytes.isNull())
+        bytes = QByteArray("");
+    return bytes;
+}
+
+bool AppFixture::dataExists(const QString& name) const { return QFile::exists(dataPath(name)); }

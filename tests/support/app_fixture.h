@@ -1,0 +1,31 @@
+#pragma once
+
+#include "app/form1.h"
+#include "fake_services.h"
+
+#include <QByteArray>
+
+#include <memory>
+
+// A main window over fake services in a fresh application folder. Files are read and written
+// as bytes, so scenarios compare them exactly.
+struct AppFixture {
+    AppFixture();
+    explicit AppFixture(const QDateTime& clock);
+
+    FakeServices services;
+    std::unique_ptr<Form1> form;
+
+    Form1& f() { return *form; }
+    // Runs the Load event, as the program's start does.
+    Form1& start();
+    // Unloads the window (shut-down) and makes a new one over the same folder.
+    Form1& restart();
+
+    QString dataPath(const QString& name) const;
+    // Writes a file of the data folder (creating the folder).
+    void writeData(const QString& name, const QByteArray& bytes) const;
+    // A file's bytes; a null array when there is no such file.
+    QByteArray readData(const QString& name) const;
+    bool dataExists(const QString& name) const;
+};

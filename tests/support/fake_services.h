@@ -1,0 +1,48 @@
+#pragma once
+
+#include "ui/services.h"
+
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <deque>
+#include <vector>
+
+// Services for scenarios: a set clock, a fresh application folder, scripted message-box answers
+// and a record of everything the program asked of the system.
+class FakeServices final : public ui::Services {
+public:
+    FakeServices();
+
+    struct Message {
+        QString text;
+        QString title;
+        ui::MessageButtons buttons;
+    };
+
+    QDateTime clock{QDate(2026, 12, 22), QTime(10, 15, 30)};
+    std::vector<Message> messages;
+    // Answers for Yes/No questions, taken in order; No once they run out.
+    std::deque<ui::MessageResult> answers;
+    QStringList started;
+    int topmostCalls = 0;
+    QString startup;
+    QSize screen{19200, 15360};
+
+    QDateTime now() const override { return clock; }
+    QSize screenSize() const override { return screen; }
+    ui::MessageResult messageBox(const QString& text, const QString& title,
+                                 ui::MessageButtons buttons) override;
+    QString applicationFolder() const override { return folder_.path(); }
+    QString dataFolder() const override { return folder_.path() + QStringLiteral("/data"); }
+    QString executableName() const override { return QStringLiteral("dayloom"); }
+    QString executablePath() const override { return folder_.path() + QStringLiteral("/dayloom"); }
+    bool startProgram(const QString& path) override;
+    void makeTopmost(ui::Window&) override { ++topmostCalls; }
+    QString startupFolder() override { return startup; }
+    // A fixed measure: 12 twips per point and character wide, 24 twips per point high.
+    QSize measureText(const QString& text, const ui::Font& font) const override;
+
+private:
+    QTemporaryDir folder_;
+};
