@@ -161,6 +161,8 @@ Form1::Form1(ui::Services& s) : ui::Window(QStringLiteral("Form1"), s), services
     file.setCaption(QStringLiteral("File"));
     exit.setCaption(QStringLiteral("Exit"));
     view.setCaption(QStringLiteral("View"));
+    for (ui::MenuItem* item : {&calendar, &schedule, &activity})
+        item->setCheckable(true);
     calendar.setCaption(QStringLiteral("Calendar"));
     calendar.setChecked(true);
     schedule.setCaption(QStringLiteral("Schedule"));

@@ -51,15 +51,16 @@ public:
     // Frames
     ui::Frame Frame1{this, this, QStringLiteral("Frame1")};
     ui::Frame Frame2{this, this, QStringLiteral("Frame2")};
+    // On the window itself. The year spin button lies above the calendar panels and below the
+    // panels that move up into their place when they are hidden.
+    ui::ScrollBar VScroll1{this, this, QStringLiteral("VScroll1")};
+    ui::FileList File1{this, this, QStringLiteral("File1")};
     ui::Frame Frame3{this, this, QStringLiteral("Frame3")};
     ui::Frame Frame4{this, this, QStringLiteral("Frame4")};
     ui::Frame Frame5{this, this, QStringLiteral("Frame5")};
     ui::Frame Frame6{this, &Frame5, QStringLiteral("Frame6")};
     ui::Frame Frame7{this, &Frame6, QStringLiteral("Frame7")};
 
-    // On the window itself
-    ui::ScrollBar VScroll1{this, this, QStringLiteral("VScroll1")};
-    ui::FileList File1{this, this, QStringLiteral("File1")};
 
     // Calendar panel
     ui::ComboBox Combo1{this, &Frame1, QStringLiteral("Combo1")};

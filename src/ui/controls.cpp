@@ -10,6 +10,12 @@
 
 namespace ui {
 
+int keyCodeFor(int charCode) {
+    if (charCode >= 'a' && charCode <= 'z')
+        return charCode - 'a' + 'A';
+    return charCode;
+}
+
 // Label
 
 void Label::setCaption(const QString& c) {
@@ -130,6 +136,7 @@ void TextBox::pressKey(int keyCode) {
 }
 
 void TextBox::type(int charCode) {
+    keyDown(keyCodeFor(charCode));
     const int c = keyPress(charCode);
     if (c == 0)
         return;
@@ -212,6 +219,7 @@ void ComboBox::pressKey(int keyCode) {
 }
 
 void ComboBox::type(int charCode) {
+    keyDown(keyCodeFor(charCode));
     const int c = keyPress(charCode);
     if (c == 0)
         return;

@@ -10,6 +10,9 @@ class TextMeasurer;
 
 enum class Align { Left, Center, Right };
 
+// The key code a typed character comes with: letters as their capitals, others as themselves.
+int keyCodeFor(int charCode);
+
 class Label final : public Control {
 public:
     using Control::Control;
@@ -72,7 +75,9 @@ public:
     void userSelect(int selStart, int selLength);
 
     // What the box does with a key or a typed character once the handlers let it through, so
-    // scenarios can type as a user does without a widget.
+    // scenarios can type as a user does without a widget. A key that produces no character
+    // raises KeyDown, whose discard cancels the key. A typed character raises KeyDown with its
+    // key code and then KeyPress: only KeyPress can discard the character.
     void pressKey(int keyCode);
     void type(int charCode);
     void typeText(const QString& text);
@@ -157,12 +162,15 @@ public:
     void setCaption(const QString& c) { caption_ = c; }
     bool checked() const { return checked_; }
     void setChecked(bool on);
+    bool checkable() const { return checkable_; }
+    void setCheckable(bool on) { checkable_ = on; }
     void click() { raise(onClick); }
     Handler onClick;
 
 private:
     QString caption_;
     bool checked_ = false;
+    bool checkable_ = false;
 };
 
 class ScrollBar final : public Control {
