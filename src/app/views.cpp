@@ -3,6 +3,12 @@
 #include "app/form1.h"
 
 namespace views {
+namespace {
+
+// The gap above each group and the margin below the lowest one.
+constexpr int kGap = 120;
+
+} // namespace
 
 void attach(Form1& f) {
     f.calendar.onClick = [&f] { calendar_Click(f); };
@@ -10,8 +16,74 @@ void attach(Form1& f) {
     f.activity.onClick = [&f] { activity_Click(f); };
 }
 
-void calendar_Click(Form1&) {}
-void schedule_Click(Form1&) {}
-void activity_Click(Form1&) {}
+// Each toggle changes the height by relative steps, in the order given, so the window grows
+// or shrinks by exactly the group it shows or hides; the bottom margin goes with the last
+// group and comes back with the first.
+
+void calendar_Click(Form1& f) {
+    if (f.calendar.checked()) {
+        f.calendar.setChecked(false);
+        f.setHeight(f.height() - (f.Frame1.height() + kGap));
+        if (!f.Frame3.visible() && !f.Frame5.visible())
+            f.setHeight(f.height() - kGap);
+        f.Frame1.setVisible(false);
+        f.Frame2.setVisible(false);
+        f.Frame3.setTop(120);
+        f.Frame4.setTop(120);
+        f.Frame5.setTop(f.Frame3.visible() ? 4080 : 120);
+    } else {
+        f.calendar.setChecked(true);
+        f.Frame3.setTop(3000);
+        f.Frame4.setTop(3000);
+        f.Frame5.setTop(f.Frame3.visible() ? 6960 : 3000);
+        f.setHeight(f.height() + f.Frame1.height() + kGap);
+        if (!f.Frame3.visible() && !f.Frame5.visible())
+            f.setHeight(f.height() + kGap);
+        f.Frame1.setVisible(true);
+        f.Frame2.setVisible(true);
+    }
+}
+
+void schedule_Click(Form1& f) {
+    if (f.schedule.checked()) {
+        f.schedule.setChecked(false);
+        f.Frame3.setVisible(false);
+        f.Frame4.setVisible(false);
+        f.Frame5.setTop(f.Frame1.visible() ? 3000 : 120);
+        f.setHeight(f.height() - (f.Frame3.height() + kGap));
+        if (!f.Frame1.visible() && !f.Frame5.visible())
+            f.setHeight(f.height() - kGap);
+    } else {
+        f.schedule.setChecked(true);
+        const int top = f.Frame1.visible() ? 3000 : 120;
+        f.Frame3.setTop(top);
+        f.Frame4.setTop(top);
+        f.Frame5.setTop(f.Frame1.visible() ? 6960 : 4080);
+        f.Frame3.setVisible(true);
+        f.Frame4.setVisible(true);
+        f.setHeight(f.height() + f.Frame3.height() + kGap);
+        if (!f.Frame1.visible() && !f.Frame5.visible())
+            f.setHeight(f.height() + kGap);
+    }
+}
+
+void activity_Click(Form1& f) {
+    if (f.activity.checked()) {
+        f.activity.setChecked(false);
+        f.Frame5.setVisible(false);
+        f.setHeight(f.height() - (f.Frame5.height() + kGap));
+        if (!f.Frame1.visible() && !f.Frame3.visible())
+            f.setHeight(f.height() - kGap);
+    } else {
+        f.activity.setChecked(true);
+        const bool calendarShown = f.Frame1.visible();
+        const bool scheduleShown = f.Frame3.visible();
+        if (!calendarShown && !scheduleShown)
+            f.setHeight(f.height() + kGap);
+        f.setHeight(f.height() + f.Frame5.height() + kGap);
+        f.Frame5.setTop(120 + (calendarShown ? 2880 : 0) + (scheduleShown ? 3960 : 0));
+        f.Frame5.setVisible(true);
+    }
+}
 
 } // namespace views
