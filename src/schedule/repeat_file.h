@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// repeat.sch: one section per weekday, a header line "[Name]" followed by that day's block.
+namespace schedule {
+
+inline const QString kRepeatFileName = QStringLiteral("repeat.sch");
+
+QString sectionHeader(const QString& weekday);
+
+// Every weekday's header, each with an empty schedule.
+QString defaultRepeatFile(const QStringList& weekdays);
+
+// The file with the weekday's block replaced by `block` (which ends with CR LF) and the empty
+// lines right after the old block dropped; everything else is kept line by line. The old block
+// is taken as the reader would take it, but it never reaches into another weekday's header:
+// a count that runs past one, or a count line that is no count, drops no other lines.
+// Nothing when the file has no header for the weekday.
+std::optional<QString> replaceSection(const QStringList& lines, const QString& weekday,
+                                      const QString& block, const QStringList& weekdays);
+
+} // namespace schedule

@@ -1,0 +1,93 @@
+#include "app/form1.h"
+#include "io/file_error.h"
+#include "io/text_file.h"
+#include "schedule/repeat_file.h"
+#include "schedule/schedule.h"
+#include "schedule/schedule_block.h"
+
+namespace schedule {
+namespace {
+
+// The lines of repeat.sch, written with its default content first when it is missing.
+QStringList readRepeatFile(const Form1& f) {
+    const QString path = f.dataFile(kRepeatFileName);
+    try {
+        io::LineReader reader(path);
+        return readAllLines(reader);
+    } catch (const FileError& e) {
+        if (e.number() != FileError::FileNotFound)
+            throw;
+    }
+    io::writeFile(path, defaultRepeatFile(f.Combo2.items()));
+    io::LineReader reader(path);
+    return readAllLines(reader);
+}
+
+void showError(Form1& f, const QString& text) {
+    f.services.messageBox(text, QStringLiteral("Error"), ui::MessageButtons::Ok);
+}
+
+} // namespace
+
+void Combo2_Click(Form1& f) {
+    Command6_Click(f);
+    Columns read;
+    std::optional<FileError> failure;
+    try {
+        const QStringList lines = readRepeatFile(f);
+        qsizetype pos = lines.indexOf(sectionHeader(f.Combo2.text()));
+        if (pos < 0)
+            throw FileError(FileError::InputPastEnd);
+        ++pos;
+        readBlock(lines, pos, read);
+    } catch (const FileError& e) {
+        failure = e;
+    }
+    f.Text5.setText(read.activities);
+    f.Text6.setText(read.times);
+    if (failure)
+        showError(f, errorMessage(*failure));
+}
+
+void Command5_Click(Form1& f) {
+    const Columns typed{f.Text5.text(), f.Text6.text()};
+    if (const std::optional<QString> uneven = unevenColumnsMessage(typed)) {
+        showError(f, *uneven);
+        return;
+    }
+    const QString weekday = f.Combo2.text();
+    const QString times = terminated(typed.times);
+    try {
+        const std::optional<QString> text =
+            replaceSection(readRepeatFile(f), weekday,
+                           blockText({terminated(typed.activities), times}), f.Combo2.items());
+        if (!text) {
+            showError(f, QStringLiteral("%1 has no section for %2. Nothing was saved.")
+                             .arg(kRepeatFileName, weekday));
+            return;
+        }
+        io::writeFile(f.dataFile(kRepeatFileName), *text);
+    } catch (const FileError& e) {
+        showError(f, errorMessage(e));
+        return;
+    }
+    f.Text6.setText(times);
+
+    const int today = f.services.now().date().dayOfWeek() - 1;
+    if (f.Combo2.listIndex() != today)
+        return;
+    if (f.services.messageBox(QStringLiteral("Add changes to todays schedule aswell?"),
+                              QStringLiteral("?"),
+                              ui::MessageButtons::YesNo) != ui::MessageResult::Yes)
+        return;
+    f.Text3.setText(f.Text5.text());
+    f.Text4.setText(f.Text6.text());
+    Command4_Click(f);
+}
+
+void Command6_Click(Form1& f) {
+    f.Text5.setText(QString());
+    f.Text6.setText(QString());
+}
+
+} // namespace schedule
