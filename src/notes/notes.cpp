@@ -1,11 +1,106 @@
 #include "notes/notes.h"
 
 #include "app/form1.h"
+#include "calendar/calendar.h"
+#include "io/file_error.h"
+#include "io/text_file.h"
+#include "notes/note_files.h"
+#include "notes/note_marks.h"
 
 namespace notes {
+namespace {
 
-void attach(Form1&) {}
+constexpr ui::Rgb kSelectedDay{230, 230, 230};
+constexpr ui::Rgb kRed{255, 0, 0};
 
-void MarkNoteDays(Form1&) {}
+QString selectedName(const Form1& f) { return selectedDayName(f.Text1.text(), f.Frame2.caption()); }
+
+} // namespace
+
+void attach(Form1& f) {
+    for (int n = 1; n <= kMarkedCells; ++n)
+        f.dayCell(n).onClick = [&f, n] { DayCell_Click(f, n); };
+    f.Text2.onChange = [&f] { Text2_Change(f); };
+    f.Command1.onClick = [&f] { Command1_Click(f); };
+    f.Command2.onClick = [&f] { Command2_Click(f); };
+}
+
+void MarkNoteDays(Form1& f) {
+    CellCaptions captions;
+    for (int n = 1; n <= kMarkedCells; ++n) {
+        f.dayCell(n).setForeColor(ui::kBlack);
+        captions[n - 1] = f.dayCell(n).caption();
+    }
+    QStringList names;
+    names.reserve(f.File1.listCount());
+    for (int i = 0; i < f.File1.listCount(); ++i) {
+        f.File1.setListIndex(i);
+        names.append(f.File1.fileName());
+    }
+    const CellMarks marks =
+        noteMarks(joinedNoteList(names), f.Text1.text(), f.Combo1.listIndex(), captions);
+    for (int n = 1; n <= kMarkedCells; ++n)
+        if (marks[n - 1])
+            f.dayCell(n).setForeColor(kRed);
+}
+
+void LoadNote(Form1& f, const QString& name) {
+    io::LineReader reader(f.dataFile(name));
+    while (!reader.atEnd())
+        f.Text2.setText(f.Text2.text() + reader.readLine() + io::kCrLf);
+}
+
+void StoreNote(Form1& f, const QString& name, const QString& text) {
+    io::writeFile(f.dataFile(name), noteFileText(text));
+    f.File1.refresh();
+}
+
+void RemoveNote(Form1& f, const QString& name) {
+    io::removeFile(f.dataFile(name));
+    f.File1.refresh();
+}
+
+void DayCell_Click(Form1& f, int n) {
+    ui::Label& cell = f.dayCell(n);
+    if (cell.caption().isEmpty())
+        return;
+    calendar::ResetCellBackgrounds(f);
+    f.Text2.setText(QString());
+    cell.setBackColor(kSelectedDay);
+    // A day without a note, or one that cannot be read, ends the click quietly.
+    try {
+        const QString name = noteName(f.Text1.text(), f.Combo1.listIndex(), cell.caption());
+        f.Frame2.setCaption(QStringLiteral("Notes: ") + name);
+        LoadNote(f, name);
+    } catch (const FileError&) {
+    }
+}
+
+void Text2_Change(Form1& f) {
+    f.Command1.setEnabled(!f.Text2.text().isEmpty() && daySelected(f.Frame2.caption()));
+}
+
+void Command1_Click(Form1& f) {
+    const QString name = selectedName(f);
+    try {
+        StoreNote(f, name, f.Text2.text());
+    } catch (const FileError& e) {
+        f.services.messageBox(QStringLiteral("Error nr  %1 %2\nThe note %3 was not saved.")
+                                  .arg(e.number())
+                                  .arg(e.description(), name),
+                              QStringLiteral("Error"), ui::MessageButtons::Ok);
+        return;
+    }
+    MarkNoteDays(f);
+}
+
+void Command2_Click(Form1& f) {
+    f.Text2.setText(QString());
+    // Without a selected day the name formed would be the year digits and "Notes", which
+    // could match some other file of the data folder: nothing is removed then.
+    if (daySelected(f.Frame2.caption()))
+        RemoveNote(f, selectedName(f));
+    MarkNoteDays(f);
+}
 
 } // namespace notes
