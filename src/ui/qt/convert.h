@@ -1,0 +1,31 @@
+#pragma once
+
+#include "ui/control.h"
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+
+// Conversions between the model's units and texts and the widgets'.
+namespace dayloom::qt {
+
+// Twips per logical pixel of the primary screen (15 at 96 DPI).
+double twipsPerPixel();
+int toPixels(int twips);
+int toTwips(int pixels);
+
+QColor toQColor(ui::Rgb c);
+QFont toQFont(const ui::Font& f);
+
+// A model text holds CR LF line breaks, and may hold a lone CR or a lone LF as ordinary
+// characters. A widget shows CR LF as its line break and the lone ones as the visible symbols
+// for CR and LF, which the 8-bit code page cannot hold, so the mapping goes both ways losslessly.
+QString toWidgetText(const QString& model);
+QString toModelText(const QString& widget);
+// Caret positions: the model counts a line break as two characters.
+int toWidgetPos(const QString& model, int pos);
+int toModelPos(const QString& widget, int pos);
+// Drops the characters the 8-bit code page cannot hold, keeping the two line symbols.
+QString representableOnly(const QString& widget);
+
+} // namespace dayloom::qt
