@@ -1,6 +1,7 @@
 #include "app/colour_box.h"
 
 #include "io/number_text.h"
+#include "ui/control.h"
 
 #include <algorithm>
 
@@ -19,9 +20,7 @@ int component(const QString& text) {
 }
 
 bool acceptsChar(const QString& text, int selStart, int selLength, int charCode) {
-    if (charCode < 32)
-        return true;
-    if (charCode >= '0' && charCode <= '9')
+    if (charCode == ui::key::Backspace || (charCode >= '0' && charCode <= '9'))
         return true;
     if (charCode != '.')
         return false;

@@ -16,8 +16,7 @@ bool aboveMaximum(const QString& text);
 int component(const QString& text);
 
 // Whether a typed character may enter a box holding text with the given selection: digits,
-// and a decimal point when the box keeps no other one and would not read "." alone. Control
-// codes (Backspace, the clipboard shortcuts) edit rather than add text and pass.
+// Backspace, and a decimal point when the box keeps no other one and would not read "." alone.
 bool acceptsChar(const QString& text, int selStart, int selLength, int charCode);
 
 } // namespace colour_box
