@@ -49,7 +49,7 @@ void fatalReadPath(Form1& f, const FileError& e) {
         // Restarting would read the same broken file again: go on with what was applied.
         f.services.messageBox(errorLine(e) + QStringLiteral("\nThe settings file cannot be "
                                                             "written; the program goes on "
-                                                            "without restarting"),
+                                                            "with the settings it has"),
                               QStringLiteral("Error"), ui::MessageButtons::Ok);
         finishWithoutSettings(f);
         return;

@@ -1,0 +1,167 @@
+#include "io/code_page.h"
+#include "io/file_error.h"
+#include "io/number_text.h"
+#include "io/text_file.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <optional>
+
+namespace {
+
+void writeBytes(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+QByteArray readBytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TextFiles : public QObject {
+    Q_OBJECT
+private slots:
+    void readsLinesByTheLineRules_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("crlf") << QByteArray("a\r\nb\r\n") << QStringList{"a", "b"};
+        QTest::newRow("last line unterminated") << QByteArray("a\r\nb") << QStringList{"a", "b"};
+        QTest::newRow("lone cr ends a line") << QByteArray("a\rb") << QStringList{"a", "b"};
+        QTest::newRow("lone lf is ordinary") << QByteArray("a\nb\r\n") << QStringList{"a\nb"};
+        QTest::newRow("empty lines") << QByteArray("\r\n\r\nx") << QStringList{"", "", "x"};
+        QTest::newRow("empty file") << QByteArray("") << QStringList{};
+        QTest::newRow("cr cr lf") << QByteArray("a\r\r\n") << QStringList{"a", ""};
+    }
+    void readsLinesByTheLineRules() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QStringList, lines);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("f.txt");
+        writeBytes(path, bytes);
+        io::LineReader reader(path);
+        QStringList got;
+        while (!reader.atEnd())
+            got << reader.readLine();
+        QCOMPARE(got, lines);
+        QCOMPARE(io::splitLines(io::decode(bytes)), lines);
+        try {
+            reader.readLine();
+            QFAIL("reading past the end must fail");
+        } catch (const FileError& e) {
+            QCOMPARE(e.number(), 62);
+            QCOMPARE(e.description(), QStringLiteral("Input past end of file"));
+        }
+    }
+
+    void openingFailsWithTheNumberOfWhatIsMissing() {
+        QTemporaryDir dir;
+        const auto number = [](const QString& path) {
+            try {
+                io::LineReader r(path);
+            } catch (const FileError& e) {
+                return e.number();
+            }
+            return 0;
+        };
+        QCOMPARE(number(dir.filePath("none.txt")), 53);
+        QCOMPARE(number(dir.filePath("nofolder/none.txt")), 76);
+        QDir(dir.path()).mkdir("folder");
+        QCOMPARE(number(dir.filePath("folder")), 75);
+    }
+
+    void everyByteRoundTripsThroughTheCodePage() {
+        QByteArray all;
+        for (int b = 0; b < 256; ++b)
+            all.append(char(b));
+        const QString text = io::decode(all);
+        QCOMPARE(text.size(), 256);
+        QCOMPARE(io::encode(text), all);
+        QCOMPARE(text.at(0x80), QChar(0x20AC));
+        QVERIFY(io::representable(QStringLiteral("caf\u00e9 \u20ac")));
+        QVERIFY(!io::representable(QStringLiteral("\u4e2d")));
+
+        QTemporaryDir dir;
+        io::writeFile(dir.filePath("all"), text);
+        QCOMPARE(readBytes(dir.filePath("all")), all);
+    }
+
+    void writeReplacesTheWholeFile() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("f.txt");
+        writeBytes(path, "a much longer old content\r\n");
+        io::writeFile(path, QStringLiteral("new\r\n"));
+        QCOMPARE(readBytes(path), QByteArray("new\r\n"));
+    }
+
+    void failedWritesLeaveNothingBehindAndSayWhy() {
+        QTemporaryDir dir;
+        writeBytes(dir.filePath("file"), "x");
+        const auto number = [](const QString& path) {
+            try {
+                io::writeFile(path, QStringLiteral("y"));
+            } catch (const FileError& e) {
+                return e.number();
+            }
+            return 0;
+        };
+        // A file where a folder should be, and a folder where the file should be.
+        QCOMPARE(number(dir.filePath("file/inside.txt")), 76);
+        QDir(dir.path()).mkdir("folder");
+        QCOMPARE(number(dir.filePath("folder")), 75);
+        QCOMPARE(readBytes(dir.filePath("file")), QByteArray("x"));
+        QVERIFY(!io::removeFile(dir.filePath("folder")));
+        QVERIFY(!io::removeFile(dir.filePath("missing")));
+        QVERIFY(io::removeFile(dir.filePath("file")));
+    }
+
+    void numbersAreWrittenWithASignPlace() {
+        QCOMPARE(io::numberField(0), QStringLiteral(" 0 "));
+        QCOMPARE(io::numberField(6), QStringLiteral(" 6 "));
+        QCOMPARE(io::numberField(-1), QStringLiteral("-1 "));
+    }
+
+    void textsReadAsNumbers_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("isNumber");
+        QTest::addColumn<double>("value");
+        QTest::addColumn<bool>("isPlain");
+        QTest::newRow("digit") << "0" << true << 0.0 << true;
+        QTest::newRow("blanks around") << " 0 " << true << 0.0 << false;
+        QTest::newRow("negative") << "-1 " << true << -1.0 << false;
+        QTest::newRow("fraction") << "12.5" << true << 12.5 << true;
+        QTest::newRow("exponent") << "1e3" << true << 1000.0 << false;
+        QTest::newRow("empty") << "" << false << 0.0 << false;
+        QTest::newRow("blank") << " " << false << 0.0 << false;
+        QTest::newRow("letters") << "x" << false << 0.0 << false;
+        QTest::newRow("trailing letters") << "1x" << false << 0.0 << false;
+    }
+    void textsReadAsNumbers() {
+        QFETCH(QString, text);
+        QFETCH(bool, isNumber);
+        QFETCH(double, value);
+        QFETCH(bool, isPlain);
+        const std::optional<double> n = io::toNumber(text);
+        QCOMPARE(n.has_value(), isNumber);
+        if (n)
+            QCOMPARE(*n, value);
+        QCOMPARE(io::toPlainNumber(text).has_value(), isPlain);
+    }
+
+    void roundsHalfToEven() {
+        const std::pair<double, long long> cases[] = {
+            {0.5, 0}, {1.5, 2}, {2.5, 2}, {12.5, 12}, {13.5, 14}, {-0.5, 0}, {-1.5, -2},
+            {2.4, 2}, {2.6, 3}, {255.5, 256}, {-1.0, -1}};
+        for (const auto& [in, out] : cases)
+            QCOMPARE(io::roundHalfEven(in), out);
+    }
+};
+
+QTEST_GUILESS_MAIN(TextFiles)
+#include "tst_text_files.moc"

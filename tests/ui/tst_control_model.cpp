@@ -1,0 +1,177 @@
+#include "app/form1.h"
+#include "fake_services.h"
+#include "io/file_error.h"
+#include "ui/controls.h"
+#include "ui/window.h"
+
+#include <QTest>
+
+namespace {
+
+class Recorder final : public ui::Observer {
+public:
+    QStringList seen;
+    void propertyChanged(ui::Control& c, ui::Prop) override { seen << c.name(); }
+};
+
+} // namespace
+
+class ControlModel : public QObject {
+    Q_OBJECT
+private slots:
+    void aWriteRaisesItsEventNestedAndAnUnchangedWriteNone() {
+        FakeServices s;
+        ui::Window w(QStringLiteral("W"), s);
+        ui::TextBox box(&w, &w, QStringLiteral("Text1"));
+        QStringList log;
+        box.onChange = [&] {
+            log << box.text();
+            if (box.text() == QStringLiteral("bad"))
+                box.setText(QStringLiteral("good"));
+            log << QStringLiteral("end ") + box.text();
+        };
+        box.setText(QStringLiteral("bad"));
+        // The nested run ends before the outer one goes on, and sees the corrected text.
+        QCOMPARE(log, QStringList({"bad", "good", "end good", "end good"}));
+        log.clear();
+        box.setText(QStringLiteral("good"));
+        QVERIFY(log.isEmpty());
+
+        ui::ComboBox combo(&w, &w, QStringLiteral("Combo1"));
+        combo.setItems({"a", "b"});
+        int clicks = 0;
+        combo.onClick = [&] { ++clicks; };
+        combo.setListIndex(1);
+        combo.setListIndex(1);
+        QCOMPARE(clicks, 1);
+        QCOMPARE(combo.text(), QStringLiteral("b"));
+    }
+
+    void outOfRangeValuesAreRefusedAndChangeNothing() {
+        FakeServices s;
+        ui::Window w(QStringLiteral("W"), s);
+        ui::ScrollBar bar(&w, &w, QStringLiteral("VScroll1"));
+        bar.setRange(0, 96);
+        bar.setValue(96);
+        int changes = 0;
+        bar.onChange = [&] { ++changes; };
+        for (const int v : {-1, 97}) {
+            try {
+                bar.setValue(v);
+                QFAIL("value outside the range accepted");
+            } catch (const FileError& e) {
+                QCOMPARE(e.number(), 380);
+            }
+        }
+        QCOMPARE(bar.value(), 96);
+        bar.arrowDown();
+        QCOMPARE(changes, 0);
+        bar.arrowUp();
+        QCOMPARE(bar.value(), 95);
+        QCOMPARE(changes, 1);
+
+        ui::ComboBox combo(&w, &w, QStringLiteral("Combo3"));
+        combo.setItems({"a"});
+        QVERIFY_THROWS_EXCEPTION(FileError, combo.setListIndex(1));
+        QCOMPARE(combo.listIndex(), -1);
+    }
+
+    void keyDiscardsCancelTheKeyAndKeyPressDiscardsTheCharacter() {
+        FakeServices s;
+        ui::Window w(QStringLiteral("W"), s);
+        ui::TextBox box(&w, &w, QStringLiteral("Text2"));
+        box.setMultiLine(true);
+        box.onKeyPress = [](int& c) {
+            if (c == 'x')
+                c = 0;
+        };
+        QList<int> downs;
+        box.onKeyDown = [&](int& k, int) {
+            downs << k;
+            k = 0;
+        };
+        box.typeText(QStringLiteral("axb"));
+        box.type(ui::key::Enter);
+        box.type('c');
+        // Discarding in KeyDown does not stop a typed character; only KeyPress does.
+        QCOMPARE(box.text(), QStringLiteral("ab\r\nc"));
+        QCOMPARE(box.selStart(), 5);
+        QCOMPARE(downs, QList<int>({'A', 'X', 'B', 13, 'C'}));
+        box.type(ui::key::Backspace);
+        box.type(ui::key::Backspace);
+        QCOMPARE(box.text(), QStringLiteral("ab")); // a line break goes as one
+        box.pressKey(ui::key::Left);
+        QCOMPARE(box.selStart(), 2); // discarded in KeyDown: the caret stays
+    }
+
+    void everyChangeIsToldToTheObserver() {
+        FakeServices s;
+        ui::Window w(QStringLiteral("W"), s);
+        ui::Label label(&w, &w, QStringLiteral("Label1"));
+        Recorder r;
+        w.setObserver(&r);
+        label.setCaption(QStringLiteral("x"));
+        label.setBackColor(ui::Rgb{1, 2, 3});
+        label.setBackColor(ui::Rgb{1, 2, 3});
+        QCOMPARE(r.seen, QStringList({"Label1", "Label1"}));
+    }
+
+    void theCompactWindowLoadsOnFirstTouchAndUnloadsToItsInitialState() {
+        FakeServices s;
+        Form1 f(s);
+        QVERIFY(!f.form2Loaded());
+        f.form2().setLeft(500);
+        f.form2().Label1.setCaption(QStringLiteral("changed"));
+        QVERIFY(f.form2Loaded());
+        QCOMPARE(s.topmostCalls, 1);
+        QVERIFY(!f.form2().visible());
+        f.unloadForm2();
+        QVERIFY(!f.form2Loaded());
+        QCOMPARE(f.form2().left(), 0);
+        QCOMPARE(f.form2().width(), 2415);
+        QCOMPARE(f.form2().Label1.caption(), QStringLiteral("Time 00:00:00 Activity in 00:00:00"));
+        QCOMPARE(s.topmostCalls, 2);
+    }
+
+    void aHandlerMayUnloadTheWindowThatRaisedIt() {
+        FakeServices s;
+        Form1 f(s);
+        f.form2().Label1.onClick = [&f] { f.unloadForm2(); };
+        f.form2().Label1.click();
+        QVERIFY(!f.form2Loaded());
+    }
+
+    void mainWindowHoldsItsControlsAsLoaded() {
+        FakeServices s;
+        Form1 f(s);
+        QCOMPARE(f.caption(), QStringLiteral("Dayloom"));
+        QCOMPARE(f.width(), 6390);
+        QCOMPARE(f.Combo1.text(), QStringLiteral("Januari"));
+        QCOMPARE(f.Combo1.listIndex(), -1);
+        QCOMPARE(f.Combo1.items().at(2), QStringLiteral("Mars"));
+        QCOMPARE(f.Combo1.items().at(5), QStringLiteral("june"));
+        QCOMPARE(f.Combo2.text(), QStringLiteral("Monday"));
+        QCOMPARE(f.Combo3.text(), QStringLiteral("Arial"));
+        QCOMPARE(f.VScroll1.value(), 96);
+        QCOMPARE(f.Label44.caption(), QStringLiteral("Monday 2000-01-01"));
+        QCOMPARE(f.about.caption(), QStringLiteral("Abot Dayloom"));
+        QCOMPARE(f.Command7.caption(), QStringLiteral("Minmize"));
+        QVERIFY(f.calendar.checked() && !f.schedule.checked() && !f.activity.checked());
+        QVERIFY(!f.Command1.enabled());
+        QCOMPARE(f.Text7.toolTip(), QStringLiteral("Wont show in example"));
+        QCOMPARE(f.File1.pattern(), QStringLiteral("*."));
+        QVERIFY(!f.File1.visible());
+        QCOMPARE(f.Frame6.parent(), &f.Frame5);
+        QCOMPARE(f.Frame7.parent(), &f.Frame6);
+        QCOMPARE(f.dayCell(35).font().name, QStringLiteral("Arial"));
+        // Cell n at row (n-1) div 7, column (n-1) mod 7.
+        QCOMPARE(f.dayCell(38).left(), 480 + 360 * 2);
+        QCOMPARE(f.dayCell(38).top(), 1200 + 240 * 5);
+        QCOMPARE(f.weekLabel(6).top(), 1200 + 240 * 5);
+        QCOMPARE(f.weekLabel(3).font().points, 11.25);
+        QVERIFY(f.find(QStringLiteral("Label38")) == &f.dayCell(38));
+    }
+};
+
+QTEST_GUILESS_MAIN(ControlModel)
+#include "tst_control_model.moc"
