@@ -63,8 +63,8 @@ QString terminated(const QString& text) {
 QString blockText(const Columns& columns) {
     if (columns.activities.isEmpty())
         return QStringLiteral("0") + io::kCrLf;
-    return QString::number(2 * nonEmptyLineCount(columns.times)) + io::kCrLf +
-           columns.activities + columns.times;
+    return QString::number(2 * nonEmptyLineCount(columns.times)) + io::kCrLf + columns.activities +
+           columns.times;
 }
 
 std::optional<QString> unevenColumnsMessage(const Columns& columns) {

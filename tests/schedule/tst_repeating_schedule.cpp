@@ -125,14 +125,19 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("activities");
         QTest::addColumn<QString>("times");
-        QTest::newRow("header in another case")
-            << QByteArray("[Monday]\r\n0\r\n[tuesday]\r\n0\r\n")
-            << "Error nr.62 Input past end of file" << "" << "";
-        QTest::newRow("count not a number") << repeatFile("0\r\n", "x\r\n")
-                                            << "Error nr.13 Type mismatch" << "" << "";
+        QTest::newRow("header in another case") << QByteArray("[Monday]\r\n0\r\n[tuesday]\r\n0\r\n")
+                                                << "Error nr.62 Input past end of file"
+                                                << ""
+                                                << "";
+        QTest::newRow("count not a number")
+            << repeatFile("0\r\n", "x\r\n") << "Error nr.13 Type mismatch"
+            << ""
+            << "";
         QTest::newRow("file ends inside the block")
             << QByteArray("[Monday]\r\n0\r\n[Tuesday]\r\n4\r\nWork\r\nLunch\r\n08:00\r\n")
-            << "Error nr.62 Input past end of file" << "Work\r\nLunch\r\n" << "08:00\r\n";
+            << "Error nr.62 Input past end of file"
+            << "Work\r\nLunch\r\n"
+            << "08:00\r\n";
     }
     void loadFailures() {
         QFETCH(QByteArray, file);
@@ -169,10 +174,15 @@ private slots:
         QTest::addColumn<QString>("times");
         QTest::addColumn<QString>("message");
         QTest::newRow("no section for a typed weekday")
-            << "Funday" << "Work" << "08:00" << "repeat.sch has no section for Funday. Nothing "
-                                                "was saved.";
+            << "Funday"
+            << "Work"
+            << "08:00"
+            << "repeat.sch has no section for Funday. Nothing "
+               "was saved.";
         QTest::newRow("uneven columns")
-            << "Tuesday" << "Work" << "08:00\r\n12:00"
+            << "Tuesday"
+            << "Work"
+            << "08:00\r\n12:00"
             << "The schedule has 1 activity and 2 times. Give every activity one time, then save "
                "again.";
     }

@@ -13,10 +13,12 @@ using schedule::Columns;
 
 namespace {
 
-const QStringList kWeekdays{"Monday", "Tuesday", "Wednesday", "Thursday",
+const QStringList kWeekdays{"Monday", "Tuesday",  "Wednesday", "Thursday",
                             "Friday", "Saturday", "Sunday"};
 
-QStringList lines(const char* text) { return io::splitLines(QString::fromLatin1(text)); }
+QStringList lines(const char* text) {
+    return io::splitLines(QString::fromLatin1(text));
+}
 
 } // namespace
 
@@ -30,15 +32,21 @@ private slots:
         QTest::addColumn<int>("end");
         QTest::newRow("empty line skipped")
             << lines("4\r\nWork\r\n\r\nLunch\r\n08:00\r\n12:00\r\n") << "Work\r\nLunch\r\n"
-            << "08:00\r\n12:00\r\n" << 6;
+            << "08:00\r\n12:00\r\n"
+            << 6;
         QTest::newRow("odd count: one activity more")
-            << lines("3\r\nA\r\nB\r\nC\r\n") << "A\r\nB\r\n" << "C\r\n" << 4;
+            << lines("3\r\nA\r\nB\r\nC\r\n") << "A\r\nB\r\n"
+            << "C\r\n"
+            << 4;
         QTest::newRow("five") << lines("5\r\na\r\nb\r\nc\r\n1\r\n2\r\n") << "a\r\nb\r\nc\r\n"
-                              << "1\r\n2\r\n" << 6;
-        QTest::newRow("zero reads nothing after it")
-            << lines("0\r\nWork\r\n08:00\r\n") << "" << "" << 1;
+                              << "1\r\n2\r\n"
+                              << 6;
+        QTest::newRow("zero reads nothing after it") << lines("0\r\nWork\r\n08:00\r\n") << ""
+                                                     << "" << 1;
         QTest::newRow("lines after the last counted one are left")
-            << lines("2\r\na\r\n1\r\n\r\nrest") << "a\r\n" << "1\r\n" << 3;
+            << lines("2\r\na\r\n1\r\n\r\nrest") << "a\r\n"
+            << "1\r\n"
+            << 3;
     }
     void readsBlock() {
         QFETCH(QStringList, lines);
@@ -65,12 +73,18 @@ private slots:
         QTest::addColumn<int>("number");
         QTest::addColumn<QString>("activitiesRead");
         QTest::addColumn<QString>("timesRead");
-        QTest::newRow("no count line") << QStringList() << 62 << "" << "";
-        QTest::newRow("empty count line") << lines("\r\n2\r\na\r\nb") << 13 << "" << "";
-        QTest::newRow("not a number") << lines("four") << 13 << "" << "";
-        QTest::newRow("negative") << lines("-2\r\na\r\nb") << 13 << "" << "";
-        QTest::newRow("blank around it") << lines(" 2\r\na\r\nb") << 13 << "" << "";
-        QTest::newRow("fraction") << lines("2.0\r\na\r\nb") << 13 << "" << "";
+        QTest::newRow("no count line") << QStringList() << 62 << ""
+                                       << "";
+        QTest::newRow("empty count line") << lines("\r\n2\r\na\r\nb") << 13 << ""
+                                          << "";
+        QTest::newRow("not a number") << lines("four") << 13 << ""
+                                      << "";
+        QTest::newRow("negative") << lines("-2\r\na\r\nb") << 13 << ""
+                                  << "";
+        QTest::newRow("blank around it") << lines(" 2\r\na\r\nb") << 13 << ""
+                                         << "";
+        QTest::newRow("fraction") << lines("2.0\r\na\r\nb") << 13 << ""
+                                  << "";
         QTest::newRow("ends among the activities") << lines("4\r\nWork\r\n") << 62 << "Work\r\n"
                                                    << "";
         QTest::newRow("ends among the times, empty lines not counted")
@@ -113,9 +127,12 @@ private slots:
         QTest::addColumn<QString>("activities");
         QTest::addColumn<QString>("times");
         QTest::addColumn<QString>("block");
-        QTest::newRow("no activities, times ignored") << "" << "08:00\r\n" << "0\r\n";
+        QTest::newRow("no activities, times ignored") << ""
+                                                      << "08:00\r\n"
+                                                      << "0\r\n";
         QTest::newRow("count from the times, empty lines kept")
-            << "Work\r\nLunch\r\n" << "08:00\r\n\r\n12:00\r\n"
+            << "Work\r\nLunch\r\n"
+            << "08:00\r\n\r\n12:00\r\n"
             << "4\r\nWork\r\nLunch\r\n08:00\r\n\r\n12:00\r\n";
     }
     void blockText() {
@@ -135,16 +152,23 @@ private slots:
         QTest::addColumn<QString>("activities");
         QTest::addColumn<QString>("times");
         QTest::addColumn<QString>("message");
-        QTest::newRow("even, empty lines not counted")
-            << "Work\r\n\r\nLunch\r\n" << "08:00\r\n12:00" << "";
-        QTest::newRow("no activities") << "" << "08:00\r\n12:00\r\n" << "";
-        QTest::newRow("only empty activity lines") << "\r\n" << "" << "";
+        QTest::newRow("even, empty lines not counted") << "Work\r\n\r\nLunch\r\n"
+                                                       << "08:00\r\n12:00"
+                                                       << "";
+        QTest::newRow("no activities") << ""
+                                       << "08:00\r\n12:00\r\n"
+                                       << "";
+        QTest::newRow("only empty activity lines") << "\r\n"
+                                                   << ""
+                                                   << "";
         QTest::newRow("more activities")
-            << "Work\r\nLunch" << "08:00"
+            << "Work\r\nLunch"
+            << "08:00"
             << "The schedule has 2 activities and 1 time. Give every activity one time, then "
                "save again.";
         QTest::newRow("more times")
-            << "Work" << "08:00\r\n12:00\r\n"
+            << "Work"
+            << "08:00\r\n12:00\r\n"
             << "The schedule has 1 activity and 2 times. Give every activity one time, then "
                "save again.";
     }
@@ -152,8 +176,7 @@ private slots:
         QFETCH(QString, activities);
         QFETCH(QString, times);
         QFETCH(QString, message);
-        QCOMPARE(schedule::unevenColumnsMessage({activities, times}).value_or(QString()),
-                 message);
+        QCOMPARE(schedule::unevenColumnsMessage({activities, times}).value_or(QString()), message);
     }
 
     void replaceSection_data() {
@@ -169,21 +192,26 @@ private slots:
                "[Sunday]\r\n0\r\n";
         QTest::newRow("old lines and the empty lines after them dropped")
             << lines("[Monday]\r\n2\r\na\r\n\r\n1\r\n\r\n\r\n[Tuesday]\r\n0\r\n") << "Monday"
-            << "0\r\n" << "[Monday]\r\n0\r\n[Tuesday]\r\n0\r\n";
+            << "0\r\n"
+            << "[Monday]\r\n0\r\n[Tuesday]\r\n0\r\n";
         QTest::newRow("lines before the first header and after a block kept")
-            << lines("note\r\n[Monday]\r\n0\r\nstray\r\n[Tuesday]\r\n0") << "Monday" << "0\r\n"
+            << lines("note\r\n[Monday]\r\n0\r\nstray\r\n[Tuesday]\r\n0") << "Monday"
+            << "0\r\n"
             << "note\r\n[Monday]\r\n0\r\nstray\r\n[Tuesday]\r\n0\r\n";
         QTest::newRow("file ends inside the old block")
             << lines("[Monday]\r\n0\r\n[Tuesday]\r\n4\r\nWork\r\n") << "Tuesday"
-            << "2\r\nGym\r\n07:00\r\n" << "[Monday]\r\n0\r\n[Tuesday]\r\n2\r\nGym\r\n07:00\r\n";
-        QTest::newRow("header is the last line")
-            << lines("[Monday]\r\n0\r\n[Tuesday]") << "Tuesday" << "0\r\n"
-            << "[Monday]\r\n0\r\n[Tuesday]\r\n0\r\n";
+            << "2\r\nGym\r\n07:00\r\n"
+            << "[Monday]\r\n0\r\n[Tuesday]\r\n2\r\nGym\r\n07:00\r\n";
+        QTest::newRow("header is the last line") << lines("[Monday]\r\n0\r\n[Tuesday]") << "Tuesday"
+                                                 << "0\r\n"
+                                                 << "[Monday]\r\n0\r\n[Tuesday]\r\n0\r\n";
         QTest::newRow("old count running into the next header keeps it")
             << lines("[Monday]\r\n4\r\na\r\n1\r\n[Tuesday]\r\n2\r\nx\r\n08:00\r\n") << "Monday"
-            << "0\r\n" << "[Monday]\r\n0\r\n[Tuesday]\r\n2\r\nx\r\n08:00\r\n";
+            << "0\r\n"
+            << "[Monday]\r\n0\r\n[Tuesday]\r\n2\r\nx\r\n08:00\r\n";
         QTest::newRow("old count line that is no count is kept")
-            << lines("[Monday]\r\n[Tuesday]\r\n0\r\n") << "Monday" << "0\r\n"
+            << lines("[Monday]\r\n[Tuesday]\r\n0\r\n") << "Monday"
+            << "0\r\n"
             << "[Monday]\r\n0\r\n[Tuesday]\r\n0\r\n";
     }
     void replaceSection() {

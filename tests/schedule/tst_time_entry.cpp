@@ -24,18 +24,24 @@ private slots:
         QTest::addColumn<QString>("keys");
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("caret");
-        QTest::newRow("one time") << "0830" << "08:30" << 5;
-        QTest::newRow("second line started by itself") << "08301200" << "08:30\r\n12:00" << 12;
-        QTest::newRow("third line") << "083012001" << "08:30\r\n12:00\r\n1" << 15;
-        QTest::newRow("typed colon refused") << "12:34" << "12:34" << 5;
-        QTest::newRow("Enter then the next time") << "0830\r1200" << "08:30\r\n12:00" << 12;
-        QTest::newRow("digit after colon refused, two backspaces reopen")
-            << "083\b5\b5" << "08:5" << 4;
-        QTest::newRow("digit right after a later colon refused")
-            << "0830123\b4" << "08:30\r\n12:" << 10;
-        QTest::newRow("letters, blanks, punctuation never appear")
-            << "a 0-8x3,0." << "08:30" << 5;
-        QTest::newRow("values not checked") << "9999" << "99:99" << 5;
+        QTest::newRow("one time") << "0830"
+                                  << "08:30" << 5;
+        QTest::newRow("second line started by itself") << "08301200"
+                                                       << "08:30\r\n12:00" << 12;
+        QTest::newRow("third line") << "083012001"
+                                    << "08:30\r\n12:00\r\n1" << 15;
+        QTest::newRow("typed colon refused") << "12:34"
+                                             << "12:34" << 5;
+        QTest::newRow("Enter then the next time") << "0830\r1200"
+                                                  << "08:30\r\n12:00" << 12;
+        QTest::newRow("digit after colon refused, two backspaces reopen") << "083\b5\b5"
+                                                                          << "08:5" << 4;
+        QTest::newRow("digit right after a later colon refused") << "0830123\b4"
+                                                                 << "08:30\r\n12:" << 10;
+        QTest::newRow("letters, blanks, punctuation never appear") << "a 0-8x3,0."
+                                                                   << "08:30" << 5;
+        QTest::newRow("values not checked") << "9999"
+                                            << "99:99" << 5;
     }
     void typedSequences() {
         QFETCH(QString, keys);
@@ -65,13 +71,14 @@ private slots:
         QTest::newRow("0: alone") << "" << 0 << int('1') << insert << "1" << 1;
         QTest::newRow("1: alone") << "1" << 1 << int('2') << insert << "12" << 2;
         QTest::newRow("2: colon first") << "12" << 2 << int('3') << insert << "12:3" << 4;
-        QTest::newRow("3: refused whatever the text")
-            << "1\r\n" << 3 << int('4') << discard << "1\r\n" << 3;
+        QTest::newRow("3: refused whatever the text") << "1\r\n"
+                                                      << 3 << int('4') << discard << "1\r\n"
+                                                      << 3;
         QTest::newRow("4: alone") << "12:3" << 4 << int('4') << insert << "12:34" << 5;
         QTest::newRow("5: line break first, short first line")
             << "1\r\n23" << 5 << int('4') << insert << "1\r\n23\r\n4" << 8;
-        QTest::newRow("after line break") << "08:30\r\n" << 7 << int('1') << insert
-                                          << "08:30\r\n1" << 8;
+        QTest::newRow("after line break") << "08:30\r\n"
+                                          << 7 << int('1') << insert << "08:30\r\n1" << 8;
         QTest::newRow("after line break and one")
             << "08:30\r\n1" << 8 << int('2') << insert << "08:30\r\n12" << 9;
         QTest::newRow("after colon and one")
@@ -80,10 +87,10 @@ private slots:
             << "08:30\r\n12" << 9 << int('3') << insert << "08:30\r\n12:3" << 11;
         QTest::newRow("after colon and two")
             << "08:30\r\n12:34" << 12 << int('1') << insert << "08:30\r\n12:34\r\n1" << 15;
-        QTest::newRow("right after colon") << "08:30\r\n12:" << 10 << int('1') << discard
-                                           << "08:30\r\n12:" << 10;
-        QTest::newRow("none of the endings") << "abcdefg" << 7 << int('1') << discard
-                                             << "abcdefg" << 7;
+        QTest::newRow("right after colon")
+            << "08:30\r\n12:" << 10 << int('1') << discard << "08:30\r\n12:" << 10;
+        QTest::newRow("none of the endings")
+            << "abcdefg" << 7 << int('1') << discard << "abcdefg" << 7;
         // Both "colon and one" and "line break and two" fit; the earlier row wins.
         QTest::newRow("rows tested in order")
             << "1234\r\n:5" << 8 << int('6') << insert << "1234\r\n:56" << 9;

@@ -8,8 +8,9 @@ namespace {
 
 // The fixture's day is a Tuesday.
 const QByteArray kToday = "2026-12-22";
-const QByteArray kRepeat = "[Monday]\r\n0\r\n[Tuesday]\r\n2\r\nGym\r\n07:00\r\n[Wednesday]\r\n0\r\n"
-                           "[Thursday]\r\n0\r\n[Friday]\r\n0\r\n[Saturday]\r\n0\r\n[Sunday]\r\n0\r\n";
+const QByteArray kRepeat =
+    "[Monday]\r\n0\r\n[Tuesday]\r\n2\r\nGym\r\n07:00\r\n[Wednesday]\r\n0\r\n"
+    "[Thursday]\r\n0\r\n[Friday]\r\n0\r\n[Saturday]\r\n0\r\n[Sunday]\r\n0\r\n";
 const QByteArray kSavedToday = kToday + "\r\n4\r\nWork\r\nLunch\r\n08:00\r\n12:00\r\n\r\n";
 
 } // namespace
@@ -42,7 +43,8 @@ private slots:
         QTest::newRow("only the date") << kToday << placeholder;
         QTest::newRow("count not a number") << kToday + "\r\nx\r\n" << placeholder;
         QTest::newRow("ends before its counted lines")
-            << kToday + "\r\n4\r\nWork\r\nLunch\r\n08:00\r\n" << placeholder;
+            << kToday + "\r\n4\r\nWork\r\nLunch\r\n08:00\r\n"
+            << placeholder;
     }
     void noScheduleForToday() {
         QFETCH(QByteArray, file);
