@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# The built executable, started as a user starts it, in a fresh folder:
+# 1. SIGTERM ends it as a close does: the settings file is written.
+# 2. Under a real X server, a settings file of eleven lines is reported in a box titled
+#    "Error"; after OK the program writes its settings, starts itself anew, and the new
+#    instance starts without a message.
+set -u
+exe=${1:?usage: executable_test.sh EXECUTABLE}
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  for p in "${pids[@]}"; do kill -TERM "$p" 2>/dev/null; done
+  sleep 0.3
+  for p in "${pids[@]}"; do kill -KILL "$p" 2>/dev/null; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*"; for f in "$work"/*.log; do [ -f "$f" ] && { echo "--- $f"; cat "$f"; }; done; exit 1; }
+name=$(basename "$exe")
+cp "$exe" "$work/$name"
+
+wait_for() { # seconds, command...
+  local n=$(( $1 * 10 )); shift
+  while ((n-- > 0)); do "$@" >/dev/null 2>&1 && return 0; sleep 0.1; done
+  return 1
+}
+twelve_lines() {
+  [ "$(grep -c $'\r$' "$work/data/data.dat")" = 12 ] && [ "$(wc -l <"$work/data/data.dat")" = 12 ]
+}
+
+# 1. SIGTERM
+(cd "$work" && exec env QT_QPA_PLATFORM=offscreen HOME="$work" "./$name") >"$work/term.log" 2>&1 &
+pid=$!; pids+=("$pid")
+wait_for 20 test -f "$work/data/today.sch" || fail "the program did not start"
+rm -f "$work/data/data.dat"
+kill -TERM "$pid"
+wait_for 10 sh -c "! kill -0 $pid" || fail "SIGTERM did not end the program"
+twelve_lines || fail "SIGTERM left no settings file of twelve lines"
+echo "PASS: SIGTERM writes the settings file"
+
+# 2. The fatal read path, answered as a user answers it.
+if ! command -v Xvfb >/dev/null || ! command -v xdotool >/dev/null; then
+  echo "SKIP: no Xvfb or xdotool for the restart"
+  echo "1 passed, 0 failed"
+  exit 0
+fi
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+pids+=("$!")
+wait_for 10 test -s "$work/display" || fail "no X server"
+export DISPLAY=":$(head -n1 "$work/display")"
+printf '1\r\n0\r\n0\r\n255\r\n255\r\n255\r\n0\r\n0\r\n0\r\n 0 \r\n32\r\n' >"$work/data/data.dat"
+(cd "$work" && exec env -u QT_QPA_PLATFORM HOME="$work" "./$name") >"$work/first.log" 2>&1 &
+first=$!; pids+=("$first")
+wait_for 20 xdotool search --name '^Error$' || fail "no message box titled Error"
+box=$(xdotool search --name '^Error$' | head -n1)
+xdotool windowfocus --sync "$box" key Return
+wait_for 10 sh -c "! kill -0 $first" || fail "the first instance did not end after OK"
+twelve_lines || fail "shut-down did not write twelve lines"
+find_new() { xdotool search --name '^Dayloom$' getwindowpid %@ 2>/dev/null | grep -v "^$first\$" | head -n1; }
+wait_for 20 sh -c "[ -n \"\$(xdotool search --name '^Dayloom\$' getwindowpid %@ 2>/dev/null | grep -v '^$first\$')\" ]" \
+  || fail "the program did not start anew"
+second=$(find_new); pids+=("$second")
+sleep 1
+xdotool search --name '^Error$' >/dev/null 2>&1 && fail "the restarted program reported an error"
+kill -TERM "$second"
+wait_for 10 sh -c "! kill -0 $second" || fail "the restarted program did not end"
+twelve_lines || fail "the restarted program left no settings file"
+echo "PASS: a broken settings file is reported and the program restarts"
+echo "2 passed, 0 failed"
