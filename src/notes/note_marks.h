@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-#include <QStringList>
 
 #include <array>
 
@@ -12,12 +11,9 @@ inline constexpr int kMarkedCells = 38;
 using CellCaptions = std::array<QString, kMarkedCells>;
 using CellMarks = std::array<bool, kMarkedCells>;
 
-// The note list as one text: every name followed by ";", nothing in front of the first.
-QString joinedNoteList(const QStringList& names);
-
-// A cell is marked when its caption is not empty and its note name followed by ";" occurs
-// anywhere in the joined list (case-sensitive), so a listed name that ends in the note name
-// marks the day as well.
+// The joined list is the note list as one text, every name followed by ";". A cell is marked
+// when its caption is not empty and its note name followed by ";" occurs anywhere in that text
+// (case-sensitive), so a listed name that ends in the note name marks the day as well.
 CellMarks noteMarks(const QString& joinedList, const QString& yearText, int listIndex,
                     const CellCaptions& captions);
 

@@ -31,14 +31,13 @@ void MarkNoteDays(Form1& f) {
         f.dayCell(n).setForeColor(ui::kBlack);
         captions[n - 1] = f.dayCell(n).caption();
     }
-    QStringList names;
-    names.reserve(f.File1.listCount());
+    QString joined;
     for (int i = 0; i < f.File1.listCount(); ++i) {
         f.File1.setListIndex(i);
-        names.append(f.File1.fileName());
+        joined += f.File1.fileName();
+        joined += QLatin1Char(';');
     }
-    const CellMarks marks =
-        noteMarks(joinedNoteList(names), f.Text1.text(), f.Combo1.listIndex(), captions);
+    const CellMarks marks = noteMarks(joined, f.Text1.text(), f.Combo1.listIndex(), captions);
     for (int n = 1; n <= kMarkedCells; ++n)
         if (marks[n - 1])
             f.dayCell(n).setForeColor(kRed);

@@ -7,6 +7,17 @@
 
 using namespace notes;
 
+namespace {
+
+QString joined(const QStringList& names) {
+    QString text;
+    for (const QString& n : names)
+        text += n + QLatin1Char(';');
+    return text;
+}
+
+} // namespace
+
 class NoteNames : public QObject {
     Q_OBJECT
 private slots:
@@ -55,12 +66,6 @@ private slots:
         QCOMPARE(noteFileText(text), file);
     }
 
-    void joinedList() {
-        QCOMPARE(joinedNoteList({}), QString());
-        QCOMPARE(joinedNoteList({QStringLiteral("03-1-15"), QStringLiteral("03-1-5")}),
-                 QStringLiteral("03-1-15;03-1-5;"));
-    }
-
     void marks_data() {
         QTest::addColumn<QStringList>("names");
         QTest::addColumn<QString>("day");
@@ -83,9 +88,36 @@ private slots:
         QFETCH(bool, marked);
         CellCaptions captions;
         captions[9] = day;
-        const CellMarks got = noteMarks(joinedNoteList(names), QStringLiteral("2003"), 0, captions);
+        const CellMarks got = noteMarks(joined(names), QStringLiteral("2003"), 0, captions);
         QCOMPARE(got[9], marked);
         QCOMPARE(std::count(got.begin(), got.end(), true), marked ? 1 : 0);
+    }
+
+    // The marks agree with a plain search for every key, also where names overlap the month's
+    // prefix or hold a ";" of their own.
+    void marksAgreeWithAPlainSearch() {
+        const QStringList lists[] = {
+            {"11-11-11-1", "11-11-1"},
+            {"11-11-11-11-1"},
+            {"x;11-11-3", "11-11-"},
+            {"11-11-2;", "11-11-4;x"},
+            {"11-11-31x", "a11-11-30", "11-11-1 "},
+            {"11-11-", "11-11-;"},
+            {"11-11-2", "11-11-4"},
+        };
+        CellCaptions captions;
+        for (int d = 1; d <= 31; ++d)
+            captions[d + 1] = QString::number(d);
+        captions[0] = QStringLiteral("2;11-11-4");
+        for (const QStringList& names : lists) {
+            const QString text = joined(names);
+            const CellMarks got = noteMarks(text, QStringLiteral("2011"), 10, captions);
+            for (int i = 0; i < kMarkedCells; ++i) {
+                const bool expected = !captions[i].isEmpty() &&
+                                      text.contains(QStringLiteral("11-11-") + captions[i] + ';');
+                QVERIFY2(got[i] == expected, qPrintable(text + " day " + captions[i]));
+            }
+        }
     }
 };
 
