@@ -5,6 +5,7 @@
 #include "ui/qt/qt_services.h"
 
 #include <QApplication>
+#include <QFont>
 #include <QSessionManager>
 
 #ifdef Q_OS_UNIX
@@ -52,6 +53,12 @@ int run(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Dayloom"));
     QApplication::setQuitOnLastWindowClosed(false);
+    // The panels are laid out for a compact dialog font of about eleven pixels.
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
+                      QStringLiteral("Helvetica")});
+    font.setPointSizeF(8.25);
+    QApplication::setFont(font);
 
     QtServices services;
     Form1 form(services);
