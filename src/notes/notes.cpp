@@ -76,7 +76,7 @@ void DayCell_Click(Form1& f, int n) {
 }
 
 void Text2_Change(Form1& f) {
-    f.Command1.setEnabled(!f.Text2.text().isEmpty() && daySelected(f.Frame2.caption()));
+    f.Command1.setEnabled(!f.Text2.text().isEmpty() && f.Frame2.caption() != QStringLiteral("Notes"));
 }
 
 void Command1_Click(Form1& f) {
