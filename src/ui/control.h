@@ -62,6 +62,23 @@ inline void raise(const Handler& h) {
     }
 }
 
+// Runs a key handler and gives back the key code or character code it left (0: discarded).
+inline int raise(const KeyHandler& h, int keyCode, int shift) {
+    if (h) {
+        const KeyHandler copy = h;
+        copy(keyCode, shift);
+    }
+    return keyCode;
+}
+
+inline int raise(const CharHandler& h, int charCode) {
+    if (h) {
+        const CharHandler copy = h;
+        copy(charCode);
+    }
+    return charCode;
+}
+
 // Base of every control: a name, a parent (the window, or a frame or menu inside it), a place
 // and size in twips, visibility, enabled state and a tooltip.
 class Control {

@@ -86,21 +86,9 @@ void TextBox::setSelLength(int n) {
     notify(Prop::Selection);
 }
 
-int TextBox::keyDown(int keyCode, int shift) {
-    if (onKeyDown) {
-        const KeyHandler h = onKeyDown;
-        h(keyCode, shift);
-    }
-    return keyCode;
-}
+int TextBox::keyDown(int keyCode, int shift) { return raise(onKeyDown, keyCode, shift); }
 
-int TextBox::keyPress(int charCode) {
-    if (onKeyPress) {
-        const CharHandler h = onKeyPress;
-        h(charCode);
-    }
-    return charCode;
-}
+int TextBox::keyPress(int charCode) { return raise(onKeyPress, charCode); }
 
 void TextBox::userEdit(const QString& text, int selStart) {
     if (text != text_) {
@@ -186,21 +174,9 @@ void ComboBox::setText(const QString& t) {
     notify(Prop::Text);
 }
 
-int ComboBox::keyDown(int keyCode, int shift) {
-    if (onKeyDown) {
-        const KeyHandler h = onKeyDown;
-        h(keyCode, shift);
-    }
-    return keyCode;
-}
+int ComboBox::keyDown(int keyCode, int shift) { return raise(onKeyDown, keyCode, shift); }
 
-int ComboBox::keyPress(int charCode) {
-    if (onKeyPress) {
-        const CharHandler h = onKeyPress;
-        h(charCode);
-    }
-    return charCode;
-}
+int ComboBox::keyPress(int charCode) { return raise(onKeyPress, charCode); }
 
 void ComboBox::userEdit(const QString& text) {
     text_ = text;
