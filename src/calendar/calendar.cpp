@@ -109,7 +109,9 @@ void Text1_Change(Form1& f) {
     UpdateWeekNumbers(f);
 }
 
-void VScroll1_Change(Form1& f) { f.Text1.setText(QString::number(2099 - f.VScroll1.value())); }
+void VScroll1_Change(Form1& f) {
+    f.Text1.setText(QString::number(2099 - f.VScroll1.value()));
+}
 
 void Text1_KeyDown(Form1& f, int& keyCode) {
     // At the ends of the range the scroll bar refuses the step; that is ignored.
@@ -153,6 +155,8 @@ void Combo1_KeyDown(Form1& f, int& keyCode) {
     f.Combo1.setListIndex(newMonth);
 }
 
-void Combo1_KeyPress(int& charCode) { charCode = 0; }
+void Combo1_KeyPress(int& charCode) {
+    charCode = 0;
+}
 
 } // namespace calendar

@@ -12,15 +12,12 @@ bool leapByYearDigits(const QString& yearText) {
 
 int monthLength(int listIndex, bool leap) {
     switch (listIndex) {
-    case 1:
-        return leap ? 29 : 28;
+    case 1: return leap ? 29 : 28;
     case 3:
     case 5:
     case 8:
-    case 10:
-        return 30;
-    default:
-        return 31;
+    case 10: return 30;
+    default: return 31;
     }
 }
 
@@ -39,7 +36,9 @@ std::optional<int> weekdayOfDateText(const QString& text) {
     return date.dayOfWeek();
 }
 
-MonthCaptions dayNumbers(int length) { return monthCaptions(1, length); }
+MonthCaptions dayNumbers(int length) {
+    return monthCaptions(1, length);
+}
 
 MonthCaptions alignMonthStart(MonthCaptions captions, int weekday) {
     const QString stop = QString::number(8 - weekday);

@@ -29,8 +29,8 @@ CellMarks noteMarks(const QString& joinedList, const QString& yearText, int list
     // A caption with a ";" of its own falls outside that reasoning: search for its key.
     for (int i = 0; i < kMarkedCells; ++i)
         if (captions[i].contains(QLatin1Char(';')))
-            marks[i] = joinedList.contains(noteName(yearText, listIndex, captions[i]) +
-                                           QLatin1Char(';'));
+            marks[i] =
+                joinedList.contains(noteName(yearText, listIndex, captions[i]) + QLatin1Char(';'));
     return marks;
 }
 

@@ -13,7 +13,9 @@ namespace {
 constexpr ui::Rgb kSelectedDay{230, 230, 230};
 constexpr ui::Rgb kRed{255, 0, 0};
 
-QString selectedName(const Form1& f) { return selectedDayName(f.Text1.text(), f.Frame2.caption()); }
+QString selectedName(const Form1& f) {
+    return selectedDayName(f.Text1.text(), f.Frame2.caption());
+}
 
 } // namespace
 
@@ -76,7 +78,8 @@ void DayCell_Click(Form1& f, int n) {
 }
 
 void Text2_Change(Form1& f) {
-    f.Command1.setEnabled(!f.Text2.text().isEmpty() && f.Frame2.caption() != QStringLiteral("Notes"));
+    f.Command1.setEnabled(!f.Text2.text().isEmpty() &&
+                          f.Frame2.caption() != QStringLiteral("Notes"));
 }
 
 void Command1_Click(Form1& f) {

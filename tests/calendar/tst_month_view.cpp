@@ -24,11 +24,14 @@ QStringList tintedCells(Form1& f) {
 QString weeks(Form1& f) {
     QStringList out;
     for (int k = 1; k <= 6; ++k)
-        out << (f.weekLabel(k).caption().isEmpty() ? QStringLiteral("_") : f.weekLabel(k).caption());
+        out << (f.weekLabel(k).caption().isEmpty() ? QStringLiteral("_")
+                                                   : f.weekLabel(k).caption());
     return out.join(QLatin1Char(' '));
 }
 
-QString shown(Form1& f) { return QStringLiteral("%1 %2").arg(f.Combo1.listIndex()).arg(f.Text1.text()); }
+QString shown(Form1& f) {
+    return QStringLiteral("%1 %2").arg(f.Combo1.listIndex()).arg(f.Text1.text());
+}
 
 } // namespace
 
@@ -139,7 +142,8 @@ private slots:
         const QDate first(f.Text1.text().toInt(), f.Combo1.listIndex() + 1, 1);
         QCOMPARE(f.dayCell(first.dayOfWeek()).caption(), QStringLiteral("1"));
         QCOMPARE(f.weekLabel(1).caption(),
-                 QString::number((first.dayOfYear() - 1 + QDate(first.year(), 1, 1).dayOfWeek() - 1) / 7 + 1));
+                 QString::number(
+                     (first.dayOfYear() - 1 + QDate(first.year(), 1, 1).dayOfWeek() - 1) / 7 + 1));
     }
 
     void monthBoxTakesNoTypedCharacters() {

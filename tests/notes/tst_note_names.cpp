@@ -26,13 +26,20 @@ private slots:
         QTest::addColumn<int>("listIndex");
         QTest::addColumn<QString>("day");
         QTest::addColumn<QString>("name");
-        QTest::newRow("5 January 2003") << "2003" << 0 << "5" << "03-1-5";
-        QTest::newRow("15 January 2003") << "2003" << 0 << "15" << "03-1-15";
-        QTest::newRow("5 November 2003") << "2003" << 10 << "5" << "03-11-5";
-        QTest::newRow("15 November 2003") << "2003" << 10 << "15" << "03-11-15";
-        QTest::newRow("31 December 2099") << "2099" << 11 << "31" << "99-12-31";
-        QTest::newRow("short year text") << "3" << 0 << "1" << "3-1-1";
-        QTest::newRow("empty cell") << "2003" << 0 << "" << "03-1-";
+        QTest::newRow("5 January 2003") << "2003" << 0 << "5"
+                                        << "03-1-5";
+        QTest::newRow("15 January 2003") << "2003" << 0 << "15"
+                                         << "03-1-15";
+        QTest::newRow("5 November 2003") << "2003" << 10 << "5"
+                                         << "03-11-5";
+        QTest::newRow("15 November 2003") << "2003" << 10 << "15"
+                                          << "03-11-15";
+        QTest::newRow("31 December 2099") << "2099" << 11 << "31"
+                                          << "99-12-31";
+        QTest::newRow("short year text") << "3" << 0 << "1"
+                                         << "3-1-1";
+        QTest::newRow("empty cell") << "2003" << 0 << ""
+                                    << "03-1-";
     }
     void names() {
         QFETCH(QString, year);
@@ -54,11 +61,16 @@ private slots:
     void fileText_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("file");
-        QTest::newRow("one letter") << "a" << "a\r\n";
-        QTest::newRow("loaded note") << "a\r\nb\r\n" << "a\r\nb\r\n";
-        QTest::newRow("ends in an empty line") << "a\r\n\r\n" << "a\r\n\r\n";
-        QTest::newRow("lone LF at the end") << "a\n" << "a\n\r\n";
-        QTest::newRow("lone CR at the end") << "a\r" << "a\r\r\n";
+        QTest::newRow("one letter") << "a"
+                                    << "a\r\n";
+        QTest::newRow("loaded note") << "a\r\nb\r\n"
+                                     << "a\r\nb\r\n";
+        QTest::newRow("ends in an empty line") << "a\r\n\r\n"
+                                               << "a\r\n\r\n";
+        QTest::newRow("lone LF at the end") << "a\n"
+                                            << "a\n\r\n";
+        QTest::newRow("lone CR at the end") << "a\r"
+                                            << "a\r\r\n";
     }
     void fileText() {
         QFETCH(QString, text);

@@ -119,7 +119,7 @@ private slots:
         QTest::addColumn<int>("year");
         QTest::addColumn<int>("month");
         QTest::addColumn<int>("cell");
-        QTest::newRow("before the 1st") << 2003 << 1 << 1;  // February 2003 begins in Label6
+        QTest::newRow("before the 1st") << 2003 << 1 << 1; // February 2003 begins in Label6
         QTest::newRow("after the last day") << 2010 << 1 << 29;
         QTest::newRow("last row") << 2010 << 1 << 36;
         QTest::newRow("Label38") << 2004 << 7 << 38;
