@@ -15,9 +15,13 @@ constexpr ui::Rgb kTodayMark{200, 200, 200};
 const QString kFirstYear = QStringLiteral("2003");
 const QString kLastYear = QStringLiteral("2099");
 
-// A year text is accepted when it reads as a number above 2002 and below 2100; a text that is
-// no number at all is refused the same way.
+// A year text is accepted when it reads as a number above 2002 and below 2100. A text that is
+// no whole number in digits alone (letters, blanks, a fraction pasted in) is refused the same
+// way: the grid, the note names and the week numbers are all read from the text itself.
 bool yearInRange(const QString& text) {
+    for (const QChar c : text)
+        if (c < u'0' || c > u'9')
+            return false;
     const auto v = io::toNumber(text);
     return v && *v > 2002 && *v < 2100;
 }

@@ -175,6 +175,8 @@ private slots:
         QTest::newRow("a first digit") << "2";
         QTest::newRow("empty") << "";
         QTest::newRow("letters") << "abc";
+        QTest::newRow("fraction") << "2004.5";
+        QTest::newRow("blank before") << " 2004";
     }
     void yearsOutOfRangeBecome2003() {
         QFETCH(QString, text);
