@@ -3,6 +3,7 @@
 #include "app/colour_box.h"
 #include "app/font_table.h"
 #include "app/form1.h"
+#include "io/number_text.h"
 
 #include <array>
 
@@ -35,6 +36,10 @@ void attachColourBox(ui::TextBox& box, void (*apply)(Form1&), Form1& f) {
     box.onGotFocus = [&box] {
         box.setSelStart(0);
         box.setSelLength(int(box.text().size()));
+    };
+    // A paste may bring what the keyboard cannot: only a number from 0 up, or nothing, stays.
+    box.acceptsEdit = [](const QString& text) {
+        return text.isEmpty() || io::toPlainNumber(text).has_value();
     };
     box.onKeyPress = [&box](int& charCode) {
         if (!colour_box::acceptsChar(box.text(), box.selStart(), box.selLength(), charCode))

@@ -51,11 +51,15 @@ void fatalReadPath(Form1& f, const FileError& e) {
                                                             "written; the program goes on "
                                                             "with the settings it has"),
                               QStringLiteral("Error"), ui::MessageButtons::Ok);
-        finishWithoutSettings(f);
+        if (!f.isUnloaded())
+            finishWithoutSettings(f);
         return;
     }
     f.services.messageBox(errorLine(e) + QStringLiteral("\nCorecting error and restarting program"),
                           QStringLiteral("Error"), ui::MessageButtons::Ok);
+    // Ended by the desktop while the message waited: no new instance.
+    if (f.isUnloaded())
+        return;
     f.unload();
     f.services.startProgram(f.services.executablePath());
 }

@@ -52,7 +52,13 @@ QByteArray encode(const QString& text) {
     return out;
 }
 
-bool representable(QChar c) { return byteFor(c.unicode()) >= 0; }
+bool representable(QChar c) {
+#ifdef Q_OS_WIN
+    // Whatever the ANSI code page stores as some other character is not representable.
+    return QString(c).toLocal8Bit() != QByteArrayLiteral("?") || c == u'?';
+#endif
+    return byteFor(c.unicode()) >= 0;
+}
 
 bool representable(const QString& text) {
     for (const QChar c : text)

@@ -5,6 +5,14 @@
 
 namespace schedule {
 
+std::optional<QString> headerLineIn(const QString& text, const QStringList& weekdays) {
+    for (const QString& line : io::splitLines(text))
+        for (const QString& day : weekdays)
+            if (line == sectionHeader(day))
+                return line;
+    return std::nullopt;
+}
+
 QString sectionHeader(const QString& weekday) {
     return QLatin1Char('[') + weekday + QLatin1Char(']');
 }

@@ -12,6 +12,10 @@ inline const QString kRepeatFileName = QStringLiteral("repeat.sch");
 
 QString sectionHeader(const QString& weekday);
 
+// The first line of a text that reads exactly as a weekday's header: stored in a schedule, it
+// would be taken for the start of that weekday's section.
+std::optional<QString> headerLineIn(const QString& text, const QStringList& weekdays);
+
 // Every weekday's header, each with an empty schedule.
 QString defaultRepeatFile(const QStringList& weekdays);
 

@@ -55,6 +55,14 @@ void Command5_Click(Form1& f) {
         showError(f, *uneven);
         return;
     }
+    for (const QString& column : {typed.activities, typed.times}) {
+        if (const auto header = headerLineIn(column, f.Combo2.items())) {
+            showError(f, QStringLiteral("A schedule line cannot read %1: it would start that "
+                                        "weekday's section. Nothing was saved.")
+                             .arg(*header));
+            return;
+        }
+    }
     const QString weekday = f.Combo2.text();
     const QString times = terminated(typed.times);
     try {

@@ -40,7 +40,7 @@ void readBlock(const QStringList& lines, qsizetype& pos, Columns& into) {
         const QString& line = lines[pos++];
         if (line.isEmpty())
             continue;
-        (2 * k > *n ? into.activities : into.times) += line + io::kCrLf;
+        (k > *n - k ? into.activities : into.times) += line + io::kCrLf;
         --k;
     }
 }

@@ -90,7 +90,9 @@ int TextBox::keyDown(int keyCode, int shift) { return raise(onKeyDown, keyCode, 
 
 int TextBox::keyPress(int charCode) { return raise(onKeyPress, charCode); }
 
-void TextBox::userEdit(const QString& text, int selStart) {
+bool TextBox::userEdit(const QString& text, int selStart) {
+    if (text != text_ && acceptsEdit && !acceptsEdit(text))
+        return false;
     if (text != text_) {
         text_ = text;
         selStart_ = std::clamp(selStart, 0, int(text_.size()));
@@ -99,6 +101,7 @@ void TextBox::userEdit(const QString& text, int selStart) {
     } else {
         userSelect(selStart, 0);
     }
+    return true;
 }
 
 void TextBox::userSelect(int selStart, int selLength) {

@@ -70,7 +70,8 @@ public:
     int keyDown(int keyCode, int shift = 0);
     int keyPress(int charCode);
     // A user's edit that the widget has already made: the text and the caret as they now stand.
-    void userEdit(const QString& text, int selStart);
+    // Returns false when the box refuses the text (see acceptsEdit) and keeps its own.
+    bool userEdit(const QString& text, int selStart);
     // The caret and selection as the user moved them, without an event.
     void userSelect(int selStart, int selLength);
 
@@ -86,6 +87,8 @@ public:
     Handler onGotFocus;
     KeyHandler onKeyDown;
     CharHandler onKeyPress;
+    // What a user's edit (a paste, for one) may leave in the box; unset, anything.
+    std::function<bool(const QString&)> acceptsEdit;
 
 private:
     QString text_;

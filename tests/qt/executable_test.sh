@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The built executable, started as a user starts it, in a fresh folder:
 # 1. SIGTERM ends it as a close does: the settings file is written.
-# 2. Under a real X server, a settings file of eleven lines is reported in a box titled
+# 2. SIGTERM while a start-up message waits ends it too, without a new instance.
+# 3. Under a real X server, a settings file of eleven lines is reported in a box titled
 #    "Error"; after OK the program writes its settings, starts itself anew, and the new
 #    instance starts without a message.
 set -u
@@ -38,10 +39,22 @@ wait_for 10 sh -c "! kill -0 $pid" || fail "SIGTERM did not end the program"
 twelve_lines || fail "SIGTERM left no settings file of twelve lines"
 echo "PASS: SIGTERM writes the settings file"
 
-# 2. The fatal read path, answered as a user answers it.
+# 2. SIGTERM while the start-up message waits ends the program without starting it anew.
+printf '1\r\n0\r\n' >"$work/data/data.dat"
+(cd "$work" && exec env QT_QPA_PLATFORM=offscreen HOME="$work" "./$name") >"$work/box.log" 2>&1 &
+pid=$!; pids+=("$pid")
+sleep 1.5
+kill -TERM "$pid"
+wait_for 10 sh -c "! kill -0 $pid" || fail "SIGTERM did not end the program while its message waited"
+twelve_lines || fail "SIGTERM during the message left no settings file of twelve lines"
+sleep 0.5
+pgrep -f "^$work/$name" >/dev/null && fail "the program started anew after SIGTERM"
+echo "PASS: SIGTERM during the start-up message ends the program"
+
+# 3. The fatal read path, answered as a user answers it.
 if ! command -v Xvfb >/dev/null || ! command -v xdotool >/dev/null; then
   echo "SKIP: no Xvfb or xdotool for the restart"
-  echo "1 passed, 0 failed"
+  echo "2 passed, 0 failed"
   exit 0
 fi
 exec 3>"$work/display"
@@ -67,4 +80,4 @@ kill -TERM "$second"
 wait_for 10 sh -c "! kill -0 $second" || fail "the restarted program did not end"
 twelve_lines || fail "the restarted program left no settings file"
 echo "PASS: a broken settings file is reported and the program restarts"
-echo "2 passed, 0 failed"
+echo "3 passed, 0 failed"

@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -182,6 +183,48 @@ private slots:
         // Pasted text is not filtered.
         times->insertPlainText(QStringLiteral("xy"));
         QCOMPARE(d.f().Text4.text(), QStringLiteral("08:30\r\n12:00\r\n07:5xy"));
+    }
+
+    void oneLineFieldsHoldWhatTheModelHolds() {
+        Drawn d;
+        d.action(QStringLiteral("activity"))->trigger();
+        d.action(QStringLiteral("schedule"))->trigger();
+        const auto paste = [](QWidget* w, const QString& text) {
+            QGuiApplication::clipboard()->setText(text);
+            QTest::keyClick(w, Qt::Key_V, Qt::ControlModifier);
+        };
+        // A pasted line break would split a line of the settings file.
+        auto* size = d.w<QLineEdit>(d.f().Text7);
+        size->selectAll();
+        paste(size, QStringLiteral("1\r\n2"));
+        QCOMPARE(d.f().Text7.text(), QStringLiteral("12"));
+        QCOMPARE(size->text(), QStringLiteral("12"));
+
+        // A colour box keeps a pasted text only when it is a number from 0 up.
+        auto* red = d.w<QLineEdit>(d.f().Text8);
+        red->setCursorPosition(3);
+        paste(red, QStringLiteral("abc"));
+        QCOMPARE(d.f().Text8.text(), QStringLiteral("255"));
+        QCOMPARE(red->text(), QStringLiteral("255"));
+
+        // A click selects the whole text, after the press has placed the caret.
+        QTest::mouseClick(d.w<QLineEdit>(d.f().Text9), Qt::LeftButton);
+        QCoreApplication::processEvents();
+        QCOMPARE(d.w<QLineEdit>(d.f().Text9)->selectedText(), QStringLiteral("255"));
+        QCOMPARE(d.f().Text9.selLength(), 3);
+
+        // The weekday field shows exactly what was typed, where it was typed.
+        auto* weekday = d.w<QComboBox>(d.f().Combo2);
+        weekday->lineEdit()->setCursorPosition(0);
+        QTest::keyClicks(weekday->lineEdit(), QStringLiteral("ab"));
+        QCOMPARE(d.f().Combo2.text(), QStringLiteral("abTuesday"));
+        QCOMPARE(weekday->currentText(), QStringLiteral("abTuesday"));
+        QCOMPARE(d.f().Combo2.listIndex(), -1);
+        weekday->lineEdit()->clear();
+        d.f().Combo2.userEdit(QString());
+        QTest::keyClicks(weekday->lineEdit(), QStringLiteral("Fr"));
+        QCOMPARE(d.f().Combo2.text(), QStringLiteral("Fr"));
+        QCOMPARE(weekday->currentText(), QStringLiteral("Fr"));
     }
 
     void theCompactWindowIsBorderlessOutOfTheTaskbarAndOnTop() {

@@ -185,6 +185,12 @@ private slots:
             << "08:00\r\n12:00"
             << "The schedule has 1 activity and 2 times. Give every activity one time, then save "
                "again.";
+        QTest::newRow("an activity that reads as a header")
+            << "Monday"
+            << "Meet\r\n[Wednesday]"
+            << "08:00\r\n09:00"
+            << "A schedule line cannot read [Wednesday]: it would start that weekday's section. "
+               "Nothing was saved.";
     }
     void refusedSaves() {
         QFETCH(QString, weekday);

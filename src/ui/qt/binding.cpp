@@ -148,6 +148,16 @@ void setWidgetText(QWidget* w, const QString& text) {
         e->setPlainText(text);
 }
 
+// The text of a one-line field as the model may hold it: no line break of any kind.
+QString singleLine(const QString& widget) {
+    QString out = representableOnly(widget);
+    out.remove(u'\n');
+    out.remove(u'\r');
+    out.remove(QChar(0x240A));
+    out.remove(QChar(0x240D));
+    return out;
+}
+
 class MainWindowWidget final : public QMainWindow {
 public:
     explicit MainWindowWidget(Form1& form) : form_(form) {}
@@ -199,6 +209,9 @@ Binding::Binding(Form1& form) : form_(form) {
         forget(w);
     };
     form.hooks.unloaded = [this] {
+        // A message box still waiting (the desktop ended the program meanwhile) closes too.
+        if (QWidget* modal = QApplication::activeModalWidget())
+            modal->close();
         main_->hide();
         QTimer::singleShot(0, qApp, &QCoreApplication::quit);
     };
@@ -314,6 +327,8 @@ QWidget* Binding::create(ui::Control& control, QWidget* parent) {
         auto* w = new QComboBox(parent);
         w->setEditable(true);
         w->setInsertPolicy(QComboBox::NoInsert);
+        // Inline completion would show a text the model does not hold.
+        w->setCompleter(nullptr);
         w->setAccessibleName(control.name());
         w->addItems(combo->items());
         w->lineEdit()->installEventFilter(this);
@@ -327,7 +342,7 @@ QWidget* Binding::create(ui::Control& control, QWidget* parent) {
             (void)w;
         });
         connect(w->lineEdit(), &QLineEdit::textEdited, this, [this, combo, w](const QString& t) {
-            const QString kept = representableOnly(t);
+            const QString kept = singleLine(t);
             combo->userEdit(kept);
             if (kept != t) {
                 const QSignalBlocker block(w->lineEdit());
@@ -464,9 +479,15 @@ void Binding::apply(ui::Control& control, ui::Prop prop) {
     } else if (auto* combo = dynamic_cast<ui::ComboBox*>(&control)) {
         auto* c = static_cast<QComboBox*>(w);
         if (prop == ui::Prop::ListIndex || prop == ui::Prop::Text) {
+            // Only what differs is set, and the caret stays where the user typed.
             const QSignalBlocker blockEdit(c->lineEdit());
-            c->setCurrentIndex(combo->listIndex());
-            c->lineEdit()->setText(combo->text());
+            const int caret = c->lineEdit()->cursorPosition();
+            if (c->currentIndex() != combo->listIndex())
+                c->setCurrentIndex(combo->listIndex());
+            if (c->lineEdit()->text() != combo->text()) {
+                c->lineEdit()->setText(combo->text());
+                c->lineEdit()->setCursorPosition(std::min(caret, int(combo->text().size())));
+            }
         }
     } else if (auto* frame = dynamic_cast<ui::Frame*>(&control)) {
         if (prop == ui::Prop::Caption)
@@ -489,15 +510,17 @@ void Binding::textEdited(ui::Control& control) {
     if (!box || !w)
         return;
     const QString raw = widgetText(w);
-    const QString kept = representableOnly(raw);
+    const QString kept = box->multiLine() ? representableOnly(raw) : singleLine(raw);
     int pos = cursorPos(w);
     if (kept != raw) {
-        // A paste of characters the files cannot hold: they never enter the box.
+        // A paste of characters the files cannot hold, or of line breaks into a one-line box
+        // (they would split a line of the settings file): they never enter the box.
         pos = std::max(0, pos - int(raw.size() - kept.size()));
         setWidgetText(w, kept);
         setWidgetSelection(w, pos, 0);
     }
-    box->userEdit(toModelText(kept), toModelPos(kept, pos));
+    if (!box->userEdit(toModelText(kept), toModelPos(kept, pos)))
+        apply(*box, ui::Prop::Text);
 }
 
 void Binding::forget(ui::Window& window) {
@@ -572,8 +595,19 @@ bool Binding::eventFilter(QObject* watched, QEvent* event) {
         // A wheel over a closed list would change the selection behind the model's back.
         return dynamic_cast<ui::ComboBox*>(control) != nullptr;
     case QEvent::FocusIn:
-        if (auto* box = dynamic_cast<ui::TextBox*>(control))
-            box->gotFocus();
+        if (auto* box = dynamic_cast<ui::TextBox*>(control)) {
+            if (static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason) {
+                // The press that gave the focus places the caret after this event: the
+                // handler's selection must come after it.
+                QPointer<QObject> guard(watched);
+                QTimer::singleShot(0, this, [this, box, guard] {
+                    if (guard && controls_.value(guard.data()) == box)
+                        box->gotFocus();
+                });
+            } else {
+                box->gotFocus();
+            }
+        }
         break;
     case QEvent::MouseButtonRelease: {
         auto* me = static_cast<QMouseEvent*>(event);

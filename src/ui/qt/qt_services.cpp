@@ -40,7 +40,7 @@ bool usable(const QString& folder) {
 
 QtServices::QtServices() {
     const QString beside = applicationFolder() + QStringLiteral("/data");
-    if (QFileInfo(beside).isDir() || usable(beside)) {
+    if (usable(beside)) {
         dataFolder_ = beside;
     } else {
         const QString own = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
