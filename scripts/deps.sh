@@ -12,6 +12,7 @@ dpkg -s fonts-liberation >/dev/null 2>&1 || need+=(fonts-liberation)
 if [ "${1:-}" = test ]; then
   command -v Xvfb >/dev/null || need+=(xvfb)
   command -v xdotool >/dev/null || need+=(xdotool)
+  command -v pgrep >/dev/null || need+=(procps)
 fi
 if ((${#need[@]})); then
   if [ "$(id -u)" = 0 ]; then
