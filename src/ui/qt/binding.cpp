@@ -333,22 +333,20 @@ QWidget* Binding::create(ui::Control& control, QWidget* parent) {
         w->addItems(combo->items());
         w->lineEdit()->installEventFilter(this);
         controls_.insert(w->lineEdit(), &control);
-        connect(w, &QComboBox::activated, this, [this, combo, w](int i) {
+        connect(w, &QComboBox::activated, this, [this, combo](int i) {
             try {
                 combo->pick(i);
             } catch (const FileError&) {
             }
             apply(*combo, ui::Prop::ListIndex);
-            (void)w;
         });
-        connect(w->lineEdit(), &QLineEdit::textEdited, this, [this, combo, w](const QString& t) {
+        connect(w->lineEdit(), &QLineEdit::textEdited, this, [combo, w](const QString& t) {
             const QString kept = singleLine(t);
             combo->userEdit(kept);
             if (kept != t) {
                 const QSignalBlocker block(w->lineEdit());
                 w->lineEdit()->setText(kept);
             }
-            (void)this;
         });
         return w;
     }

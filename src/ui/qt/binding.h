@@ -58,7 +58,6 @@ private:
     QHash<const ui::Control*, QPointer<QAction>> actions_;
     QHash<const ui::Control*, QPointer<QTimer>> timers_;
     QHash<const QObject*, ui::Control*> controls_;
-    int applying_ = 0;
 };
 
 } // namespace dayloom::qt
