@@ -17,10 +17,6 @@ namespace {
 
 constexpr int kMaxRecoveries = 3;
 
-QString errorLine(const FileError& e) {
-    return QStringLiteral("Error nr  %1 %2").arg(e.number()).arg(e.description());
-}
-
 // Whether the settings that shut-down would write can be written and read back.
 bool settingsWritable(Form1& f) {
     try {
@@ -47,15 +43,16 @@ void fatalReadPath(Form1& f, const FileError& e) {
     io::removeFile(f.dataFile(settings::kFileName));
     if (!settingsWritable(f)) {
         // Restarting would read the same broken file again: go on with what was applied.
-        f.services.messageBox(errorLine(e) + QStringLiteral("\nThe settings file cannot be "
-                                                            "written; the program goes on "
-                                                            "with the settings it has"),
+        f.services.messageBox(e.numberedLine() + QStringLiteral("\nThe settings file cannot be "
+                                                                "written; the program goes on "
+                                                                "with the settings it has"),
                               QStringLiteral("Error"), ui::MessageButtons::Ok);
         if (!f.isUnloaded())
             finishWithoutSettings(f);
         return;
     }
-    f.services.messageBox(errorLine(e) + QStringLiteral("\nCorecting error and restarting program"),
+    f.services.messageBox(e.numberedLine() +
+                              QStringLiteral("\nCorecting error and restarting program"),
                           QStringLiteral("Error"), ui::MessageButtons::Ok);
     // Ended by the desktop while the message waited: no new instance.
     if (f.isUnloaded())
@@ -76,7 +73,8 @@ void attach(Form1& f) {
 }
 
 QString aboutText() {
-    return QStringLiteral("Visit " DAYLOOM_WEB_ADDRESS " for info.\nReport bugs to " DAYLOOM_BUG_ADDRESS);
+    return QStringLiteral("Visit " DAYLOOM_WEB_ADDRESS
+                          " for info.\nReport bugs to " DAYLOOM_BUG_ADDRESS);
 }
 
 void Form1_Load(Form1& f) {
@@ -107,8 +105,7 @@ void Form1_Load(Form1& f) {
                 SelectToday(f);
                 step = Step::Done;
                 break;
-            case Step::Done:
-                break;
+            case Step::Done: break;
             }
         } catch (const FileError& e) {
             bool recovered = false;
@@ -144,9 +141,13 @@ void Form1_Unload(Form1& f) {
     }
 }
 
-QString dateText(const QDate& date) { return date.toString(QStringLiteral("yyyy-MM-dd")); }
+QString dateText(const QDate& date) {
+    return date.toString(QStringLiteral("yyyy-MM-dd"));
+}
 
-QString todayText(const Form1& f) { return dateText(f.services.now().date()); }
+QString todayText(const Form1& f) {
+    return dateText(f.services.now().date());
+}
 
 void SelectToday(Form1& f) {
     const QDate today = f.services.now().date();

@@ -6,6 +6,10 @@ FileError::FileError(int number, QString description)
     : std::runtime_error(description.toStdString()), number_(number),
       description_(std::move(description)) {}
 
+QString FileError::numberedLine() const {
+    return QStringLiteral("Error nr  %1 %2").arg(number_).arg(description_);
+}
+
 QString FileError::standardDescription(int number) {
     switch (number) {
     case TypeMismatch: return QStringLiteral("Type mismatch");

@@ -25,6 +25,9 @@ public:
     int number() const { return number_; }
     const QString& description() const { return description_; }
 
+    // "Error nr  " (two blanks), the number and the description, as start-up reports it.
+    QString numberedLine() const;
+
     static QString standardDescription(int number);
 
 private:

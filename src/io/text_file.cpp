@@ -47,6 +47,12 @@ QString LineReader::readLine() {
     return line;
 }
 
+QStringList LineReader::readRemaining() {
+    QStringList lines = splitLines(text_.mid(pos_));
+    pos_ = text_.size();
+    return lines;
+}
+
 QStringList splitLines(const QString& text) {
     QStringList lines;
     qsizetype pos = 0;

@@ -20,6 +20,8 @@ public:
     bool atEnd() const { return pos_ >= text_.size(); }
     // Throws FileError 62 when no line is left.
     QString readLine();
+    // Every line not read yet.
+    QStringList readRemaining();
 
 private:
     QString text_;

@@ -87,9 +87,8 @@ void Command1_Click(Form1& f) {
     try {
         StoreNote(f, name, f.Text2.text());
     } catch (const FileError& e) {
-        f.services.messageBox(QStringLiteral("Error nr  %1 %2\nThe note %3 was not saved.")
-                                  .arg(e.number())
-                                  .arg(e.description(), name),
+        f.services.messageBox(e.numberedLine() +
+                                  QStringLiteral("\nThe note %1 was not saved.").arg(name),
                               QStringLiteral("Error"), ui::MessageButtons::Ok);
         return;
     }

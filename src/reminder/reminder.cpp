@@ -14,8 +14,7 @@ void attachForm2(Form1& f, Form2& w) {
 void Timer1_Timer(Form1& f) {
     // Touching the compact window loads it; the reminder line arrives with the ticker itself.
     f.form2();
-    const QString today = f.services.now().date().toString(QStringLiteral("yyyy-MM-dd"));
-    if (today.right(10) != f.Label44.caption().right(10))
+    if (shell::todayText(f).right(10) != f.Label44.caption().right(10))
         shell::SelectToday(f);
 }
 

@@ -13,14 +13,14 @@ QStringList readRepeatFile(const Form1& f) {
     const QString path = f.dataFile(kRepeatFileName);
     try {
         io::LineReader reader(path);
-        return readAllLines(reader);
+        return reader.readRemaining();
     } catch (const FileError& e) {
         if (e.number() != FileError::FileNotFound)
             throw;
     }
     io::writeFile(path, defaultRepeatFile(f.Combo2.items()));
     io::LineReader reader(path);
-    return readAllLines(reader);
+    return reader.readRemaining();
 }
 
 void showError(Form1& f, const QString& text) {

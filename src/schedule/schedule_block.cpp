@@ -5,13 +5,6 @@
 
 namespace schedule {
 
-QStringList readAllLines(io::LineReader& reader) {
-    QStringList lines;
-    while (!reader.atEnd())
-        lines.append(reader.readLine());
-    return lines;
-}
-
 std::optional<long long> blockCount(const QString& line) {
     if (line.isEmpty())
         return std::nullopt;

@@ -20,9 +20,6 @@ struct Columns {
     bool operator==(const Columns&) const = default;
 };
 
-// Every line a reader has left, by its line rules.
-QStringList readAllLines(io::LineReader& reader);
-
 // The count of a block: decimal digits only, no sign and no blanks.
 std::optional<long long> blockCount(const QString& line);
 

@@ -13,7 +13,7 @@ void LoadTodaysSchedule(Form1& f) {
     std::optional<Columns> saved;
     try {
         io::LineReader reader(path);
-        saved = todaysColumns(readAllLines(reader), shell::todayText(f));
+        saved = todaysColumns(reader.readRemaining(), shell::todayText(f));
     } catch (const FileError&) {
         // A missing or unreadable file becomes the placeholder, which leads to the repeating
         // schedule; when even that cannot be written the columns come out the same.

@@ -116,7 +116,7 @@ private slots:
         file.write("2\rTea\nbreak\r\n16:00");
         file.close();
         io::LineReader reader(file.fileName());
-        const QStringList read = schedule::readAllLines(reader);
+        const QStringList read = reader.readRemaining();
         Columns got;
         qsizetype pos = 0;
         schedule::readBlock(read, pos, got);

@@ -148,6 +148,19 @@ void setWidgetText(QWidget* w, const QString& text) {
         e->setPlainText(text);
 }
 
+// The widget's caret and selection into the model, and back; the model counts a line break as
+// two characters.
+void takeSelection(ui::TextBox& box, QWidget* w) {
+    const QString t = widgetText(w);
+    const int start = toModelPos(t, cursorPos(w));
+    box.userSelect(start, toModelPos(t, cursorPos(w) + selectionLength(w)) - start);
+}
+
+void showSelection(const ui::TextBox& box, QWidget* w) {
+    const int start = toWidgetPos(box.text(), box.selStart());
+    setWidgetSelection(w, start, toWidgetPos(box.text(), box.selStart() + box.selLength()) - start);
+}
+
 // The text of a one-line field as the model may hold it: no line break of any kind.
 QString singleLine(const QString& widget) {
     QString out = representableOnly(widget);
@@ -304,23 +317,14 @@ QWidget* Binding::create(ui::Control& control, QWidget* parent) {
             w->setVerticalScrollBarPolicy(v ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
             w->setAccessibleName(control.name());
             connect(w, &QPlainTextEdit::textChanged, this, [this, box] { textEdited(*box); });
-            connect(w, &QPlainTextEdit::cursorPositionChanged, this, [this, box, w] {
-                const QString t = w->toPlainText();
-                box->userSelect(toModelPos(t, cursorPos(w)),
-                                toModelPos(t, cursorPos(w) + selectionLength(w)) -
-                                    toModelPos(t, cursorPos(w)));
-            });
+            connect(w, &QPlainTextEdit::cursorPositionChanged, this,
+                    [box, w] { takeSelection(*box, w); });
             return w;
         }
         auto* w = new QLineEdit(parent);
         w->setAccessibleName(control.name());
         connect(w, &QLineEdit::textEdited, this, [this, box] { textEdited(*box); });
-        connect(w, &QLineEdit::cursorPositionChanged, this, [box, w] {
-            const QString t = w->text();
-            box->userSelect(toModelPos(t, cursorPos(w)),
-                            toModelPos(t, cursorPos(w) + selectionLength(w)) -
-                                toModelPos(t, cursorPos(w)));
-        });
+        connect(w, &QLineEdit::cursorPositionChanged, this, [box, w] { takeSelection(*box, w); });
         return w;
     }
     if (auto* combo = dynamic_cast<ui::ComboBox*>(&control)) {
@@ -379,10 +383,10 @@ QWidget* Binding::create(ui::Control& control, QWidget* parent) {
 }
 
 void Binding::applyAll(ui::Control& control) {
-    for (const ui::Prop p : {ui::Prop::Geometry, ui::Prop::Caption, ui::Prop::Text,
-                             ui::Prop::BackColor, ui::Prop::ForeColor, ui::Prop::Font,
-                             ui::Prop::ListIndex, ui::Prop::Value, ui::Prop::Enabled,
-                             ui::Prop::Visible})
+    for (const ui::Prop p :
+         {ui::Prop::Geometry, ui::Prop::Caption, ui::Prop::Text, ui::Prop::BackColor,
+          ui::Prop::ForeColor, ui::Prop::Font, ui::Prop::ListIndex, ui::Prop::Value,
+          ui::Prop::Enabled, ui::Prop::Visible})
         apply(control, p);
     if (QWidget* w = widget(control); w && !control.toolTip().isEmpty())
         w->setToolTip(control.toolTip());
@@ -441,17 +445,12 @@ void Binding::apply(ui::Control& control, ui::Prop prop) {
     const QSignalBlocker block(w);
     switch (prop) {
     case ui::Prop::Geometry:
-        w->setGeometry(toPixels(control.left()), toPixels(control.top()),
-                       toPixels(control.width()), toPixels(control.height()));
+        w->setGeometry(toPixels(control.left()), toPixels(control.top()), toPixels(control.width()),
+                       toPixels(control.height()));
         return;
-    case ui::Prop::Visible:
-        w->setVisible(control.visible());
-        return;
-    case ui::Prop::Enabled:
-        w->setEnabled(control.enabled());
-        return;
-    default:
-        break;
+    case ui::Prop::Visible: w->setVisible(control.visible()); return;
+    case ui::Prop::Enabled: w->setEnabled(control.enabled()); return;
+    default: break;
     }
     if (auto* label = dynamic_cast<ui::Label*>(&control)) {
         auto* l = static_cast<QLabel*>(w);
@@ -466,13 +465,9 @@ void Binding::apply(ui::Control& control, ui::Prop prop) {
             const QString shown = toWidgetText(box->text());
             if (widgetText(w) != shown)
                 setWidgetText(w, shown);
-            setWidgetSelection(w, toWidgetPos(box->text(), box->selStart()),
-                               toWidgetPos(box->text(), box->selStart() + box->selLength()) -
-                                   toWidgetPos(box->text(), box->selStart()));
+            showSelection(*box, w);
         } else if (prop == ui::Prop::Selection) {
-            setWidgetSelection(w, toWidgetPos(box->text(), box->selStart()),
-                               toWidgetPos(box->text(), box->selStart() + box->selLength()) -
-                                   toWidgetPos(box->text(), box->selStart()));
+            showSelection(*box, w);
         }
     } else if (auto* combo = dynamic_cast<ui::ComboBox*>(&control)) {
         auto* c = static_cast<QComboBox*>(w);
@@ -542,11 +537,7 @@ bool Binding::keyEvent(ui::Control& control, QObject* watched, QKeyEvent* e) {
     const int shift = shiftState(e);
     const int ch = charCode(e);
     if (auto* box = dynamic_cast<ui::TextBox*>(&control)) {
-        QWidget* w = widget(control);
-        const QString t = widgetText(w);
-        box->userSelect(toModelPos(t, cursorPos(w)),
-                        toModelPos(t, cursorPos(w) + selectionLength(w)) -
-                            toModelPos(t, cursorPos(w)));
+        takeSelection(*box, widget(control));
         const int k = code ? box->keyDown(code, shift) : 0;
         if (!guard)
             return true;
@@ -587,8 +578,7 @@ bool Binding::eventFilter(QObject* watched, QEvent* event) {
     if (!control)
         return QObject::eventFilter(watched, event);
     switch (event->type()) {
-    case QEvent::KeyPress:
-        return keyEvent(*control, watched, static_cast<QKeyEvent*>(event));
+    case QEvent::KeyPress: return keyEvent(*control, watched, static_cast<QKeyEvent*>(event));
     case QEvent::Wheel:
         // A wheel over a closed list would change the selection behind the model's back.
         return dynamic_cast<ui::ComboBox*>(control) != nullptr;
@@ -621,8 +611,7 @@ bool Binding::eventFilter(QObject* watched, QEvent* event) {
         }
         break;
     }
-    default:
-        break;
+    default: break;
     }
     return QObject::eventFilter(watched, event);
 }
