@@ -1,3 +1,3 @@
-#include "ui/qt/application.h"
+#include "binding/application.h"
 
 int main(int argc, char** argv) { return dayloom::qt::run(argc, argv); }

@@ -2,18 +2,38 @@
 
 #include <array>
 
-namespace appearance {
+namespace app {
+namespace {
 
-std::optional<QString> fontName(int position) {
-    // Some items are shown under a shorter name than the font they set.
-    static const std::array<QString, 7> names = {
-        QStringLiteral("Arial"),   QStringLiteral("Arial Black"),     QStringLiteral("Comic Sans MS"),
-        QStringLiteral("Courier"), QStringLiteral("MS Sans Serif"),   QStringLiteral("Times New Roman"),
-        QStringLiteral("Verdana"),
-    };
-    if (position < 0 || position >= int(names.size()))
-        return std::nullopt;
-    return names[std::size_t(position)];
+struct FontChoice {
+    const char* shown;
+    const char* font;
+};
+
+// Some items are shown under a shorter name than the font they set.
+constexpr std::array<FontChoice, 7> kFonts = {{
+    {"Arial", "Arial"},
+    {"Arial Black", "Arial Black"},
+    {"Comic Sans", "Comic Sans MS"},
+    {"Courier", "Courier"},
+    {"Sans Serif", "MS Sans Serif"},
+    {"Times", "Times New Roman"},
+    {"Verdana", "Verdana"},
+}};
+
+} // namespace
+
+QStringList fontListItems() {
+    QStringList items;
+    for (const FontChoice& c : kFonts)
+        items.append(QString::fromLatin1(c.shown));
+    return items;
 }
 
-} // namespace appearance
+std::optional<QString> fontName(int position) {
+    if (position < 0 || position >= int(kFonts.size()))
+        return std::nullopt;
+    return QString::fromLatin1(kFonts[std::size_t(position)].font);
+}
+
+} // namespace app

@@ -1,13 +1,17 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
-namespace appearance {
+namespace app {
+
+// The fonts of the font list, as the list shows them.
+QStringList fontListItems();
 
 // The font name that a position of the font list stands for; nothing for no selection (-1)
 // or a position outside the list.
 std::optional<QString> fontName(int position);
 
-} // namespace appearance
+} // namespace app

@@ -1,16 +1,12 @@
 #include "app/form1.h"
 
-#include "app/appearance.h"
-#include "app/shell.h"
-#include "app/views.h"
-#include "calendar/calendar.h"
-#include "notes/notes.h"
-#include "reminder/reminder.h"
-#include "schedule/schedule.h"
-#include "startup/startup.h"
+#include "app/font_table.h"
+#include "app/panels.h"
+#include "app/year_range.h"
 
 #include <QDir>
 
+namespace app {
 namespace {
 
 const ui::Font kTimes975{QStringLiteral("Times New Roman"), 9.75};
@@ -46,33 +42,51 @@ void frame(ui::Frame& f, const QString& caption, int left, int top, int width, i
 } // namespace
 
 Form1::Form1(ui::Services& s) : ui::Window(QStringLiteral("Form1"), s), services(s) {
+    buildWindow();
+    buildCalendarPanel();
+    buildNotesPanel();
+    buildTodaysSchedulePanel();
+    buildRepeatingSchedulePanel();
+    buildReminderPanel();
+    buildSettingsFrame();
+    buildMaximizedModeFrame();
+    buildMenus();
+}
+
+Form1::~Form1() = default;
+
+void Form1::buildWindow() {
     setCaption(QStringLiteral("Dayloom"));
     setBackColor(ui::kWhite);
     setBorder(ui::Border::FixedToolWindow);
-    place(0, 0, 6390, 3675);
+    place(0, 0, 6390, kMainWindowHeight);
     setVisible(false);
 
-    frame(Frame1, QStringLiteral("Date"), 120, 120, 3015, 2775, true);
-    frame(Frame2, QStringLiteral("Notes"), 3240, 120, 3015, 2775, true);
-    frame(Frame3, QStringLiteral("Todays Schedule"), 120, 3000, 3015, 3855, false);
-    frame(Frame4, QStringLiteral("Repeating Schedule"), 3240, 3000, 3015, 3855, false);
-    frame(Frame5, QStringLiteral("Next Activity"), 120, 6960, 6135, 1935, false);
-    frame(Frame6, QStringLiteral("Settings"), 1440, 240, 4575, 1575, true);
-    frame(Frame7, QStringLiteral("Maximized mode"), 3000, 240, 1455, 1215, true);
+    const int right = 3240;
+    frame(Frame1, QStringLiteral("Date"), 120, kFirstRowTop, 3015, kCalendarRowHeight, true);
+    frame(Frame2, QStringLiteral("Notes"), right, kFirstRowTop, 3015, kCalendarRowHeight, true);
+    frame(Frame3, QStringLiteral("Todays Schedule"), 120, kScheduleRowTop, 3015,
+          kScheduleRowHeight, false);
+    frame(Frame4, QStringLiteral("Repeating Schedule"), right, kScheduleRowTop, 3015,
+          kScheduleRowHeight, false);
+    frame(Frame5, QStringLiteral("Next Activity"), 120, kReminderTop, 6135, kReminderHeight,
+          false);
 
     VScroll1.place(2880, 480, 135, 255);
-    VScroll1.setRange(0, 96);
-    VScroll1.setValue(96);
+    VScroll1.setRange(0, kYearScrollMax);
+    VScroll1.setValue(kYearScrollMax);
     File1.place(5760, 0, 375, 285);
     File1.setVisible(false);
     File1.setPattern(QStringLiteral("*."));
     File1.setPath(QDir::currentPath());
+}
 
+void Form1::buildCalendarPanel() {
     Combo1.place(120, 360, 1575, 315);
     Combo1.setItems({"January", "February", "Mars", "April", "May", "june", "July", "August",
                      "September", "October", "November", "December"});
     Combo1.setText(QStringLiteral("Januari"));
-    box(Text1, 1920, 360, 855, 285, QStringLiteral("2003"));
+    box(Text1, 1920, 360, 855, 285, QString::number(kFirstYear));
 
     const std::pair<ui::Label*, const char*> headers[] = {
         {&mo, "M"}, {&ti, "T"}, {&on, "O"}, {&to, "T"}, {&fr, "F"}, {&lo, "L"}, {&so, "S"}};
@@ -100,12 +114,16 @@ Form1::Form1(ui::Services& s) : ui::Window(QStringLiteral("Form1"), s), services
               ui::Align::Center);
         c.setFont(n == 35 ? ui::Font{QStringLiteral("Arial"), 9.75} : kTimes975);
     }
+}
 
+void Form1::buildNotesPanel() {
     box(Text2, 120, 360, 2775, 1935, {}, true, ui::ScrollBars::Both);
     button(Command2, 1080, 2400, QStringLiteral("Clear"));
     button(Command1, 2040, 2400, QStringLiteral("Save"));
     Command1.setEnabled(false);
+}
 
+void Form1::buildTodaysSchedulePanel() {
     label(Label44, 120, 240, 2775, 255, QStringLiteral("Monday 2000-01-01"), ui::Align::Right);
     label(Label39, 120, 600, 1455, 255, QStringLiteral("Activity"));
     label(Label40, 2040, 600, 495, 255, QStringLiteral("Time"));
@@ -113,7 +131,9 @@ Form1::Form1(ui::Services& s) : ui::Window(QStringLiteral("Form1"), s), services
     box(Text4, 2040, 840, 855, 2535, {}, true, ui::ScrollBars::Vertical);
     button(Command3, 1080, 3480, QStringLiteral("Clear"));
     button(Command4, 2040, 3480, QStringLiteral("Save"));
+}
 
+void Form1::buildRepeatingSchedulePanel() {
     label(Label43, 120, 240, 690, 195, QStringLiteral("Weekday"));
     Combo2.place(1560, 240, 1335, 315);
     Combo2.setItems({"Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"});
@@ -124,7 +144,9 @@ Form1::Form1(ui::Services& s) : ui::Window(QStringLiteral("Form1"), s), services
     box(Text6, 2040, 840, 855, 2535, {}, true, ui::ScrollBars::Vertical);
     button(Command6, 1080, 3480, QStringLiteral("Clear"));
     button(Command5, 2040, 3480, QStringLiteral("Save"));
+}
 
+void Form1::buildReminderPanel() {
     Command7.place(120, 360, 1215, 255);
     Command7.setCaption(QStringLiteral("Minmize"));
     Command9.place(120, 720, 1215, 255);
@@ -132,7 +154,10 @@ Form1::Form1(ui::Services& s) : ui::Window(QStringLiteral("Form1"), s), services
     Command8.place(120, 1560, 1215, 255);
     Command8.setCaption(QStringLiteral("Add to Startup"));
     Command8.setToolTip(QStringLiteral("Program will start minimized on windows startup"));
+}
 
+void Form1::buildSettingsFrame() {
+    frame(Frame6, QStringLiteral("Settings"), 1440, 240, 4575, 1575, true);
     label(Label48, 1080, 240, 615, 255, QStringLiteral("Red"), ui::Align::Center);
     label(Label49, 1680, 240, 615, 255, QStringLiteral("Green"), ui::Align::Center);
     label(Label50, 2280, 240, 615, 255, QStringLiteral("Blue"), ui::Align::Center);
@@ -148,16 +173,20 @@ Form1::Form1(ui::Services& s) : ui::Window(QStringLiteral("Form1"), s), services
     Label51.setFont(ui::Font{QStringLiteral("MS Sans Serif"), 9.75});
     Timer1.setInterval(1000);
     Timer1.setVisible(false);
+}
 
+void Form1::buildMaximizedModeFrame() {
+    frame(Frame7, QStringLiteral("Maximized mode"), 3000, 240, 1455, 1215, true);
     label(Label52, 120, 240, 1215, 255, QStringLiteral("Font"));
     Combo3.place(120, 480, 1215, 315);
-    Combo3.setItems({"Arial", "Arial Black", "Comic Sans", "Courier", "Sans Serif", "Times",
-                     "Verdana"});
-    Combo3.setText(QStringLiteral("Arial"));
+    Combo3.setItems(fontListItems());
+    Combo3.setText(Combo3.items().first());
     label(Label45, 120, 840, 735, 255, QStringLiteral("Font size:"));
     box(Text7, 960, 840, 375, 285, QStringLiteral("32"));
     Text7.setToolTip(QStringLiteral("Wont show in example"));
+}
 
+void Form1::buildMenus() {
     file.setCaption(QStringLiteral("File"));
     exit.setCaption(QStringLiteral("Exit"));
     view.setCaption(QStringLiteral("View"));
@@ -169,43 +198,16 @@ Form1::Form1(ui::Services& s) : ui::Window(QStringLiteral("Form1"), s), services
     activity.setCaption(QStringLiteral("Next Activity"));
     help.setCaption(QStringLiteral("Help"));
     about.setCaption(QStringLiteral("Abot Dayloom"));
-
-    shell::attach(*this);
-    views::attach(*this);
-    appearance::attach(*this);
-    ::calendar::attach(*this);
-    notes::attach(*this);
-    ::schedule::attach(*this);
-    reminder::attach(*this);
-    startup::attach(*this);
-}
-
-Form1::~Form1() = default;
-
-void Form1::load() {
-    if (loaded_)
-        return;
-    loaded_ = true;
-    ui::raise(onLoad);
-}
-
-void Form1::unload() {
-    if (unloaded_)
-        return;
-    unloaded_ = true;
-    ui::raise(onUnload);
-    setVisible(false);
-    if (hooks.unloaded)
-        hooks.unloaded();
 }
 
 Form2& Form1::form2() {
     if (!form2_) {
         form2_ = std::make_unique<Form2>(services);
-        reminder::attachForm2(*this, *form2_);
-        if (hooks.form2Loaded)
-            hooks.form2Loaded(*form2_);
-        ui::raise(form2_->onLoad);
+        if (attachForm2)
+            attachForm2(*form2_);
+        if (ui::Observer* o = observer())
+            o->windowLoaded(*form2_);
+        form2_->load();
     }
     return *form2_;
 }
@@ -213,12 +215,17 @@ Form2& Form1::form2() {
 void Form1::unloadForm2() {
     if (!form2_)
         return;
-    ui::raise(form2_->onUnload);
-    if (hooks.form2Unloading)
-        hooks.form2Unloading(*form2_);
+    form2_->unload();
     form2_.reset();
+}
+
+void Form1::takeReminderSnapshot() {
+    TodayActivitiesSnapshot = Text3.text();
+    TodayTimesSnapshot = Text4.text();
 }
 
 QString Form1::dataFile(const QString& name) const {
     return services.dataFolder() + QLatin1Char('/') + name;
 }
+
+} // namespace app

@@ -9,8 +9,11 @@
 #include <memory>
 #include <vector>
 
+namespace app {
+
 // The main window: every panel of the planner with its controls as they stand at load, the
-// three state variables, and the compact window, loaded on first touch.
+// three state variables, and the compact window, loaded on first touch. Its Load event is the
+// program's start and its Unload event the program's end.
 class Form1 final : public ui::Window {
 public:
     explicit Form1(ui::Services& services);
@@ -18,16 +21,13 @@ public:
 
     ui::Services& services;
 
-    // Runs the Load event: the program's start.
-    void load();
-    // Runs the Unload event once and unloads the window: the program's end.
-    void unload();
-    bool isUnloaded() const { return unloaded_; }
-
-    // The compact window. Any access loads it (hidden, its Load event run) when it is not.
+    // The compact window. Any access loads it (hidden, its handlers attached, its Load event
+    // run) when it is not.
     Form2& form2();
     bool form2Loaded() const { return form2_ != nullptr; }
     void unloadForm2();
+    // Attaches the handlers of a freshly loaded compact window.
+    std::function<void(Form2&)> attachForm2;
 
     // The day cells Label1 to Label38 (n from 1) and the week labels v1 to v6 (k from 1).
     ui::Label& dayCell(int n) { return *cells_.at(n - 1); }
@@ -36,17 +36,18 @@ public:
     // A file of the data folder by name.
     QString dataFile(const QString& name) const;
 
-    // For the binding: told when the compact window comes and goes and when this window ends.
-    struct Hooks {
-        std::function<void(Form2&)> form2Loaded;
-        std::function<void(Form2&)> form2Unloading;
-        std::function<void()> unloaded;
-    } hooks;
+    // Procedures of the window that one part of the program owns and others call; the program
+    // attaches them with the handlers. Run them with ui::raise.
+    ui::Handler SelectToday;
+    ui::Handler ResetCellBackgrounds;
+    ui::Handler MarkNoteDays;
 
     // State besides the controls.
     QString MonthStartDate;
     QString TodayActivitiesSnapshot;
     QString TodayTimesSnapshot;
+    // The reminder snapshot becomes today's schedule as the panel holds it.
+    void takeReminderSnapshot();
 
     // Frames
     ui::Frame Frame1{this, this, QStringLiteral("Frame1")};
@@ -134,9 +135,19 @@ public:
     ui::MenuItem about{this, &help, QStringLiteral("about")};
 
 private:
+    void buildWindow();
+    void buildCalendarPanel();
+    void buildNotesPanel();
+    void buildTodaysSchedulePanel();
+    void buildRepeatingSchedulePanel();
+    void buildReminderPanel();
+    void buildSettingsFrame();
+    void buildMaximizedModeFrame();
+    void buildMenus();
+
     std::vector<std::unique_ptr<ui::Label>> weeks_;
     std::vector<std::unique_ptr<ui::Label>> cells_;
     std::unique_ptr<Form2> form2_;
-    bool loaded_ = false;
-    bool unloaded_ = false;
 };
+
+} // namespace app

@@ -1,5 +1,7 @@
 #include "app/form2.h"
 
+namespace app {
+
 Form2::Form2(const ui::TextMeasurer& measurer) : ui::Window(QStringLiteral("Form2"), measurer) {
     setCaption(QStringLiteral("Form2"));
     setBorder(ui::Border::None);
@@ -11,3 +13,5 @@ Form2::Form2(const ui::TextMeasurer& measurer) : ui::Window(QStringLiteral("Form
     Label1.setCaption(QStringLiteral("Time 00:00:00 Activity in 00:00:00"));
     Label1.setAutoSize(true);
 }
+
+} // namespace app

@@ -3,6 +3,8 @@
 #include "ui/controls.h"
 #include "ui/window.h"
 
+namespace app {
+
 // The compact window: a borderless strip, not in the task bar, with the reminder line.
 class Form2 final : public ui::Window {
 public:
@@ -10,3 +12,5 @@ public:
 
     ui::Label Label1{this, this, QStringLiteral("Label1")};
 };
+
+} // namespace app

@@ -3,17 +3,18 @@
 #include "app/form1.h"
 #include "calendar/month_grid.h"
 #include "calendar/week_numbers.h"
-#include "io/file_error.h"
+#include "app/year_range.h"
 #include "io/number_text.h"
-#include "notes/notes.h"
 #include "ui/control.h"
 
 namespace calendar {
 namespace {
 
+using app::Form1;
+
 constexpr ui::Rgb kTodayMark{200, 200, 200};
-const QString kFirstYear = QStringLiteral("2003");
-const QString kLastYear = QStringLiteral("2099");
+const QString kFirstYear = QString::number(app::kFirstYear);
+const QString kLastYear = QString::number(app::kLastYear);
 
 // A year text is accepted when it reads as a number above 2002 and below 2100. A text that is
 // no whole number in digits alone (letters, blanks, a fraction pasted in) is refused the same
@@ -23,7 +24,7 @@ bool yearInRange(const QString& text) {
         if (c < u'0' || c > u'9')
             return false;
     const auto v = io::toNumber(text);
-    return v && *v > 2002 && *v < 2100;
+    return v && *v >= app::kFirstYear && *v <= app::kLastYear;
 }
 
 void writeCaptions(Form1& f, const MonthCaptions& captions) {
@@ -97,7 +98,7 @@ void Combo1_Click(Form1& f) {
     ResetDayNumbers(f);
     AlignMonthStart(f);
     ResetCellBackgrounds(f);
-    notes::MarkNoteDays(f);
+    ui::raise(f.MarkNoteDays);
     UpdateWeekNumbers(f);
 }
 
@@ -108,13 +109,13 @@ void Text1_Change(Form1& f) {
     showNoDaySelected(f);
     ResetDayNumbers(f);
     AlignMonthStart(f);
-    notes::MarkNoteDays(f);
+    ui::raise(f.MarkNoteDays);
     ResetCellBackgrounds(f);
     UpdateWeekNumbers(f);
 }
 
 void VScroll1_Change(Form1& f) {
-    f.Text1.setText(QString::number(2099 - f.VScroll1.value()));
+    f.Text1.setText(QString::number(app::yearForScrollValue(f.VScroll1.value())));
 }
 
 void Text1_KeyDown(Form1& f, int& keyCode) {
@@ -124,7 +125,7 @@ void Text1_KeyDown(Form1& f, int& keyCode) {
             f.VScroll1.setValue(f.VScroll1.value() - 1);
         else if (keyCode == ui::key::Down || keyCode == ui::key::Left)
             f.VScroll1.setValue(f.VScroll1.value() + 1);
-    } catch (const FileError&) {
+    } catch (const ui::InvalidValue&) {
     }
     keyCode = 0;
     f.Text1.setSelStart(0);

@@ -1,5 +1,7 @@
 #include "io/file_error.h"
 
+namespace io {
+
 FileError::FileError(int number) : FileError(number, standardDescription(number)) {}
 
 FileError::FileError(int number, QString description)
@@ -8,6 +10,10 @@ FileError::FileError(int number, QString description)
 
 QString FileError::numberedLine() const {
     return QStringLiteral("Error nr  %1 %2").arg(number_).arg(description_);
+}
+
+QString FileError::compactNumberedLine() const {
+    return QStringLiteral("Error nr.%1 %2").arg(number_).arg(description_);
 }
 
 QString FileError::standardDescription(int number) {
@@ -23,3 +29,5 @@ QString FileError::standardDescription(int number) {
     default: return QStringLiteral("Application-defined or object-defined error");
     }
 }
+
+} // namespace io

@@ -4,6 +4,8 @@
 
 #include <stdexcept>
 
+namespace io {
+
 // A failure of file access (or of a conversion the program treats the same way), carrying the
 // number the handlers test and a description for the messages that show it.
 class FileError final : public std::runtime_error {
@@ -27,6 +29,9 @@ public:
 
     // "Error nr  " (two blanks), the number and the description, as start-up reports it.
     QString numberedLine() const;
+    // "Error nr." right before the number, then a blank and the description, as the schedules
+    // report a failure.
+    QString compactNumberedLine() const;
 
     static QString standardDescription(int number);
 
@@ -34,3 +39,5 @@ private:
     int number_;
     QString description_;
 };
+
+} // namespace io

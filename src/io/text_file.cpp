@@ -13,7 +13,7 @@ namespace {
 
 int missingNumber(const QString& path) {
     const QFileInfo info(path);
-    return info.absoluteDir().exists() ? FileError::FileNotFound : FileError::PathNotFound;
+    return info.absoluteDir().exists() ? io::FileError::FileNotFound : io::FileError::PathNotFound;
 }
 
 } // namespace
@@ -21,19 +21,19 @@ int missingNumber(const QString& path) {
 LineReader::LineReader(const QString& path) {
     const QFileInfo info(path);
     if (!info.exists())
-        throw FileError(missingNumber(path));
+        throw io::FileError(missingNumber(path));
     if (info.isDir())
-        throw FileError(FileError::PathFileAccess);
+        throw io::FileError(io::FileError::PathFileAccess);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw FileError(file.error() == QFileDevice::PermissionsError ? FileError::PermissionDenied
-                                                                      : FileError::PathFileAccess);
+        throw io::FileError(file.error() == QFileDevice::PermissionsError ? io::FileError::PermissionDenied
+                                                                      : io::FileError::PathFileAccess);
     text_ = decode(file.readAll());
 }
 
 QString LineReader::readLine() {
     if (atEnd())
-        throw FileError(FileError::InputPastEnd);
+        throw io::FileError(io::FileError::InputPastEnd);
     const qsizetype cr = text_.indexOf(QLatin1Char('\r'), pos_);
     if (cr < 0) {
         QString line = text_.mid(pos_);
@@ -73,20 +73,20 @@ QStringList splitLines(const QString& text) {
 void writeFile(const QString& path, const QString& text) {
     const QFileInfo info(path);
     if (!info.absoluteDir().exists())
-        throw FileError(FileError::PathNotFound);
+        throw io::FileError(io::FileError::PathNotFound);
     if (info.isDir())
-        throw FileError(FileError::PathFileAccess);
+        throw io::FileError(io::FileError::PathFileAccess);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        throw FileError(file.error() == QFileDevice::PermissionsError ? FileError::PermissionDenied
-                                                                      : FileError::PathFileAccess);
+        throw io::FileError(file.error() == QFileDevice::PermissionsError ? io::FileError::PermissionDenied
+                                                                      : io::FileError::PathFileAccess);
     const QByteArray bytes = encode(text);
     if (file.write(bytes) != bytes.size()) {
         file.cancelWriting();
-        throw FileError(FileError::DiskFull);
+        throw io::FileError(io::FileError::DiskFull);
     }
     if (!file.commit())
-        throw FileError(FileError::PathFileAccess);
+        throw io::FileError(io::FileError::PathFileAccess);
 }
 
 bool removeFile(const QString& path) {

@@ -13,12 +13,12 @@ inline const QString kCrLf = QStringLiteral("\r\n");
 // Reads a whole file when opened; lines are then taken one at a time.
 class LineReader final {
 public:
-    // Throws FileError 53 (no such file) or 76 (its folder does not exist), or 75 for a path that
+    // Throws io::FileError 53 (no such file) or 76 (its folder does not exist), or 75 for a path that
     // names no file that can be read (a folder, for one).
     explicit LineReader(const QString& path);
 
     bool atEnd() const { return pos_ >= text_.size(); }
-    // Throws FileError 62 when no line is left.
+    // Throws io::FileError 62 when no line is left.
     QString readLine();
     // Every line not read yet.
     QStringList readRemaining();
@@ -33,7 +33,7 @@ private:
 QStringList splitLines(const QString& text);
 
 // Replaces the file with the text, encoded. Written to a temporary file and renamed, so a
-// failure leaves the old file whole. Throws FileError (76 when the folder is missing).
+// failure leaves the old file whole. Throws io::FileError (76 when the folder is missing).
 void writeFile(const QString& path, const QString& text);
 
 // Deletes a file; returns false when it could not (a missing file among others).

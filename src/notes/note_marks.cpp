@@ -1,6 +1,6 @@
 #include "notes/note_marks.h"
 
-#include "notes/note_files.h"
+#include "notes/note_names.h"
 
 #include <QStringMatcher>
 

@@ -1,14 +1,16 @@
 #include "notes/notes.h"
 
 #include "app/form1.h"
-#include "calendar/calendar.h"
+#include "app/messages.h"
 #include "io/file_error.h"
 #include "io/text_file.h"
-#include "notes/note_files.h"
 #include "notes/note_marks.h"
+#include "notes/note_names.h"
 
 namespace notes {
 namespace {
+
+using app::Form1;
 
 constexpr ui::Rgb kSelectedDay{230, 230, 230};
 constexpr ui::Rgb kRed{255, 0, 0};
@@ -65,7 +67,7 @@ void DayCell_Click(Form1& f, int n) {
     ui::Label& cell = f.dayCell(n);
     if (cell.caption().isEmpty())
         return;
-    calendar::ResetCellBackgrounds(f);
+    ui::raise(f.ResetCellBackgrounds);
     f.Text2.setText(QString());
     cell.setBackColor(kSelectedDay);
     // A day without a note, or one that cannot be read, ends the click quietly.
@@ -73,7 +75,7 @@ void DayCell_Click(Form1& f, int n) {
         const QString name = noteName(f.Text1.text(), f.Combo1.listIndex(), cell.caption());
         f.Frame2.setCaption(QStringLiteral("Notes: ") + name);
         LoadNote(f, name);
-    } catch (const FileError&) {
+    } catch (const io::FileError&) {
     }
 }
 
@@ -86,10 +88,9 @@ void Command1_Click(Form1& f) {
     const QString name = selectedName(f);
     try {
         StoreNote(f, name, f.Text2.text());
-    } catch (const FileError& e) {
-        f.services.messageBox(e.numberedLine() +
-                                  QStringLiteral("\nThe note %1 was not saved.").arg(name),
-                              QStringLiteral("Error"), ui::MessageButtons::Ok);
+    } catch (const io::FileError& e) {
+        app::showError(f.services, e.numberedLine() +
+                                       QStringLiteral("\nThe note %1 was not saved.").arg(name));
         return;
     }
     MarkNoteDays(f);

@@ -2,27 +2,29 @@
 
 #include <QString>
 
+namespace app {
 class Form1;
+}
 
 // Day notes: one file per day, the notes panel and the red day numbers.
 namespace notes {
 
-void attach(Form1& f);
+void attach(app::Form1& f);
 
-void MarkNoteDays(Form1& f);
+void MarkNoteDays(app::Form1& f);
 
 // The note file operations. LoadNote appends the note's lines to Text2, each followed by
-// CR LF, and throws FileError when the note cannot be read (no such note above all).
-// StoreNote throws FileError when the note cannot be written; the old file then stays whole
+// CR LF, and throws io::FileError when the note cannot be read (no such note above all).
+// StoreNote throws io::FileError when the note cannot be written; the old file then stays whole
 // and the note list is not re-read. RemoveNote ignores a failed deletion.
-void LoadNote(Form1& f, const QString& name);
-void StoreNote(Form1& f, const QString& name, const QString& text);
-void RemoveNote(Form1& f, const QString& name);
+void LoadNote(app::Form1& f, const QString& name);
+void StoreNote(app::Form1& f, const QString& name, const QString& text);
+void RemoveNote(app::Form1& f, const QString& name);
 
 // The handlers of the notes panel; n is the day cell, 1 to 38.
-void DayCell_Click(Form1& f, int n);
-void Text2_Change(Form1& f);
-void Command1_Click(Form1& f);
-void Command2_Click(Form1& f);
+void DayCell_Click(app::Form1& f, int n);
+void Text2_Change(app::Form1& f);
+void Command1_Click(app::Form1& f);
+void Command2_Click(app::Form1& f);
 
 } // namespace notes

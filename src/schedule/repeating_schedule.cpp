@@ -1,12 +1,17 @@
+#include "schedule/repeating_schedule.h"
+
 #include "app/form1.h"
+#include "app/messages.h"
 #include "io/file_error.h"
 #include "io/text_file.h"
 #include "schedule/repeat_file.h"
-#include "schedule/schedule.h"
 #include "schedule/schedule_block.h"
+#include "schedule/todays_schedule.h"
 
 namespace schedule {
 namespace {
+
+using app::Form1;
 
 // The lines of repeat.sch, written with its default content first when it is missing.
 QStringList readRepeatFile(const Form1& f) {
@@ -14,8 +19,8 @@ QStringList readRepeatFile(const Form1& f) {
     try {
         io::LineReader reader(path);
         return reader.readRemaining();
-    } catch (const FileError& e) {
-        if (e.number() != FileError::FileNotFound)
+    } catch (const io::FileError& e) {
+        if (e.number() != io::FileError::FileNotFound)
             throw;
     }
     io::writeFile(path, defaultRepeatFile(f.Combo2.items()));
@@ -23,30 +28,28 @@ QStringList readRepeatFile(const Form1& f) {
     return reader.readRemaining();
 }
 
-void showError(Form1& f, const QString& text) {
-    f.services.messageBox(text, QStringLiteral("Error"), ui::MessageButtons::Ok);
-}
+void showError(Form1& f, const QString& text) { app::showError(f.services, text); }
 
 } // namespace
 
 void Combo2_Click(Form1& f) {
     Command6_Click(f);
     Columns read;
-    std::optional<FileError> failure;
+    std::optional<io::FileError> failure;
     try {
         const QStringList lines = readRepeatFile(f);
         qsizetype pos = lines.indexOf(sectionHeader(f.Combo2.text()));
         if (pos < 0)
-            throw FileError(FileError::InputPastEnd);
+            throw io::FileError(io::FileError::InputPastEnd);
         ++pos;
         readBlock(lines, pos, read);
-    } catch (const FileError& e) {
+    } catch (const io::FileError& e) {
         failure = e;
     }
     f.Text5.setText(read.activities);
     f.Text6.setText(read.times);
     if (failure)
-        showError(f, errorMessage(*failure));
+        showError(f, failure->compactNumberedLine());
 }
 
 void Command5_Click(Form1& f) {
@@ -75,8 +78,8 @@ void Command5_Click(Form1& f) {
             return;
         }
         io::writeFile(f.dataFile(kRepeatFileName), *text);
-    } catch (const FileError& e) {
-        showError(f, errorMessage(e));
+    } catch (const io::FileError& e) {
+        showError(f, e.compactNumberedLine());
         return;
     }
     f.Text6.setText(times);

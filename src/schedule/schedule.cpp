@@ -1,10 +1,13 @@
 #include "schedule/schedule.h"
 
 #include "app/form1.h"
-#include "io/file_error.h"
+#include "schedule/repeating_schedule.h"
 #include "schedule/time_entry.h"
+#include "schedule/todays_schedule.h"
 
 namespace schedule {
+
+using app::Form1;
 
 void attach(Form1& f) {
     f.Text4.onKeyPress = [&f](int& charCode) { TimeColumn_KeyPress(f.Text4, charCode); };
@@ -27,10 +30,6 @@ void TimeColumn_KeyPress(ui::TextBox& box, int& charCode) {
         box.setSelStart(key.caret);
         return;
     }
-}
-
-QString errorMessage(const FileError& e) {
-    return QStringLiteral("Error nr.%1 %2").arg(e.number()).arg(e.description());
 }
 
 } // namespace schedule

@@ -21,15 +21,15 @@ std::optional<long long> blockCount(const QString& line) {
 
 void readBlock(const QStringList& lines, qsizetype& pos, Columns& into) {
     if (pos >= lines.size())
-        throw FileError(FileError::InputPastEnd);
+        throw io::FileError(io::FileError::InputPastEnd);
     const std::optional<long long> n = blockCount(lines[pos]);
     if (!n)
-        throw FileError(FileError::TypeMismatch);
+        throw io::FileError(io::FileError::TypeMismatch);
     ++pos;
     // k counts down; the lines read while more than half remain are the activities.
     for (long long k = *n; k != 0;) {
         if (pos >= lines.size())
-            throw FileError(FileError::InputPastEnd);
+            throw io::FileError(io::FileError::InputPastEnd);
         const QString& line = lines[pos++];
         if (line.isEmpty())
             continue;

@@ -25,7 +25,7 @@ std::optional<long long> blockCount(const QString& line);
 
 // Reads the block whose count line is lines[pos], appending each counted line and a CR LF to
 // `into` (the first N - N/2 to the activities, the rest to the times) and skipping empty lines.
-// Leaves pos after the last counted line. Throws FileError 13 for a count line that is no count
+// Leaves pos after the last counted line. Throws io::FileError 13 for a count line that is no count
 // and 62 when the lines end first; what was read until then stays in `into`.
 void readBlock(const QStringList& lines, qsizetype& pos, Columns& into);
 

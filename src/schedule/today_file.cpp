@@ -16,7 +16,7 @@ QString todayFileText(const QString& date, const Columns& columns) {
 
 std::optional<Columns> todaysColumns(const QStringList& lines, const QString& date) {
     if (lines.isEmpty())
-        throw FileError(FileError::InputPastEnd);
+        throw io::FileError(io::FileError::InputPastEnd);
     if (lines.first() != date)
         return std::nullopt;
     Columns columns;

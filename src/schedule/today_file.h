@@ -17,7 +17,7 @@ QString placeholderTodayFile();
 QString todayFileText(const QString& date, const Columns& columns);
 
 // The schedule the file holds for the date, or nothing when it was saved for another day.
-// Throws FileError for a file that cannot be read as one (empty, bad count, ended early).
+// Throws io::FileError for a file that cannot be read as one (empty, bad count, ended early).
 std::optional<Columns> todaysColumns(const QStringList& lines, const QString& date);
 
 } // namespace schedule

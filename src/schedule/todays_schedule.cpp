@@ -1,26 +1,30 @@
+#include "schedule/todays_schedule.h"
+
+#include "app/dates.h"
 #include "app/form1.h"
-#include "app/shell.h"
+#include "app/messages.h"
 #include "io/file_error.h"
 #include "io/text_file.h"
-#include "schedule/schedule.h"
 #include "schedule/schedule_block.h"
 #include "schedule/today_file.h"
 
 namespace schedule {
+
+using app::Form1;
 
 void LoadTodaysSchedule(Form1& f) {
     const QString path = f.dataFile(kTodayFileName);
     std::optional<Columns> saved;
     try {
         io::LineReader reader(path);
-        saved = todaysColumns(reader.readRemaining(), shell::todayText(f));
-    } catch (const FileError&) {
+        saved = todaysColumns(reader.readRemaining(), app::todayText(f.services));
+    } catch (const io::FileError&) {
         // A missing or unreadable file becomes the placeholder, which leads to the repeating
         // schedule; when even that cannot be written the columns come out the same.
         saved.reset();
         try {
             io::writeFile(path, placeholderTodayFile());
-        } catch (const FileError&) {
+        } catch (const io::FileError&) {
         }
     }
     if (saved) {
@@ -40,22 +44,21 @@ void Command3_Click(Form1& f) {
 void Command4_Click(Form1& f) {
     const Columns typed{f.Text3.text(), f.Text4.text()};
     if (const std::optional<QString> uneven = unevenColumnsMessage(typed)) {
-        f.services.messageBox(*uneven, QStringLiteral("Error"), ui::MessageButtons::Ok);
+        app::showError(f.services, *uneven);
         return;
     }
     const Columns saved = typed.activities.isEmpty()
                               ? typed
                               : Columns{terminated(typed.activities), terminated(typed.times)};
     try {
-        io::writeFile(f.dataFile(kTodayFileName), todayFileText(shell::todayText(f), saved));
-    } catch (const FileError& e) {
-        f.services.messageBox(errorMessage(e), QStringLiteral("Error"), ui::MessageButtons::Ok);
+        io::writeFile(f.dataFile(kTodayFileName), todayFileText(app::todayText(f.services), saved));
+    } catch (const io::FileError& e) {
+        app::showError(f.services, e.compactNumberedLine());
         return;
     }
     f.Text3.setText(saved.activities);
     f.Text4.setText(saved.times);
-    f.TodayActivitiesSnapshot = f.Text3.text();
-    f.TodayTimesSnapshot = f.Text4.text();
+    f.takeReminderSnapshot();
 }
 
 } // namespace schedule

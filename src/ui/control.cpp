@@ -30,18 +30,8 @@ void Control::place(int left, int top, int width, int height) {
     notify(Prop::Geometry);
 }
 
-void Control::setVisible(bool v) {
-    if (v == visible_)
-        return;
-    visible_ = v;
-    notify(Prop::Visible);
-}
+void Control::setVisible(bool v) { assign(visible_, v, Prop::Visible); }
 
-void Control::setEnabled(bool v) {
-    if (v == enabled_)
-        return;
-    enabled_ = v;
-    notify(Prop::Enabled);
-}
+void Control::setEnabled(bool v) { assign(enabled_, v, Prop::Enabled); }
 
 } // namespace ui

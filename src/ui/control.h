@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <functional>
+#include <stdexcept>
 
 namespace ui {
 
@@ -27,16 +28,33 @@ struct Font {
 // The properties a binding mirrors; a control reports each change of one of them.
 enum class Prop {
     Caption, Text, Selection, Geometry, Visible, Enabled, BackColor, ForeColor, Font,
-    ListIndex, Value, Checked,
+    ListIndex, Value, Checked, Alignment, AutoSize, Shape, Items, ToolTip, Range, Interval,
+    Border, Checkable,
 };
+
+// The kinds of control; a binding draws each kind its own way.
+enum class Kind { Window, Label, TextBox, ComboBox, Frame, Button, MenuItem, ScrollBar, Timer, FileList };
 
 class Control;
 class Window;
 
+// Told of every property change of the windows it watches, and of a window loaded by another
+// (the compact window, loaded on first touch) or unloaded.
 class Observer {
 public:
     virtual ~Observer() = default;
     virtual void propertyChanged(Control& control, Prop prop) = 0;
+    virtual void windowLoaded(Window&) {}
+    virtual void windowUnloaded(Window&) {}
+};
+
+// The refusal of a property value outside what the property takes (a list index or a scroll
+// value out of range): the failure number 380 the handlers test.
+class InvalidValue final : public std::runtime_error {
+public:
+    InvalidValue() : std::runtime_error("Invalid property value") {}
+    static constexpr int kNumber = 380;
+    int number() const { return kNumber; }
 };
 
 // Key codes and character codes the handlers look at.
@@ -88,6 +106,7 @@ public:
     Control(const Control&) = delete;
     Control& operator=(const Control&) = delete;
 
+    virtual Kind kind() const = 0;
     const QString& name() const { return name_; }
     Control* parent() const { return parent_; }
     Window& window() const { return *window_; }
@@ -107,10 +126,18 @@ public:
     bool enabled() const { return enabled_; }
     void setEnabled(bool v);
     const QString& toolTip() const { return toolTip_; }
-    void setToolTip(const QString& t) { toolTip_ = t; }
+    void setToolTip(const QString& t) { assign(toolTip_, t, Prop::ToolTip); }
 
 protected:
     void notify(Prop prop);
+    // Sets a property and tells the observer, when the value changes; returns whether it did.
+    template <class T> bool assign(T& field, const T& value, Prop prop) {
+        if (field == value)
+            return false;
+        field = value;
+        notify(prop);
+        return true;
+    }
     friend class Window;
     Window* window_;
 

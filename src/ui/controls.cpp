@@ -1,6 +1,5 @@
 #include "ui/controls.h"
 
-#include "io/file_error.h"
 #include "ui/services.h"
 #include "ui/window.h"
 
@@ -19,40 +18,24 @@ int keyCodeFor(int charCode) {
 // Label
 
 void Label::setCaption(const QString& c) {
-    if (c == caption_)
-        return;
-    caption_ = c;
-    notify(Prop::Caption);
-    fit();
+    if (assign(caption_, c, Prop::Caption))
+        fit();
 }
 
-void Label::setBackColor(Rgb c) {
-    if (c == back_)
-        return;
-    back_ = c;
-    notify(Prop::BackColor);
-}
+void Label::setBackColor(Rgb c) { assign(back_, c, Prop::BackColor); }
 
-void Label::setForeColor(Rgb c) {
-    if (c == fore_)
-        return;
-    fore_ = c;
-    notify(Prop::ForeColor);
-}
+void Label::setForeColor(Rgb c) { assign(fore_, c, Prop::ForeColor); }
 
 void Label::setFont(const Font& f) {
-    if (f == font_)
-        return;
-    font_ = f;
-    notify(Prop::Font);
-    fit();
+    if (assign(font_, f, Prop::Font))
+        fit();
 }
 
 void Label::setFontName(const QString& name) { setFont(Font{name, font_.points}); }
 void Label::setFontSize(double points) { setFont(Font{font_.name, points}); }
 
 void Label::setAutoSize(bool on) {
-    autoSize_ = on;
+    assign(autoSize_, on, Prop::AutoSize);
     fit();
 }
 
@@ -109,58 +92,11 @@ void TextBox::userSelect(int selStart, int selLength) {
     selLength_ = std::clamp(selLength, 0, int(text_.size()) - selStart_);
 }
 
-void TextBox::pressKey(int keyCode) {
-    const int k = keyDown(keyCode);
-    const int len = int(text_.size());
-    const auto crlfAt = [this](int i) {
-        return i >= 0 && i + 1 < int(text_.size()) && text_[i] == u'\r' && text_[i + 1] == u'\n';
-    };
-    if (k == key::Left && selStart_ > 0)
-        userSelect(selStart_ - (crlfAt(selStart_ - 2) ? 2 : 1), 0);
-    else if (k == key::Right && selStart_ < len)
-        userSelect(selStart_ + (crlfAt(selStart_) ? 2 : 1), 0);
-    else if (k == key::Delete) {
-        const int n = selLength_ > 0 ? selLength_ : (crlfAt(selStart_) ? 2 : (selStart_ < len ? 1 : 0));
-        if (n > 0)
-            userEdit(QString(text_).remove(selStart_, n), selStart_);
-    }
-}
-
-void TextBox::type(int charCode) {
-    keyDown(keyCodeFor(charCode));
-    const int c = keyPress(charCode);
-    if (c == 0)
-        return;
-    QString t = text_;
-    int p = selStart_;
-    if (c == key::Backspace) {
-        if (selLength_ > 0) {
-            t.remove(p, selLength_);
-        } else if (p > 0) {
-            const int n = (p >= 2 && t[p - 2] == u'\r' && t[p - 1] == u'\n') ? 2 : 1;
-            t.remove(p - n, n);
-            p -= n;
-        }
-    } else {
-        const QString ins = c == key::Enter ? (multiLine_ ? QStringLiteral("\r\n") : QString())
-                                            : QString(QChar(char16_t(c)));
-        t.remove(p, selLength_);
-        t.insert(p, ins);
-        p += int(ins.size());
-    }
-    userEdit(t, p);
-}
-
-void TextBox::typeText(const QString& text) {
-    for (const QChar c : text)
-        type(c.unicode());
-}
-
 // ComboBox
 
 void ComboBox::setListIndex(int i) {
     if (i < -1 || i >= listCount())
-        throw FileError(FileError::InvalidPropertyValue);
+        throw InvalidValue();
     if (i == listIndex_)
         return;
     listIndex_ = i;
@@ -170,12 +106,7 @@ void ComboBox::setListIndex(int i) {
     raise(onClick);
 }
 
-void ComboBox::setText(const QString& t) {
-    if (t == text_)
-        return;
-    text_ = t;
-    notify(Prop::Text);
-}
+void ComboBox::setText(const QString& t) { assign(text_, t, Prop::Text); }
 
 int ComboBox::keyDown(int keyCode, int shift) { return raise(onKeyDown, keyCode, shift); }
 
@@ -189,59 +120,28 @@ void ComboBox::userEdit(const QString& text) {
     }
 }
 
-void ComboBox::pressKey(int keyCode) {
-    const int k = keyDown(keyCode);
-    if (k == key::Up && listIndex_ > 0)
-        setListIndex(listIndex_ - 1);
-    else if (k == key::Down && listIndex_ < listCount() - 1)
-        setListIndex(listIndex_ + 1);
-}
-
-void ComboBox::type(int charCode) {
-    keyDown(keyCodeFor(charCode));
-    const int c = keyPress(charCode);
-    if (c == 0)
-        return;
-    if (c == key::Backspace)
-        userEdit(text_.left(text_.size() - 1));
-    else if (c != key::Enter)
-        userEdit(text_ + QChar(char16_t(c)));
-}
-
 // Frame, Button, MenuItem
 
-void Frame::setCaption(const QString& c) {
-    if (c == caption_)
-        return;
-    caption_ = c;
-    notify(Prop::Caption);
-}
+void Frame::setCaption(const QString& c) { assign(caption_, c, Prop::Caption); }
 
-void Button::setCaption(const QString& c) {
-    if (c == caption_)
-        return;
-    caption_ = c;
-    notify(Prop::Caption);
-}
+void Button::setCaption(const QString& c) { assign(caption_, c, Prop::Caption); }
 
-void MenuItem::setChecked(bool on) {
-    if (on == checked_)
-        return;
-    checked_ = on;
-    notify(Prop::Checked);
-}
+void MenuItem::setChecked(bool on) { assign(checked_, on, Prop::Checked); }
 
 // ScrollBar
 
 void ScrollBar::setRange(int min, int max) {
+    if (min == min_ && max == max_)
+        return;
     min_ = min;
     max_ = max;
     value_ = std::clamp(value_, min_, max_);
+    notify(Prop::Range);
 }
 
 void ScrollBar::setValue(int v) {
     if (v < min_ || v > max_)
-        throw FileError(FileError::InvalidPropertyValue);
+        throw InvalidValue();
     if (v == value_)
         return;
     value_ = v;
@@ -284,7 +184,7 @@ void FileList::refresh() {
 
 void FileList::setListIndex(int i) {
     if (i < -1 || i >= listCount())
-        throw FileError(FileError::InvalidPropertyValue);
+        throw InvalidValue();
     listIndex_ = i;
 }
 

@@ -16,6 +16,7 @@ int keyCodeFor(int charCode);
 class Label final : public Control {
 public:
     using Control::Control;
+    Kind kind() const override { return Kind::Label; }
 
     const QString& caption() const { return caption_; }
     void setCaption(const QString& c);
@@ -28,7 +29,7 @@ public:
     void setFontName(const QString& name);
     void setFontSize(double points);
     Align alignment() const { return align_; }
-    void setAlignment(Align a) { align_ = a; }
+    void setAlignment(Align a) { assign(align_, a, Prop::Alignment); }
     // A self-sizing label takes the size of its caption in its font.
     bool autoSize() const { return autoSize_; }
     void setAutoSize(bool on);
@@ -51,6 +52,7 @@ enum class ScrollBars { None, Horizontal, Vertical, Both };
 class TextBox final : public Control {
 public:
     using Control::Control;
+    Kind kind() const override { return Kind::TextBox; }
 
     const QString& text() const { return text_; }
     // A change raises Change before returning; the caret goes to the start.
@@ -60,9 +62,9 @@ public:
     int selLength() const { return selLength_; }
     void setSelLength(int n);
     bool multiLine() const { return multiLine_; }
-    void setMultiLine(bool on) { multiLine_ = on; }
+    void setMultiLine(bool on) { assign(multiLine_, on, Prop::Shape); }
     ScrollBars scrollBars() const { return scrollBars_; }
-    void setScrollBars(ScrollBars s) { scrollBars_ = s; }
+    void setScrollBars(ScrollBars s) { assign(scrollBars_, s, Prop::Shape); }
 
     // The events as the user raises them. Each returns the key or character the handler left
     // (0 when it discarded it).
@@ -74,14 +76,6 @@ public:
     bool userEdit(const QString& text, int selStart);
     // The caret and selection as the user moved them, without an event.
     void userSelect(int selStart, int selLength);
-
-    // What the box does with a key or a typed character once the handlers let it through, so
-    // scenarios can type as a user does without a widget. A key that produces no character
-    // raises KeyDown, whose discard cancels the key. A typed character raises KeyDown with its
-    // key code and then KeyPress: only KeyPress can discard the character.
-    void pressKey(int keyCode);
-    void type(int charCode);
-    void typeText(const QString& text);
 
     Handler onChange;
     Handler onGotFocus;
@@ -102,12 +96,13 @@ private:
 class ComboBox final : public Control {
 public:
     using Control::Control;
+    Kind kind() const override { return Kind::ComboBox; }
 
     const QStringList& items() const { return items_; }
-    void setItems(const QStringList& items) { items_ = items; }
+    void setItems(const QStringList& items) { assign(items_, items, Prop::Items); }
     int listCount() const { return int(items_.size()); }
     int listIndex() const { return listIndex_; }
-    // Throws FileError 380 for an index outside -1 to the last item; a change raises Click.
+    // Throws InvalidValue for an index outside -1 to the last item; a change raises Click.
     void setListIndex(int i);
     const QString& text() const { return text_; }
     void setText(const QString& t);
@@ -118,8 +113,6 @@ public:
     void pick(int i) { setListIndex(i); }
     // The user's edit of the field: the text no longer names a chosen item.
     void userEdit(const QString& text);
-    void pressKey(int keyCode);
-    void type(int charCode);
 
     Handler onClick;
     KeyHandler onKeyDown;
@@ -134,6 +127,7 @@ private:
 class Frame final : public Control {
 public:
     using Control::Control;
+    Kind kind() const override { return Kind::Frame; }
     const QString& caption() const { return caption_; }
     void setCaption(const QString& c);
 
@@ -144,6 +138,7 @@ private:
 class Button final : public Control {
 public:
     using Control::Control;
+    Kind kind() const override { return Kind::Button; }
     const QString& caption() const { return caption_; }
     void setCaption(const QString& c);
     // A click of the user; a disabled button takes none.
@@ -161,12 +156,13 @@ private:
 class MenuItem final : public Control {
 public:
     using Control::Control;
+    Kind kind() const override { return Kind::MenuItem; }
     const QString& caption() const { return caption_; }
-    void setCaption(const QString& c) { caption_ = c; }
+    void setCaption(const QString& c) { assign(caption_, c, Prop::Caption); }
     bool checked() const { return checked_; }
     void setChecked(bool on);
     bool checkable() const { return checkable_; }
-    void setCheckable(bool on) { checkable_ = on; }
+    void setCheckable(bool on) { assign(checkable_, on, Prop::Checkable); }
     void click() { raise(onClick); }
     Handler onClick;
 
@@ -179,11 +175,12 @@ private:
 class ScrollBar final : public Control {
 public:
     using Control::Control;
+    Kind kind() const override { return Kind::ScrollBar; }
     int min() const { return min_; }
     int max() const { return max_; }
     void setRange(int min, int max);
     int value() const { return value_; }
-    // Throws FileError 380 for a value outside the range; a change raises Change.
+    // Throws InvalidValue for a value outside the range; a change raises Change.
     void setValue(int v);
     // The arrows: the upper one lowers the value, the lower one raises it, within the range.
     void arrowUp();
@@ -197,8 +194,9 @@ private:
 class Timer final : public Control {
 public:
     using Control::Control;
+    Kind kind() const override { return Kind::Timer; }
     int interval() const { return interval_; }
-    void setInterval(int ms) { interval_ = ms; }
+    void setInterval(int ms) { assign(interval_, ms, Prop::Interval); }
     bool timerEnabled() const { return enabled(); }
     void fire() {
         if (enabled())
@@ -214,6 +212,7 @@ private:
 class FileList final : public Control {
 public:
     using Control::Control;
+    Kind kind() const override { return Kind::FileList; }
     const QString& path() const { return path_; }
     // Setting the path reads the list.
     void setPath(const QString& p);
@@ -222,7 +221,7 @@ public:
     void refresh();
     int listCount() const { return int(names_.size()); }
     int listIndex() const { return listIndex_; }
-    // Throws FileError 380 outside -1 to the last name.
+    // Throws InvalidValue outside -1 to the last name.
     void setListIndex(int i);
     QString fileName() const;
 

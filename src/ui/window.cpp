@@ -14,11 +14,25 @@ Control* Window::find(const QString& name) const {
     return nullptr;
 }
 
-void Window::setBackColor(Rgb c) {
-    if (c == back_)
+void Window::setBackColor(Rgb c) { assign(back_, c, Prop::BackColor); }
+
+void Window::load() {
+    if (loaded_)
         return;
-    back_ = c;
-    notify(Prop::BackColor);
+    loaded_ = true;
+    raise(onLoad);
+}
+
+void Window::unload() {
+    if (unloaded_)
+        return;
+    unloaded_ = true;
+    raise(onUnload);
+    setVisible(false);
+    if (Observer* o = observer_) {
+        observer_ = nullptr;
+        o->windowUnloaded(*this);
+    }
 }
 
 } // namespace ui

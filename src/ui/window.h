@@ -15,18 +15,26 @@ enum class Border { FixedToolWindow, None };
 class Window : public Control {
 public:
     Window(QString name, const TextMeasurer& measurer);
+    Kind kind() const override { return Kind::Window; }
 
     const std::vector<Control*>& controls() const { return controls_; }
     Control* find(const QString& name) const;
 
     const QString& caption() const { return caption_; }
-    void setCaption(const QString& c) { caption_ = c; }
+    void setCaption(const QString& c) { assign(caption_, c, Prop::Caption); }
     Rgb backColor() const { return back_; }
     void setBackColor(Rgb c);
     Border border() const { return border_; }
-    void setBorder(Border b) { border_ = b; }
+    void setBorder(Border b) { assign(border_, b, Prop::Border); }
     bool inTaskbar() const { return inTaskbar_; }
-    void setInTaskbar(bool on) { inTaskbar_ = on; }
+    void setInTaskbar(bool on) { assign(inTaskbar_, on, Prop::Border); }
+
+    // Runs the Load event once.
+    void load();
+    // Runs the Unload event once, hides the window and tells the observer, which is then let go.
+    void unload();
+    bool isLoaded() const { return loaded_; }
+    bool isUnloaded() const { return unloaded_; }
 
     // Shown or hidden: the window's Visible.
     void show() { setVisible(true); }
@@ -49,6 +57,8 @@ private:
     Border border_ = Border::FixedToolWindow;
     bool inTaskbar_ = true;
     Observer* observer_ = nullptr;
+    bool loaded_ = false;
+    bool unloaded_ = false;
     const TextMeasurer& measurer_;
 };
 

@@ -1,4 +1,5 @@
 #include "app_fixture.h"
+#include "typist.h"
 
 #include <QTest>
 
@@ -135,7 +136,7 @@ private slots:
         AppFixture a;
         Form1& f = a.start();
         showMonth(f, year, month);
-        f.Combo1.pressKey(key);
+        typist::pressKey(f.Combo1, key);
         QCOMPARE(shown(f), after);
         QCOMPARE(f.VScroll1.value(), 2099 - f.Text1.text().toInt());
         // The grid and the week numbers belong to what is shown.
@@ -150,7 +151,7 @@ private slots:
         AppFixture a;
         Form1& f = a.start();
         const QString text = f.Combo1.text();
-        f.Combo1.type('x');
+        typist::type(f.Combo1, 'x');
         QCOMPARE(f.Combo1.text(), text);
         QCOMPARE(f.Combo1.listIndex(), 11);
     }
@@ -197,7 +198,7 @@ private slots:
         AppFixture a;
         Form1& f = a.start();
         const std::vector<std::function<void()>> changes{
-            [&f] { f.Combo1.pressKey(ui::key::Up); },
+            [&f] { typist::pressKey(f.Combo1, ui::key::Up); },
             [&f] { f.Text1.keyDown(ui::key::Up); },
             [&f] { f.VScroll1.arrowDown(); },
             [&f] { f.Text1.setText(QStringLiteral("2100")); },
@@ -205,7 +206,7 @@ private slots:
         for (const auto& change : changes) {
             f.Text2.setText(QString());
             f.dayCell(10).click();
-            f.Text2.typeText(QStringLiteral("x"));
+            typist::typeText(f.Text2, QStringLiteral("x"));
             QVERIFY(f.Command1.enabled());
             QVERIFY(f.Frame2.caption() != QStringLiteral("Notes"));
             change();

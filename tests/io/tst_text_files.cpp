@@ -54,7 +54,7 @@ private slots:
         try {
             reader.readLine();
             QFAIL("reading past the end must fail");
-        } catch (const FileError& e) {
+        } catch (const io::FileError& e) {
             QCOMPARE(e.number(), 62);
             QCOMPARE(e.description(), QStringLiteral("Input past end of file"));
         }
@@ -65,7 +65,7 @@ private slots:
         const auto number = [](const QString& path) {
             try {
                 io::LineReader r(path);
-            } catch (const FileError& e) {
+            } catch (const io::FileError& e) {
                 return e.number();
             }
             return 0;
@@ -106,7 +106,7 @@ private slots:
         const auto number = [](const QString& path) {
             try {
                 io::writeFile(path, QStringLiteral("y"));
-            } catch (const FileError& e) {
+            } catch (const io::FileError& e) {
                 return e.number();
             }
             return 0;

@@ -1,4 +1,4 @@
-#include "notes/note_files.h"
+#include "notes/note_names.h"
 #include "notes/note_marks.h"
 
 #include <QTest>

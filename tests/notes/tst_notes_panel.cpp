@@ -1,4 +1,5 @@
 #include "app_fixture.h"
+#include "typist.h"
 
 #include <QDir>
 #include <QTest>
@@ -70,9 +71,9 @@ private slots:
         QCOMPARE(f.Text2.text(), QString());
         QVERIFY(!f.Command1.enabled());
         QVERIFY(redDays(f).isEmpty());
-        f.Text2.typeText(QStringLiteral("x"));
+        typist::typeText(f.Text2, QStringLiteral("x"));
         QVERIFY(f.Command1.enabled());
-        f.Text2.type(ui::key::Backspace);
+        typist::type(f.Text2, ui::key::Backspace);
         QVERIFY(!f.Command1.enabled());
     }
 
@@ -80,14 +81,14 @@ private slots:
         January2003 a;
         Form1& f = a.start();
         cellOf(f, 15).click();
-        f.Text2.typeText(QStringLiteral("a"));
+        typist::typeText(f.Text2, QStringLiteral("a"));
         f.Command1.click();
         QCOMPARE(a.readData(QStringLiteral("03-1-15")), QByteArray("a\r\n"));
         QCOMPARE(redDays(f), QList<int>{15});
         QCOMPARE(cellOf(f, 15).backColor(), kShade);
         QVERIFY(f.Command1.enabled());
-        f.Text2.type(ui::key::Enter);
-        f.Text2.typeText(QStringLiteral("b"));
+        typist::type(f.Text2, ui::key::Enter);
+        typist::typeText(f.Text2, QStringLiteral("b"));
         QCOMPARE(f.Text2.text(), QStringLiteral("a\r\nb"));
         f.Command1.click();
         QCOMPARE(a.readData(QStringLiteral("03-1-15")), QByteArray("a\r\nb\r\n"));
@@ -110,7 +111,7 @@ private slots:
         a.writeData(QStringLiteral("03-1-5"), "kept\r\n");
         Form1& f = a.start();
         cellOf(f, 5).click();
-        f.Text2.typeText(QStringLiteral("edit "));
+        typist::typeText(f.Text2, QStringLiteral("edit "));
         cellOf(f, 5).click();
         QCOMPARE(f.Text2.text(), QStringLiteral("kept\r\n"));
     }
@@ -133,7 +134,7 @@ private slots:
         f.VScroll1.setValue(2099 - year);
         f.Combo1.setListIndex(month);
         cellOf(f, 10).click();
-        f.Text2.typeText(QStringLiteral("draft"));
+        typist::typeText(f.Text2, QStringLiteral("draft"));
         QVERIFY(f.dayCell(cell).caption().isEmpty());
         const QString caption = f.Frame2.caption();
         f.dayCell(cell).click();
@@ -205,7 +206,7 @@ private slots:
         f.dayCell(37).click();
         QCOMPARE(f.Frame2.caption(), QStringLiteral("Notes: 04-8-31"));
         QCOMPARE(f.dayCell(37).backColor(), kShade);
-        f.Text2.typeText(QStringLiteral("end"));
+        typist::typeText(f.Text2, QStringLiteral("end"));
         f.Command1.click();
         QCOMPARE(a.readData(QStringLiteral("04-8-31")), QByteArray("end\r\n"));
         QCOMPARE(f.dayCell(37).foreColor(), kRed);
@@ -222,7 +223,7 @@ private slots:
         a.writeData(QStringLiteral("03-1-6"), "other\r\n");
         Form1& f = a.start();
         cellOf(f, 5).click();
-        f.Text2.typeText(QStringLiteral("lost"));
+        typist::typeText(f.Text2, QStringLiteral("lost"));
         if (removeFolder)
             QVERIFY(QDir(a.services.dataFolder()).removeRecursively());
         else

@@ -1,5 +1,6 @@
-#include "app/shell.h"
+#include "program/shell.h"
 #include "app_fixture.h"
+#include "typist.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,8 +21,8 @@ const QByteArray kWorkLunch = "4\r\nWork\r\nLunch\r\n08:00\r\n12:00\r\n";
 
 void typeTuesday(Form1& f) {
     f.Combo2.pick(1);
-    f.Text5.typeText(QStringLiteral("Work\rLunch"));
-    f.Text6.typeText(QStringLiteral("08001200"));
+    typist::typeText(f.Text5, QStringLiteral("Work\rLunch"));
+    typist::typeText(f.Text6, QStringLiteral("08001200"));
 }
 
 } // namespace
@@ -40,7 +41,7 @@ private slots:
 
         // Typing on another weekday is dropped by choosing Tuesday again.
         f.Combo2.pick(0);
-        f.Text5.typeText(QStringLiteral("Unsaved"));
+        typist::typeText(f.Text5, QStringLiteral("Unsaved"));
         f.Combo2.pick(1);
         QCOMPARE(f.Text5.text(), QStringLiteral("Work\r\nLunch\r\n"));
         QCOMPARE(f.Text6.text(), QStringLiteral("08:00\r\n12:00\r\n"));
@@ -88,8 +89,8 @@ private slots:
         Form1& f = a.start();
         QCOMPARE(f.Combo2.listIndex(), 1);
         f.Text3.setText(QStringLiteral("Before"));
-        f.Text5.typeText(QStringLiteral("Work\rLunch"));
-        f.Text6.typeText(QStringLiteral("08001200"));
+        typist::typeText(f.Text5, QStringLiteral("Work\rLunch"));
+        typist::typeText(f.Text6, QStringLiteral("08001200"));
         a.services.answers.push_back(yes ? ui::MessageResult::Yes : ui::MessageResult::No);
         f.Command5.click();
 
@@ -244,7 +245,7 @@ private slots:
         f.Text5.setText(QStringLiteral("Typed\r\n"));
         f.Text6.setText(QStringLiteral("07:00\r\n"));
         a.services.clock = kMonday.addDays(days);
-        shell::SelectToday(f);
+        program::SelectToday(f);
         QCOMPARE(f.Text5.text(), today);
         QCOMPARE(f.Text3.text(), today);
     }

@@ -101,7 +101,7 @@ private slots:
         try {
             schedule::readBlock(lines, pos, got);
             QFAIL("no failure");
-        } catch (const FileError& e) {
+        } catch (const io::FileError& e) {
             QCOMPARE(e.number(), number);
         }
         QCOMPARE(got.activities, activitiesRead);

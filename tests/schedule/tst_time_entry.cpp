@@ -1,4 +1,5 @@
 #include "app_fixture.h"
+#include "typist.h"
 #include "schedule/time_entry.h"
 
 #include <QTest>
@@ -12,7 +13,7 @@ namespace {
 // Keys as a user types them: '\b' is Backspace and '\r' is Enter.
 void typeKeys(ui::TextBox& box, const QString& keys) {
     for (const QChar c : keys)
-        box.type(c.unicode());
+        typist::type(box, c.unicode());
 }
 
 } // namespace
@@ -114,7 +115,7 @@ private slots:
         ui::TextBox& box = fixture.f().Text6;
         box.setText(QStringLiteral("08:30"));
         box.userSelect(0, 5);
-        box.type('1');
+        typist::type(box, '1');
         QCOMPARE(box.text(), QStringLiteral("108:30"));
         QCOMPARE(box.selStart(), 1);
         QCOMPARE(box.selLength(), 0);

@@ -1,4 +1,5 @@
 #include "app_fixture.h"
+#include "typist.h"
 
 #include <QDir>
 #include <QFile>
@@ -88,7 +89,7 @@ private slots:
         Form1& f = a.start();
         f.Text3.setText(QStringLiteral("Work\r\nLunch"));
         f.Text4.setText(QString());
-        f.Text4.typeText(QStringLiteral("08001200"));
+        typist::typeText(f.Text4, QStringLiteral("08001200"));
         f.Command4.click();
         QCOMPARE(a.readData("today.sch"), kSavedToday);
         QCOMPARE(f.Text3.text(), QStringLiteral("Work\r\nLunch\r\n"));

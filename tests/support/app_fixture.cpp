@@ -7,7 +7,7 @@ AppFixture::AppFixture() : AppFixture(QDateTime(QDate(2026, 12, 22), QTime(10, 1
 
 AppFixture::AppFixture(const QDateTime& clock) {
     services.clock = clock;
-    form = std::make_unique<Form1>(services);
+    form = program::build(services);
 }
 
 Form1& AppFixture::start() {
@@ -17,7 +17,7 @@ Form1& AppFixture::start() {
 
 Form1& AppFixture::restart() {
     form->unload();
-    form = std::make_unique<Form1>(services);
+    form = program::build(services);
     form->load();
     return *form;
 }

@@ -2,10 +2,14 @@
 
 #include "app/form1.h"
 #include "fake_services.h"
+#include "program/program.h"
 
 #include <QByteArray>
 
 #include <memory>
+
+using app::Form1;
+using app::Form2;
 
 // A main window over fake services in a fresh application folder. Files are read and written
 // as bytes, so scenarios compare them exactly.

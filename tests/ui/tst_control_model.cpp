@@ -1,10 +1,13 @@
 #include "app/form1.h"
 #include "fake_services.h"
-#include "io/file_error.h"
+#include "program/program.h"
+#include "typist.h"
 #include "ui/controls.h"
 #include "ui/window.h"
 
 #include <QTest>
+
+using app::Form1;
 
 namespace {
 
@@ -59,7 +62,7 @@ private slots:
             try {
                 bar.setValue(v);
                 QFAIL("value outside the range accepted");
-            } catch (const FileError& e) {
+            } catch (const ui::InvalidValue& e) {
                 QCOMPARE(e.number(), 380);
             }
         }
@@ -72,7 +75,7 @@ private slots:
 
         ui::ComboBox combo(&w, &w, QStringLiteral("Combo3"));
         combo.setItems({"a"});
-        QVERIFY_THROWS_EXCEPTION(FileError, combo.setListIndex(1));
+        QVERIFY_THROWS_EXCEPTION(ui::InvalidValue, combo.setListIndex(1));
         QCOMPARE(combo.listIndex(), -1);
     }
 
@@ -90,17 +93,17 @@ private slots:
             downs << k;
             k = 0;
         };
-        box.typeText(QStringLiteral("axb"));
-        box.type(ui::key::Enter);
-        box.type('c');
+        typist::typeText(box, QStringLiteral("axb"));
+        typist::type(box, ui::key::Enter);
+        typist::type(box, 'c');
         // Discarding in KeyDown does not stop a typed character; only KeyPress does.
         QCOMPARE(box.text(), QStringLiteral("ab\r\nc"));
         QCOMPARE(box.selStart(), 5);
         QCOMPARE(downs, QList<int>({'A', 'X', 'B', 13, 'C'}));
-        box.type(ui::key::Backspace);
-        box.type(ui::key::Backspace);
+        typist::type(box, ui::key::Backspace);
+        typist::type(box, ui::key::Backspace);
         QCOMPARE(box.text(), QStringLiteral("ab")); // a line break goes as one
-        box.pressKey(ui::key::Left);
+        typist::pressKey(box, ui::key::Left);
         QCOMPARE(box.selStart(), 2); // discarded in KeyDown: the caret stays
     }
 
@@ -118,7 +121,8 @@ private slots:
 
     void theCompactWindowLoadsOnFirstTouchAndUnloadsToItsInitialState() {
         FakeServices s;
-        Form1 f(s);
+        const auto built = program::build(s);
+        Form1& f = *built;
         QVERIFY(!f.form2Loaded());
         f.form2().setLeft(500);
         f.form2().Label1.setCaption(QStringLiteral("changed"));
@@ -135,7 +139,8 @@ private slots:
 
     void aHandlerMayUnloadTheWindowThatRaisedIt() {
         FakeServices s;
-        Form1 f(s);
+        const auto built = program::build(s);
+        Form1& f = *built;
         f.form2().Label1.onClick = [&f] { f.unloadForm2(); };
         f.form2().Label1.click();
         QVERIFY(!f.form2Loaded());
@@ -143,7 +148,8 @@ private slots:
 
     void mainWindowHoldsItsControlsAsLoaded() {
         FakeServices s;
-        Form1 f(s);
+        const auto built = program::build(s);
+        Form1& f = *built;
         QCOMPARE(f.caption(), QStringLiteral("Dayloom"));
         QCOMPARE(f.width(), 6390);
         QCOMPARE(f.Combo1.text(), QStringLiteral("Januari"));

@@ -1,0 +1,11 @@
+#include "app/messages.h"
+
+#include "ui/services.h"
+
+namespace app {
+
+void showError(ui::Services& services, const QString& text) {
+    services.messageBox(text, QStringLiteral("Error"), ui::MessageButtons::Ok);
+}
+
+} // namespace app

@@ -1,0 +1,100 @@
+#include "binding/convert.h"
+
+#include "io/code_page.h"
+
+#include <QApplication>
+#include <QScreen>
+
+#include <cmath>
+
+namespace dayloom::qt {
+namespace {
+
+constexpr char16_t kCrSymbol = 0x240D;
+constexpr char16_t kLfSymbol = 0x240A;
+
+} // namespace
+
+double twipsPerPixel() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const double dpi = screen ? screen->logicalDotsPerInchX() : 96.0;
+    return 1440.0 / (dpi > 0 ? dpi : 96.0);
+}
+
+int toPixels(int twips) { return int(std::lround(twips / twipsPerPixel())); }
+int toTwips(int pixels) { return int(std::lround(pixels * twipsPerPixel())); }
+
+QColor toQColor(ui::Rgb c) { return QColor(c.r & 255, c.g & 255, c.b & 255); }
+
+QFont toQFont(const ui::Font& f) {
+    QFont font = QApplication::font();
+    if (!f.name.isEmpty()) {
+        font.setFamilies({f.name});
+    }
+    if (!f.name.isEmpty() || f.points != ui::Font{}.points)
+        font.setPointSizeF(f.points > 0 ? f.points : ui::Font{}.points);
+    return font;
+}
+
+QString toWidgetText(const QString& model) {
+    QString out;
+    out.reserve(model.size());
+    for (qsizetype i = 0; i < model.size(); ++i) {
+        const QChar c = model[i];
+        if (c == u'\r' && i + 1 < model.size() && model[i + 1] == u'\n') {
+            out.append(u'\n');
+            ++i;
+        } else if (c == u'\r') {
+            out.append(QChar(kCrSymbol));
+        } else if (c == u'\n') {
+            out.append(QChar(kLfSymbol));
+        } else {
+            out.append(c);
+        }
+    }
+    return out;
+}
+
+QString toModelText(const QString& widget) {
+    QString out;
+    out.reserve(widget.size() + widget.count(u'\n'));
+    for (const QChar c : widget) {
+        if (c == u'\n' || c == QChar(0x2029) || c == QChar(0x2028))
+            out.append(QStringLiteral("\r\n"));
+        else if (c == QChar(kCrSymbol))
+            out.append(u'\r');
+        else if (c == QChar(kLfSymbol))
+            out.append(u'\n');
+        else
+            out.append(c);
+    }
+    return out;
+}
+
+int toWidgetPos(const QString& model, int pos) {
+    int w = 0;
+    for (int i = 0; i < pos && i < model.size(); ++i) {
+        if (model[i] == u'\r' && i + 1 < model.size() && model[i + 1] == u'\n')
+            ++i;
+        ++w;
+    }
+    return w;
+}
+
+int toModelPos(const QString& widget, int pos) {
+    int m = 0;
+    for (int i = 0; i < pos && i < widget.size(); ++i)
+        m += widget[i] == u'\n' ? 2 : 1;
+    return m;
+}
+
+QString representableOnly(const QString& widget) {
+    QString out;
+    out.reserve(widget.size());
+    for (const QChar c : widget)
+        if (c == u'\n' || c == QChar(kCrSymbol) || c == QChar(kLfSymbol) || io::representable(c))
+            out.append(c);
+    return out;
+}
+
+} // namespace dayloom::qt

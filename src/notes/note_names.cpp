@@ -1,0 +1,29 @@
+#include "notes/note_names.h"
+
+#include "io/text_file.h"
+
+namespace notes {
+namespace {
+const QString kNotesCaption = QStringLiteral("Notes");
+}
+
+QString noteName(const QString& yearText, int listIndex, const QString& dayCaption) {
+    return yearText.right(2) + QLatin1Char('-') + QString::number(listIndex + 1) +
+           QLatin1Char('-') + dayCaption;
+}
+
+QString selectedDayName(const QString& yearText, const QString& frameCaption) {
+    const qsizetype dash = frameCaption.indexOf(QLatin1Char('-'));
+    return yearText.right(2) + QLatin1Char('-') +
+           (dash < 0 ? frameCaption : frameCaption.mid(dash + 1));
+}
+
+bool daySelected(const QString& frameCaption) {
+    return frameCaption.startsWith(kNotesCaption + QStringLiteral(": "));
+}
+
+QString noteFileText(const QString& text) {
+    return text.endsWith(io::kCrLf) ? text : text + io::kCrLf;
+}
+
+} // namespace notes

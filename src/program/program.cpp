@@ -1,0 +1,34 @@
+#include "program/program.h"
+
+#include "app/form1.h"
+#include "appearance/appearance.h"
+#include "calendar/calendar.h"
+#include "logon/logon.h"
+#include "notes/notes.h"
+#include "program/shell.h"
+#include "reminder/reminder.h"
+#include "schedule/schedule.h"
+#include "views/views.h"
+
+namespace program {
+
+std::unique_ptr<app::Form1> build(ui::Services& services) {
+    auto form = std::make_unique<app::Form1>(services);
+    app::Form1& f = *form;
+    attachShell(f);
+    views::attach(f);
+    appearance::attach(f);
+    calendar::attach(f);
+    notes::attach(f);
+    schedule::attach(f);
+    reminder::attach(f);
+    logon::attach(f);
+
+    f.SelectToday = [&f] { SelectToday(f); };
+    f.ResetCellBackgrounds = [&f] { calendar::ResetCellBackgrounds(f); };
+    f.MarkNoteDays = [&f] { notes::MarkNoteDays(f); };
+    f.attachForm2 = [&f](app::Form2& w) { reminder::attachForm2(f, w); };
+    return form;
+}
+
+} // namespace program

@@ -1,0 +1,14 @@
+#pragma once
+
+namespace app {
+class Form1;
+}
+
+// The weekly repeating schedule: the choice of a weekday, Save and Clear.
+namespace schedule {
+
+void Combo2_Click(app::Form1& f);
+void Command5_Click(app::Form1& f);
+void Command6_Click(app::Form1& f);
+
+} // namespace schedule

@@ -1,0 +1,245 @@
+#include "app_fixture.h"
+#include "binding/binding.h"
+#include "binding/convert.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+
+using dayloom::qt::Binding;
+
+namespace {
+
+// A started main window drawn with real widgets.
+struct Drawn {
+    AppFixture app;
+    Binding binding{app.f()};
+    Drawn() { app.start(); }
+    Form1& f() { return app.f(); }
+    template <class W> W* w(const ui::Control& c) { return qobject_cast<W*>(binding.widget(c)); }
+    QAction* action(const QString& name) {
+        return binding.mainWindow()->findChild<QAction*>(name);
+    }
+};
+
+// Types characters QTest cannot map to keys, as a keyboard layout that has them would.
+void typeText(QWidget* w, const QString& text) {
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(w, &press);
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(w, &release);
+    }
+}
+
+} // namespace
+
+class BindingTest : public QObject {
+    Q_OBJECT
+private slots:
+    void everyControlStandsAtItsTwips() {
+        Drawn d;
+        QCOMPARE(dayloom::qt::twipsPerPixel(), 15.0);
+        int checked = 0;
+        for (ui::Control* c : d.f().controls()) {
+            QWidget* w = d.binding.widget(*c);
+            if (!w || qobject_cast<QMenu*>(w))
+                continue;
+            QCOMPARE(w->geometry(), QRect(c->left() / 15, c->top() / 15, c->width() / 15,
+                                          c->height() / 15));
+            QCOMPARE(w->objectName(), c->name());
+            ++checked;
+        }
+        QVERIFY(checked > 90);
+        QVERIFY(d.binding.mainWindow()->isVisible());
+        QCOMPARE(d.binding.panelArea()->height(), (3675 - 660) / 15);
+        QCOMPARE(d.binding.mainWindow()->windowTitle(), QStringLiteral("Dayloom"));
+        QCOMPARE(d.w<QLabel>(d.f().dayCell(22))->text(), d.f().dayCell(22).caption());
+        QCOMPARE(d.w<QGroupBox>(d.f().Frame2)->title(), QStringLiteral("Notes"));
+        QCOMPARE(d.w<QPushButton>(d.f().Command8)->toolTip(),
+                 QStringLiteral("Program will start minimized on windows startup"));
+        const QList<QAction*> menus = d.binding.mainWindow()->menuBar()->actions();
+        QCOMPARE(menus.size(), 3);
+        QCOMPARE(menus[2]->menu()->actions().at(0)->text(), QStringLiteral("Abot Dayloom"));
+    }
+
+    void thePanelAreaFollowsTheViews() {
+        Drawn d;
+        ui::Frame* const frames[] = {&d.f().Frame1, &d.f().Frame2, &d.f().Frame3,
+                                     &d.f().Frame4, &d.f().Frame5};
+        const char* const clicks[] = {"schedule", "activity", "calendar", "schedule",
+                                      "calendar", "activity", "schedule", "activity"};
+        for (const char* item : clicks) {
+            d.action(QString::fromLatin1(item))->trigger();
+            QCOMPARE(d.action(QString::fromLatin1(item))->isChecked(),
+                     static_cast<ui::MenuItem*>(d.f().find(QString::fromLatin1(item)))->checked());
+            QCOMPARE(d.binding.panelArea()->height(), (d.f().height() - 660) / 15);
+            for (ui::Frame* fr : frames) {
+                QCOMPARE(d.binding.widget(*fr)->isVisibleTo(d.binding.panelArea()), fr->visible());
+                QCOMPARE(d.binding.widget(*fr)->y(), fr->top() / 15);
+            }
+        }
+        for (const char* item : {"calendar", "schedule", "activity"})
+            if (static_cast<ui::MenuItem*>(d.f().find(QString::fromLatin1(item)))->checked())
+                d.action(QString::fromLatin1(item))->trigger();
+        QCOMPARE(d.f().height(), 660);
+        QCOMPARE(d.binding.panelArea()->height(), 0);
+    }
+
+    void arrowKeysAndTheListStepTheCalendarOncePerAction() {
+        Drawn d;
+        int monthRefreshes = 0;
+        const auto refresh = d.f().Combo1.onClick;
+        d.f().Combo1.onClick = [&] {
+            ++monthRefreshes;
+            refresh();
+        };
+        auto* year = d.w<QLineEdit>(d.f().Text1);
+        QTest::keyClick(year, Qt::Key_Up);
+        QCOMPARE(d.f().Text1.text(), QStringLiteral("2027"));
+        QCOMPARE(year->text(), QStringLiteral("2027"));
+        QTest::keyClick(year, Qt::Key_Left);
+        QCOMPARE(d.f().Text1.text(), QStringLiteral("2026"));
+        QCOMPARE(year->cursorPosition(), 0);
+
+        auto* month = d.w<QComboBox>(d.f().Combo1);
+        QTest::keyClick(month, Qt::Key_Up);
+        QCOMPARE(d.f().Combo1.listIndex(), 10);
+        QCOMPARE(month->currentText(), QStringLiteral("November"));
+        QCOMPARE(monthRefreshes, 1);
+        QTest::keyClick(month, Qt::Key_Down);
+        QTest::keyClick(month, Qt::Key_Down); // December 2026 to January 2027
+        QCOMPARE(d.f().Combo1.listIndex(), 0);
+        QCOMPARE(d.f().Text1.text(), QStringLiteral("2027"));
+        QCOMPARE(monthRefreshes, 3);
+        QTest::keyClicks(month->lineEdit(), QStringLiteral("x"));
+        QCOMPARE(month->currentText(), QStringLiteral("January"));
+
+        QMetaObject::invokeMethod(month, "activated", Q_ARG(int, 7));
+        QCOMPARE(d.f().Combo1.listIndex(), 7);
+        QCOMPARE(monthRefreshes, 4);
+
+        auto* spin = d.w<QScrollBar>(d.f().VScroll1);
+        spin->triggerAction(QAbstractSlider::SliderSingleStepSub);
+        QCOMPARE(d.f().Text1.text(), QStringLiteral("2028"));
+        QCOMPARE(d.f().VScroll1.value(), 71);
+        QCOMPARE(monthRefreshes, 4);
+    }
+
+    void aNoteTypedInTheWindowArrivesInItsFile() {
+        Drawn d;
+        QTest::mouseClick(d.w<QLabel>(d.f().dayCell(5)), Qt::LeftButton);
+        const QString caption = d.f().Frame2.caption();
+        QVERIFY(caption.startsWith(QStringLiteral("Notes: 26-12-")));
+        auto* note = d.w<QPlainTextEdit>(d.f().Text2);
+        auto* save = d.w<QPushButton>(d.f().Command1);
+        QVERIFY(!save->isEnabled());
+        QTest::keyClicks(note, QStringLiteral("Hi"));
+        QTest::keyClick(note, Qt::Key_Return);
+        QTest::keyClicks(note, QStringLiteral("caf"));
+        typeText(note, QStringLiteral("\u00e9 \u4e2d!"));
+        QCOMPARE(d.f().Text2.text(), QStringLiteral("Hi\r\ncaf\u00e9 !"));
+        QVERIFY(save->isEnabled());
+        QTest::mouseClick(save, Qt::LeftButton);
+        const QString name = caption.mid(7);
+        QCOMPARE(d.app.readData(name), QByteArray("Hi\r\ncaf\xe9 !\r\n"));
+
+        // A paste keeps only what the files can hold.
+        note->insertPlainText(QStringLiteral("\u4e2dx"));
+        QVERIFY(d.f().Text2.text().endsWith(QStringLiteral("!x")));
+    }
+
+    void timesTypedInTheWindowAreShapedAsInTheModel() {
+        Drawn d;
+        d.action(QStringLiteral("schedule"))->trigger();
+        auto* times = d.w<QPlainTextEdit>(d.f().Text4);
+        times->setFocus();
+        QTest::keyClicks(times, QStringLiteral("0830a12:00"));
+        QCOMPARE(d.f().Text4.text(), QStringLiteral("08:30\r\n12:00"));
+        QCOMPARE(times->toPlainText(), QStringLiteral("08:30\n12:00"));
+        QCOMPARE(d.f().Text4.selStart(), 12);
+        QCOMPARE(times->textCursor().position(), 11);
+        QTest::keyClick(times, Qt::Key_Return);
+        QTest::keyClicks(times, QStringLiteral("073"));
+        QTest::keyClick(times, Qt::Key_Backspace);
+        QTest::keyClicks(times, QStringLiteral("5")); // right after a colon: refused
+        QCOMPARE(d.f().Text4.text(), QStringLiteral("08:30\r\n12:00\r\n07:"));
+        QTest::keyClick(times, Qt::Key_Backspace);
+        QTest::keyClicks(times, QStringLiteral("5"));
+        QCOMPARE(d.f().Text4.text(), QStringLiteral("08:30\r\n12:00\r\n07:5"));
+        QCOMPARE(times->toPlainText(), QStringLiteral("08:30\n12:00\n07:5"));
+        // Pasted text is not filtered.
+        times->insertPlainText(QStringLiteral("xy"));
+        QCOMPARE(d.f().Text4.text(), QStringLiteral("08:30\r\n12:00\r\n07:5xy"));
+    }
+
+    void oneLineFieldsHoldWhatTheModelHolds() {
+        Drawn d;
+        d.action(QStringLiteral("activity"))->trigger();
+        d.action(QStringLiteral("schedule"))->trigger();
+        const auto paste = [](QWidget* w, const QString& text) {
+            QGuiApplication::clipboard()->setText(text);
+            QTest::keyClick(w, Qt::Key_V, Qt::ControlModifier);
+        };
+        // A pasted line break would split a line of the settings file.
+        auto* size = d.w<QLineEdit>(d.f().Text7);
+        size->selectAll();
+        paste(size, QStringLiteral("1\r\n2"));
+        QCOMPARE(d.f().Text7.text(), QStringLiteral("12"));
+        QCOMPARE(size->text(), QStringLiteral("12"));
+
+        // A colour box keeps a pasted text only when it is a number from 0 up.
+        auto* red = d.w<QLineEdit>(d.f().Text8);
+        red->setCursorPosition(3);
+        paste(red, QStringLiteral("abc"));
+        QCOMPARE(d.f().Text8.text(), QStringLiteral("255"));
+        QCOMPARE(red->text(), QStringLiteral("255"));
+
+        // A click selects the whole text, after the press has placed the caret.
+        QTest::mouseClick(d.w<QLineEdit>(d.f().Text9), Qt::LeftButton);
+        QCoreApplication::processEvents();
+        QCOMPARE(d.w<QLineEdit>(d.f().Text9)->selectedText(), QStringLiteral("255"));
+        QCOMPARE(d.f().Text9.selLength(), 3);
+
+        // The weekday field shows exactly what was typed, where it was typed.
+        auto* weekday = d.w<QComboBox>(d.f().Combo2);
+        weekday->lineEdit()->setCursorPosition(0);
+        QTest::keyClicks(weekday->lineEdit(), QStringLiteral("ab"));
+        QCOMPARE(d.f().Combo2.text(), QStringLiteral("abTuesday"));
+        QCOMPARE(weekday->currentText(), QStringLiteral("abTuesday"));
+        QCOMPARE(d.f().Combo2.listIndex(), -1);
+        weekday->lineEdit()->clear();
+        d.f().Combo2.userEdit(QString());
+        QTest::keyClicks(weekday->lineEdit(), QStringLiteral("Fr"));
+        QCOMPARE(d.f().Combo2.text(), QStringLiteral("Fr"));
+        QCOMPARE(weekday->currentText(), QStringLiteral("Fr"));
+    }
+
+    void theCompactWindowIsBorderlessOutOfTheTaskbarAndOnTop() {
+        Drawn d;
+        QVERIFY(d.f().form2Loaded());
+        QWidget* w = d.binding.windowWidget(d.f().form2());
+        QVERIFY(w);
+        QVERIFY(w->windowFlags() & Qt::FramelessWindowHint);
+        QVERIFY((w->windowFlags() & Qt::WindowType_Mask) == Qt::Tool);
+        QVERIFY(!w->isVisible());
+        d.f().unloadForm2();
+        QVERIFY(!d.binding.windowWidget(d.f().form2()) ||
+                d.binding.windowWidget(d.f().form2()) != w);
+    }
+};
+
+QTEST_MAIN(BindingTest)
+#include "tst_binding.moc"

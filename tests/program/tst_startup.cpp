@@ -1,0 +1,217 @@
+#include "app_fixture.h"
+#include "program/shell.h"
+
+#include <QDir>
+#include <QTest>
+
+namespace {
+
+const QByteArray kDefaults = "1\r\n0\r\n0\r\n256\r\n256\r\n256\r\n0\r\n0\r\n0\r\n0\r\n32\r\nA\r\n";
+
+QList<QByteArray> lines(const QByteArray& file) {
+    QList<QByteArray> l = file.split('\n');
+    if (!l.isEmpty() && l.last().isEmpty())
+        l.removeLast();
+    return l;
+}
+
+// The default file with line n (from 1) replaced.
+QByteArray withLine(int n, const QByteArray& text) {
+    QList<QByteArray> l = lines(kDefaults);
+    l[n - 1] = text + '\r';
+    return l.join('\n') + '\n';
+}
+
+} // namespace
+
+class Startup : public QObject {
+    Q_OBJECT
+private slots:
+    void firstStartCreatesTheDataFolderAndTheDefaultSettings() {
+        AppFixture a;
+        QVERIFY(!QDir(a.services.dataFolder()).exists());
+        Form1& f = a.start();
+        QVERIFY(a.dataExists("data.dat"));
+        QCOMPARE(a.readData("data.dat"), kDefaults);
+        QVERIFY(f.visible());
+        QCOMPARE(f.height(), 3675);
+        QVERIFY(a.services.messages.empty());
+        QCOMPARE(f.File1.path(), a.services.dataFolder() + "/");
+        QCOMPARE(f.Label44.caption(), QStringLiteral("Tuesday 2026-12-22"));
+        QCOMPARE(f.Text7.text(), QStringLiteral("32"));
+        QCOMPARE(f.Combo3.listIndex(), 0);
+        QCOMPARE(f.Command8.caption(), QStringLiteral("Add to Startup"));
+
+        f.unload();
+        const QList<QByteArray> written = lines(a.readData("data.dat"));
+        QCOMPARE(written.size(), 12);
+        for (const QByteArray& l : written)
+            QVERIFY(l.endsWith('\r'));
+        QCOMPARE(written[9], QByteArray(" 0 \r"));
+        QCOMPARE(written[11], QByteArray("A\r"));
+        QVERIFY(!f.form2Loaded());
+        QVERIFY(!f.Timer1.enabled());
+    }
+
+    void aSettingsFileThatCannotBeUsedIsReportedAndTheProgramRestarts_data() {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("message");
+        const QByteArray eleven = kDefaults.left(kDefaults.lastIndexOf("A\r\n"));
+        QTest::newRow("eleven lines") << eleven << "Error nr  62 Input past end of file";
+        QTest::newRow("empty file") << QByteArray() << "Error nr  62 Input past end of file";
+        QTest::newRow("letter in line 2") << withLine(2, "x") << "Error nr  13 Type mismatch";
+        QTest::newRow("empty line 1") << withLine(1, "") << "Error nr  13 Type mismatch";
+        QTest::newRow("letter in line 10") << withLine(10, "Arial") << "Error nr  13 Type mismatch";
+        QTest::newRow("line 10 above 6") << withLine(10, "7") << "Error nr  380 Invalid property value";
+        QTest::newRow("line 10 below -1") << withLine(10, "-2") << "Error nr  380 Invalid property value";
+    }
+    void aSettingsFileThatCannotBeUsedIsReportedAndTheProgramRestarts() {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, message);
+        AppFixture a;
+        a.writeData("data.dat", file);
+        Form1& f = a.start();
+        QCOMPARE(a.services.messages.size(), size_t(1));
+        QCOMPARE(a.services.messages[0].text,
+                 message + QStringLiteral("\nCorecting error and restarting program"));
+        QCOMPARE(a.services.messages[0].title, QStringLiteral("Error"));
+        QCOMPARE(a.services.messages[0].buttons, ui::MessageButtons::Ok);
+        QVERIFY(f.isUnloaded());
+        QCOMPARE(a.services.started, QStringList{a.services.executablePath()});
+        // Shut-down wrote a file the restarted program reads without a message.
+        QCOMPARE(lines(a.readData("data.dat")).size(), 12);
+        a.services.messages.clear();
+        a.form = std::make_unique<Form1>(a.services);
+        a.start();
+        QVERIFY(a.services.messages.empty());
+        QVERIFY(!a.f().isUnloaded());
+        QCOMPARE(a.services.started.size(), 1);
+    }
+
+    void aSettingsFileThatCannotBeWrittenIsReportedWithoutARestart() {
+        AppFixture a;
+        QDir().mkpath(a.dataPath("data.dat")); // a folder where the file should be
+        Form1& f = a.start();
+        QCOMPARE(a.services.messages.size(), size_t(1));
+        QVERIFY(a.services.messages[0].text.startsWith(QStringLiteral("Error nr  75 ")));
+        QVERIFY(!a.services.messages[0].text.contains(QStringLiteral("Corecting")));
+        QVERIFY(a.services.started.isEmpty());
+        QVERIFY(!f.isUnloaded());
+        QCOMPARE(f.Label44.caption(), QStringLiteral("Tuesday 2026-12-22"));
+        f.unload(); // and shut-down does not fail either
+    }
+
+    void settingsLinesAreReadAsTheirKindSays_data() {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<bool>("calendar");
+        QTest::addColumn<bool>("schedule");
+        QTest::addColumn<int>("font");
+        QTest::addColumn<QString>("startup");
+        QTest::newRow("defaults") << kDefaults << true << false << 0 << "Add to Startup";
+        QTest::newRow("calendar 0 with blanks") << withLine(1, " 0 ") << false << false << 0 << "Add to Startup";
+        QTest::newRow("calendar 2 stays") << withLine(1, "2") << true << false << 0 << "Add to Startup";
+        QTest::newRow("schedule 1") << withLine(2, "1") << true << true << 0 << "Add to Startup";
+        QTest::newRow("schedule 2 stays hidden") << withLine(2, "2") << true << false << 0 << "Add to Startup";
+        QTest::newRow("font as written") << withLine(10, " 3 ") << true << false << 3 << "Add to Startup";
+        QTest::newRow("font half to even") << withLine(10, "2.5") << true << false << 2 << "Add to Startup";
+        QTest::newRow("no font") << withLine(10, "-1 ") << true << false << -1 << "Add to Startup";
+        QTest::newRow("registered") << withLine(12, "E") << true << false << 0 << "Erase Startup";
+        QTest::newRow("lower case") << withLine(12, "e") << true << false << 0 << "Add to Startup";
+        QTest::newRow("trailing blank") << withLine(12, "E ") << true << false << 0 << "Add to Startup";
+        QTest::newRow("word") << withLine(12, "Erase") << true << false << 0 << "Add to Startup";
+        QTest::newRow("lines after twelve") << kDefaults + "junk\r\nx\r\n" << true << false << 0 << "Add to Startup";
+        QTest::newRow("no final terminator") << kDefaults.chopped(2) << true << false << 0 << "Add to Startup";
+    }
+    void settingsLinesAreReadAsTheirKindSays() {
+        QFETCH(QByteArray, file);
+        QFETCH(bool, calendar);
+        QFETCH(bool, schedule);
+        QFETCH(int, font);
+        QFETCH(QString, startup);
+        AppFixture a;
+        a.writeData("data.dat", file);
+        Form1& f = a.start();
+        QVERIFY(a.services.messages.empty());
+        QCOMPARE(f.calendar.checked(), calendar);
+        QCOMPARE(f.schedule.checked(), schedule);
+        QCOMPARE(f.Combo3.listIndex(), font);
+        QCOMPARE(f.Command8.caption(), startup);
+    }
+
+    void shutDownWritesTheStateTheWindowReached() {
+        AppFixture a;
+        a.writeData("data.dat", "1\r\n1\r\n1\r\n10\r\n\r\n30\r\n1\r\n2\r\n3\r\n-1 \r\nbig\r\nE\r\n");
+        Form1& f = a.start();
+        f.Text9.setText(QString());
+        f.unload();
+        const QList<QByteArray> l = lines(a.readData("data.dat"));
+        QCOMPARE(l[0], QByteArray("1\r"));
+        QCOMPARE(l[1], QByteArray("1\r"));
+        QCOMPARE(l[2], QByteArray("1\r"));
+        QCOMPARE(l[4], QByteArray("\r")); // an empty box gives an empty line
+        QCOMPARE(l[9], QByteArray("-1 \r"));
+        QCOMPARE(l[10], QByteArray("big\r"));
+        QCOMPARE(l[11], QByteArray("E\r"));
+    }
+
+    void exitRunsTheUnloadEventOnce() {
+        AppFixture a;
+        Form1& f = a.start();
+        int unloads = 0;
+        const auto unload = f.onUnload;
+        f.onUnload = [&] {
+            ++unloads;
+            unload();
+        };
+        f.exit.click();
+        f.unload();
+        QCOMPARE(unloads, 1);
+        QVERIFY(f.isUnloaded());
+        QVERIFY(a.dataExists("data.dat"));
+    }
+
+    void aboutNamesTheAddresses() {
+        AppFixture a;
+        a.start().about.click();
+        QCOMPARE(a.services.messages.size(), size_t(1));
+        const auto& m = a.services.messages[0];
+        QCOMPARE(m.title, QStringLiteral("Dayloom"));
+        const QStringList l = m.text.split('\n');
+        QCOMPARE(l.size(), 2);
+        QVERIFY(l[0].startsWith("Visit ") && l[0].endsWith(" for info."));
+        QVERIFY(l[1].startsWith("Report bugs to "));
+    }
+
+    void aDateOutsideTheCalendarShowsTheNearestYear_data() {
+        QTest::addColumn<QDate>("today");
+        QTest::addColumn<QString>("year");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("2100") << QDate(2100, 3, 5) << "2099" << "Friday 2100-03-05";
+        QTest::newRow("2002") << QDate(2002, 6, 1) << "2003" << "Saturday 2002-06-01";
+        QTest::newRow("inside") << QDate(2004, 8, 31) << "2004" << "Tuesday 2004-08-31";
+    }
+    void aDateOutsideTheCalendarShowsTheNearestYear() {
+        QFETCH(QDate, today);
+        QFETCH(QString, year);
+        QFETCH(QString, label);
+        AppFixture a(QDateTime(today, QTime(9, 0)));
+        Form1& f = a.start();
+        QCOMPARE(f.Text1.text(), year);
+        QCOMPARE(f.Combo1.listIndex(), today.month() - 1);
+        QCOMPARE(f.Label44.caption(), label);
+        QVERIFY(a.services.messages.empty());
+    }
+
+    void theFirstTickSelectsTodayBeforeTheWindowIsShown() {
+        AppFixture a;
+        bool shownAtFirstSelection = true;
+        a.f().Combo2.onClick = [&] { shownAtFirstSelection = a.f().visible(); };
+        a.start();
+        QVERIFY(!shownAtFirstSelection);
+        QVERIFY(a.f().form2Loaded());
+        QCOMPARE(a.services.topmostCalls, 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(Startup)
+#include "tst_startup.moc"
