@@ -5,6 +5,7 @@
 #include <array>
 
 namespace io {
+#ifndef Q_OS_WIN
 namespace {
 
 // 0x80 to 0x9F of Windows-1252. The five bytes the code page leaves unassigned map to the C1
@@ -24,12 +25,13 @@ int byteFor(char16_t u) {
 }
 
 } // namespace
+#endif
 
 QString decode(const QByteArray& bytes) {
 #ifdef Q_OS_WIN
     // The ANSI code page of the system: the one every other program on the machine reads.
     return QString::fromLocal8Bit(bytes);
-#endif
+#else
     QString out;
     out.reserve(bytes.size());
     for (const char ch : bytes) {
@@ -37,12 +39,13 @@ QString decode(const QByteArray& bytes) {
         out.append(QChar(b >= 0x80 && b < 0xA0 ? kHigh[b - 0x80] : char16_t(b)));
     }
     return out;
+#endif
 }
 
 QByteArray encode(const QString& text) {
 #ifdef Q_OS_WIN
     return text.toLocal8Bit();
-#endif
+#else
     QByteArray out;
     out.reserve(text.size());
     for (const QChar c : text) {
@@ -50,14 +53,16 @@ QByteArray encode(const QString& text) {
         out.append(char(b < 0 ? '?' : b));
     }
     return out;
+#endif
 }
 
 bool representable(QChar c) {
 #ifdef Q_OS_WIN
     // Whatever the ANSI code page stores as some other character is not representable.
     return QString(c).toLocal8Bit() != QByteArrayLiteral("?") || c == u'?';
-#endif
+#else
     return byteFor(c.unicode()) >= 0;
+#endif
 }
 
 bool representable(const QString& text) {

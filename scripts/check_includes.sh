@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Checks that includes between the source folders go downward only: io, then the control
+# model, then the windows, then the program's parts (which never include each other), then the
+# composition root, then the Qt binding. Prints every include that breaks this and fails.
+set -eu
+cd "$(dirname "$0")/../src"
+floor() {
+  case "$1" in
+    io) echo 1 ;;
+    ui) echo 2 ;;
+    app) echo 3 ;;
+    views | appearance | calendar | notes | schedule | reminder | logon) echo 4 ;;
+    program) echo 5 ;;
+    binding) echo 6 ;;
+    main.cpp) echo 7 ;;
+    *) echo 0 ;;
+  esac
+}
+bad=0
+while IFS= read -r file; do
+  folder=${file%%/*}
+  mine=$(floor "$folder")
+  if [ "$mine" = 0 ]; then
+    echo "$file: a folder the layer check does not know; give it a floor in $0"
+    bad=1
+    continue
+  fi
+  while IFS= read -r target; do
+    theirs_folder=${target%%/*}
+    [ "$theirs_folder" = "$folder" ] && continue
+    theirs=$(floor "$theirs_folder")
+    if [ "$theirs" = 0 ]; then
+      echo "$file includes \"$target\": not a folder of the program"
+      bad=1
+    elif [ "$theirs" -ge "$mine" ]; then
+      if [ "$theirs" = "$mine" ]; then
+        echo "$file includes \"$target\": a part includes a sibling part"
+      else
+        echo "$file includes \"$target\": an include that goes up"
+      fi
+      bad=1
+    fi
+  done < <(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/p' "$file" | grep '/' || true)
+done < <(find . -name '*.h' -o -name '*.cpp' | sed 's#^\./##' | sort)
+if [ "$bad" = 0 ]; then
+  echo "includes go downward only"
+fi
+exit "$bad"
