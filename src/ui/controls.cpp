@@ -1,5 +1,7 @@
 #include "ui/controls.h"
 
+#include "io/folder_names.h"
+
 #include "ui/services.h"
 #include "ui/window.h"
 
@@ -169,16 +171,11 @@ void FileList::setPath(const QString& p) {
 void FileList::refresh() {
     names_.clear();
     listIndex_ = -1;
-    const QDir dir(path_);
-    if (!dir.exists())
-        return;
     const bool noExtension = pattern_ == QStringLiteral("*.");
-    const QStringList filters = noExtension ? QStringList{} : QStringList{pattern_};
-    const QStringList all = dir.entryList(filters, QDir::Files | QDir::Hidden | QDir::System,
-                                          QDir::Name | QDir::IgnoreCase);
+    const QStringList all = io::fileNames(path_);
     names_.reserve(all.size());
     for (const QString& n : all)
-        if (!noExtension || !n.contains(QLatin1Char('.')))
+        if (noExtension ? !n.contains(QLatin1Char('.')) : QDir::match(pattern_, n))
             names_.append(n);
 }
 

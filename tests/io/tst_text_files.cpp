@@ -1,5 +1,6 @@
 #include "io/code_page.h"
 #include "io/file_error.h"
+#include "io/folder_names.h"
 #include "io/number_text.h"
 #include "io/text_file.h"
 
@@ -119,6 +120,21 @@ private slots:
         QVERIFY(!io::removeFile(dir.filePath("folder")));
         QVERIFY(!io::removeFile(dir.filePath("missing")));
         QVERIFY(io::removeFile(dir.filePath("file")));
+    }
+
+    void aFolderListsEverythingButFolders() {
+        QTemporaryDir dir;
+        const QString d = dir.path() + QLatin1Char('/');
+        writeBytes(d + QStringLiteral("26-12-22"), "note");
+        writeBytes(d + QStringLiteral(".hidden"), "");
+        QDir().mkpath(d + QStringLiteral("26-12-23"));
+        QFile::link(d + QStringLiteral("26-12-22"), d + QStringLiteral("to-note"));
+        QFile::link(d + QStringLiteral("26-12-23"), d + QStringLiteral("to-folder"));
+        QFile::link(d + QStringLiteral("gone"), d + QStringLiteral("broken"));
+        QStringList names = io::fileNames(dir.path());
+        names.sort();
+        QCOMPARE(names, QStringList({".hidden", "26-12-22", "broken", "to-note"}));
+        QVERIFY(io::fileNames(d + QStringLiteral("missing")).isEmpty());
     }
 
     void numbersAreWrittenWithASignPlace() {

@@ -1,0 +1,43 @@
+#include "io/folder_names.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+
+#ifdef Q_OS_UNIX
+#include <dirent.h>
+#include <sys/stat.h>
+#endif
+
+namespace io {
+
+QStringList fileNames(const QString& folder) {
+    QStringList names;
+#ifdef Q_OS_UNIX
+    const QByteArray path = QFile::encodeName(folder);
+    DIR* dir = ::opendir(path.constData());
+    if (!dir)
+        return names;
+    while (const dirent* e = ::readdir(dir)) {
+        bool folderEntry = e->d_type == DT_DIR;
+        if (e->d_type == DT_LNK || e->d_type == DT_UNKNOWN) {
+            // Only these need a look at what the entry stands for.
+            struct stat st;
+            const QByteArray full = path + '/' + e->d_name;
+            folderEntry = ::stat(full.constData(), &st) == 0 && S_ISDIR(st.st_mode);
+        }
+        if (!folderEntry)
+            names.append(QFile::decodeName(e->d_name));
+    }
+    ::closedir(dir);
+#else
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System);
+    while (it.hasNext()) {
+        it.next();
+        names.append(it.fileName());
+    }
+#endif
+    return names;
+}
+
+} // namespace io
