@@ -3,11 +3,14 @@
 #include "app/form1.h"
 #include "binding/binding.h"
 #include "binding/qt_services.h"
+#include "io/folder_names.h"
 #include "program/program.h"
 
 #include <QApplication>
 #include <QFont>
 #include <QSessionManager>
+
+#include <future>
 
 #ifdef Q_OS_UNIX
 #include <QSocketNotifier>
@@ -62,6 +65,10 @@ int run(int argc, char** argv) {
     QApplication::setFont(font);
 
     QtServices services;
+    // The data folder's names are read while the windows are built: a folder of many notes
+    // then costs the start nothing it would notice. The worker only reads names.
+    const QString data = services.dataFolder() + QLatin1Char('/');
+    std::future<QStringList> names = std::async(std::launch::async, io::fileNames, data);
     const std::unique_ptr<app::Form1> root = program::build(services);
     app::Form1& form = *root;
     Binding binding(form);
@@ -75,6 +82,7 @@ int run(int argc, char** argv) {
     endOnSignals(app, form);
 #endif
 
+    form.File1.prime(data, names.get());
     form.load();
     if (form.isUnloaded())
         return 0;

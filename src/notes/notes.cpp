@@ -35,13 +35,11 @@ void MarkNoteDays(Form1& f) {
         f.dayCell(n).setForeColor(ui::kBlack);
         captions[n - 1] = f.dayCell(n).caption();
     }
-    QString joined;
-    for (int i = 0; i < f.File1.listCount(); ++i) {
-        f.File1.setListIndex(i);
-        joined += f.File1.fileName();
-        joined += QLatin1Char(';');
-    }
-    const CellMarks marks = noteMarks(joined, f.Text1.text(), f.Combo1.listIndex(), captions);
+    // The list walked name by name, as the procedure does, leaves its index on the last name;
+    // the joined text is kept by the list until it is read again.
+    f.File1.setListIndex(f.File1.listCount() - 1);
+    const CellMarks marks =
+        noteMarks(f.File1.joinedNames(), f.Text1.text(), f.Combo1.listIndex(), captions);
     for (int n = 1; n <= kMarkedCells; ++n)
         if (marks[n - 1])
             f.dayCell(n).setForeColor(kRed);

@@ -168,11 +168,35 @@ void FileList::setPath(const QString& p) {
     refresh();
 }
 
+void FileList::prime(const QString& folder, const QStringList& names) {
+    primedFolder_ = QDir::cleanPath(folder);
+    primedNames_ = names;
+}
+
+const QString& FileList::joinedNames() const {
+    if (!joinedValid_) {
+        joined_.clear();
+        for (const QString& n : names_) {
+            joined_ += n;
+            joined_ += QLatin1Char(';');
+        }
+        joinedValid_ = true;
+    }
+    return joined_;
+}
+
 void FileList::refresh() {
     names_.clear();
     listIndex_ = -1;
+    joinedValid_ = false;
     const bool noExtension = pattern_ == QStringLiteral("*.");
-    const QStringList all = io::fileNames(path_);
+    QStringList all;
+    if (!primedFolder_.isNull() && QDir::cleanPath(path_) == primedFolder_) {
+        all = std::move(primedNames_);
+        primedFolder_ = QString();
+    } else {
+        all = io::fileNames(path_);
+    }
     names_.reserve(all.size());
     for (const QString& n : all)
         if (noExtension ? !n.contains(QLatin1Char('.')) : QDir::match(pattern_, n))

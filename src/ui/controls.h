@@ -224,12 +224,22 @@ public:
     // Throws InvalidValue outside -1 to the last name.
     void setListIndex(int i);
     QString fileName() const;
+    // Every name of the list followed by ";", in list order: the list as one text.
+    const QString& joinedNames() const;
+
+    // The names of a folder read ahead of time (while the windows are built): the next read of
+    // that folder takes them instead of reading it again. Only the first read does.
+    void prime(const QString& folder, const QStringList& names);
 
 private:
     QString path_;
     QString pattern_ = QStringLiteral("*.*");
     QStringList names_;
     int listIndex_ = -1;
+    mutable QString joined_;
+    mutable bool joinedValid_ = false;
+    QString primedFolder_;
+    QStringList primedNames_;
 };
 
 } // namespace ui
