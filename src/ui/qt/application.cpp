@@ -1,15 +1,14 @@
 #include "ui/qt/application.h"
 
 #include "app/form1.h"
+#include "ui/qt/app_icon.h"
 #include "ui/qt/binding.h"
 #include "ui/qt/command_line.h"
 #include "ui/qt/qt_services.h"
 
 #include <QApplication>
 #include <QFont>
-#include <QIcon>
 #include <QSessionManager>
-#include <QTimer>
 
 #ifdef Q_OS_UNIX
 #include <QSocketNotifier>
@@ -50,19 +49,6 @@ void endOnSignals(QApplication& app, Form1& form) {
 }
 #endif
 
-// The window icon: the small pictures compiled into the executable at once, the desktop's icon
-// theme (the installed icon in every size) only once the event loop runs, since looking it up
-// is slow.
-void setIcon(QApplication& app) {
-    QIcon own;
-    for (const int n : {16, 32, 64})
-        own.addFile(QStringLiteral(":/icons/dayloom-%1.png").arg(n), QSize(n, n));
-    QApplication::setWindowIcon(own);
-    QTimer::singleShot(0, &app, [own] {
-        QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral(DAYLOOM_APP_ID), own));
-    });
-}
-
 } // namespace
 
 int run(int argc, char** argv) {
@@ -71,7 +57,7 @@ int run(int argc, char** argv) {
         return *status;
     QApplication app(argc, argv);
     QGuiApplication::setDesktopFileName(QStringLiteral(DAYLOOM_APP_ID));
-    setIcon(app);
+    setApplicationIcon(app);
     QApplication::setQuitOnLastWindowClosed(false);
     // The panels are laid out for a compact dialog font of about eleven pixels.
     QFont font(QStringLiteral("Liberation Sans"));
