@@ -107,7 +107,8 @@ run() { # executable, arguments...: sets status, out, err
     "$@" >"$work/out" 2>"$work/err")
   status=$?; out=$(cat "$work/out"); err=$(cat "$work/err")
 }
-# Whether a text matches a pattern in which only * is special (any text).
+# Whether a text matches a pattern in which * stands for any text and every other character for
+# itself.
 matches() {
   local p=${2//\\/\\\\}
   p=${p//\[/\\[}; p=${p//\]/\\]}; p=${p//\?/\\?}
