@@ -1,7 +1,9 @@
 #include "binding/application.h"
 
 #include "app/form1.h"
+#include "binding/app_icon.h"
 #include "binding/binding.h"
+#include "binding/command_line.h"
 #include "binding/qt_services.h"
 #include "io/folder_names.h"
 #include "program/program.h"
@@ -54,8 +56,12 @@ void endOnSignals(QApplication& app, app::Form1& form) {
 } // namespace
 
 int run(int argc, char** argv) {
-    QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Dayloom"));
+    if (const auto status = handleCommandLine(argc, argv))
+        return *status;
+    QApplication app(argc, argv);
+    QGuiApplication::setDesktopFileName(QStringLiteral(DAYLOOM_APP_ID));
+    setApplicationIcon(app);
     QApplication::setQuitOnLastWindowClosed(false);
     // The panels are laid out for a compact dialog font of about eleven pixels.
     QFont font(QStringLiteral("Liberation Sans"));

@@ -193,7 +193,6 @@ Binding::Binding(app::Form1& form) : form_(form) {
                           Qt::WindowCloseButtonHint);
     main_->setObjectName(form.name());
     main_->setWindowTitle(form.caption());
-    main_->setWindowIcon(QApplication::style()->standardIcon(QStyle::SP_FileDialogDetailedView));
     panel_ = new QWidget;
     panel_->setObjectName(QStringLiteral("panels"));
     setColours(panel_, form.backColor(), ui::kBlack);

@@ -36,18 +36,33 @@ bool usable(const QString& folder) {
     return true;
 }
 
+// The same question answered from what exists, creating nothing.
+bool wouldBeUsable(const QString& folder) {
+    const QFileInfo info(folder);
+    if (info.exists())
+        return info.isDir() && info.isWritable();
+    const QFileInfo parent(info.absolutePath());
+    return parent.isDir() && parent.isWritable();
+}
+
+// The installation puts the desktop entry at DAYLOOM_INSTALLED_ENTRY, a path relative to the
+// executable's folder; nothing else puts it there.
+bool isInstalledCopy(const QString& applicationFolder) {
+    return QFileInfo(applicationFolder + QStringLiteral("/" DAYLOOM_INSTALLED_ENTRY)).isFile();
+}
+
 } // namespace
 
-QtServices::QtServices() {
-    const QString beside = applicationFolder() + QStringLiteral("/data");
-    if (usable(beside)) {
-        dataFolder_ = beside;
-    } else {
-        const QString own = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
-        dataFolder_ = (own.isEmpty() ? QDir::homePath() + QStringLiteral("/.dayloom") : own) +
-                      QStringLiteral("/data");
-    }
+QString chooseDataFolder(const QString& applicationFolder, bool create) {
+    const QString beside = applicationFolder + QStringLiteral("/data");
+    if (!isInstalledCopy(applicationFolder) && (create ? usable(beside) : wouldBeUsable(beside)))
+        return beside;
+    const QString own = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+    return (own.isEmpty() ? QDir::homePath() + QStringLiteral("/.dayloom") : own) +
+           QStringLiteral("/data");
 }
+
+QtServices::QtServices() : dataFolder_(chooseDataFolder(applicationFolder(), true)) {}
 
 QDateTime QtServices::now() const { return QDateTime::currentDateTime(); }
 

@@ -8,12 +8,19 @@ class QWidget;
 
 namespace dayloom::qt {
 
+// The data folder of the copy whose executable lies in applicationFolder. An installed copy (the
+// program's desktop entry lies where the installation puts it, relative to the executable) keeps
+// its data in the per-user application data folder, even where it could write beside itself, as
+// root can: the installed files belong to the installation. Any other copy uses the folder "data"
+// beside the executable when that can be created and written, else the per-user folder. With
+// create false nothing is created or written and the choice is judged from what exists.
+QString chooseDataFolder(const QString& applicationFolder, bool create);
+
 // The services of the real system: clock, screen, message boxes, folders, starting programs,
 // the topmost window and the Startup folder.
 class QtServices final : public ui::Services {
 public:
-    // The data folder is chosen once: beside the executable when it can be created and written
-    // there, else in the per-user application data folder.
+    // The data folder is chosen once, by chooseDataFolder.
     QtServices();
 
     // Finds the widget that draws a model window (set by the binding).
