@@ -36,8 +36,8 @@ public:
     // A file of the data folder by name.
     QString dataFile(const QString& name) const;
 
-    // Procedures of the window that one part of the program owns and others call; the program
-    // attaches them with the handlers. Run them with ui::raise.
+    // Procedures of the window that one part of the program owns and others call; the owner
+    // sets each when it is attached (SelectToday: the start-up shell). Run them with ui::raise.
     ui::Handler SelectToday;
     ui::Handler ResetCellBackgrounds;
     ui::Handler MarkNoteDays;

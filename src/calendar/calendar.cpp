@@ -47,6 +47,7 @@ void showNoDaySelected(Form1& f) {
 } // namespace
 
 void attach(Form1& f) {
+    f.ResetCellBackgrounds = [&f] { ResetCellBackgrounds(f); };
     f.Combo1.onClick = [&f] { Combo1_Click(f); };
     f.Combo1.onKeyDown = [&f](int& keyCode, int) { Combo1_KeyDown(f, keyCode); };
     f.Combo1.onKeyPress = [](int& charCode) { Combo1_KeyPress(charCode); };

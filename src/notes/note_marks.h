@@ -1,8 +1,12 @@
 #pragma once
 
+#include <QByteArray>
+#include <QHash>
 #include <QString>
 
 #include <array>
+#include <string_view>
+#include <vector>
 
 // Which day cells carry a note mark, from the names in the note list.
 namespace notes {
@@ -16,5 +20,22 @@ using CellMarks = std::array<bool, kMarkedCells>;
 // (case-sensitive), so a listed name that ends in the note name marks the day as well.
 CellMarks noteMarks(const QString& joinedList, const QString& yearText, int listIndex,
                     const CellCaptions& captions);
+
+// The same marks from a list read once: every place where a month's prefix (two digits, "-",
+// one or two digits, "-") occurs is filed under that prefix with the text after it up to the
+// next ";", so a month's marks take a look-up rather than a search through the whole list.
+class NoteIndex final {
+public:
+    NoteIndex() = default;
+    // The joined list in UTF-8: the keys are plain ASCII, and no byte of a multi-byte character
+    // is an ASCII one, so the same keys are found.
+    explicit NoteIndex(QByteArray joinedUtf8);
+
+    CellMarks marks(const QString& yearText, int listIndex, const CellCaptions& captions) const;
+
+private:
+    QByteArray joined_;
+    QHash<QByteArray, std::vector<std::string_view>> days_;
+};
 
 } // namespace notes

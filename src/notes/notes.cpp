@@ -7,6 +7,8 @@
 #include "notes/note_marks.h"
 #include "notes/note_names.h"
 
+#include <memory>
+
 namespace notes {
 namespace {
 
@@ -19,9 +21,34 @@ QString selectedName(const Form1& f) {
     return selectedDayName(f.Text1.text(), f.Frame2.caption());
 }
 
+// The note index of the list as it was last read; MarkNoteDays builds it anew after a read.
+struct IndexCache {
+    int generation = -1;
+    NoteIndex index;
+};
+
+void markNoteDays(Form1& f, IndexCache& cache) {
+    CellCaptions captions;
+    for (int n = 1; n <= kMarkedCells; ++n) {
+        f.dayCell(n).setForeColor(ui::kBlack);
+        captions[n - 1] = f.dayCell(n).caption();
+    }
+    // The list walked name by name, as the procedure does, leaves its index on the last name.
+    f.File1.setListIndex(f.File1.listCount() - 1);
+    if (cache.generation != f.File1.generation()) {
+        cache.index = NoteIndex(f.File1.joinedNames());
+        cache.generation = f.File1.generation();
+    }
+    const CellMarks marks = cache.index.marks(f.Text1.text(), f.Combo1.listIndex(), captions);
+    for (int n = 1; n <= kMarkedCells; ++n)
+        if (marks[n - 1])
+            f.dayCell(n).setForeColor(kRed);
+}
+
 } // namespace
 
 void attach(Form1& f) {
+    f.MarkNoteDays = [&f, cache = std::make_shared<IndexCache>()] { markNoteDays(f, *cache); };
     for (int n = 1; n <= kMarkedCells; ++n)
         f.dayCell(n).onClick = [&f, n] { DayCell_Click(f, n); };
     f.Text2.onChange = [&f] { Text2_Change(f); };
@@ -29,21 +56,7 @@ void attach(Form1& f) {
     f.Command2.onClick = [&f] { Command2_Click(f); };
 }
 
-void MarkNoteDays(Form1& f) {
-    CellCaptions captions;
-    for (int n = 1; n <= kMarkedCells; ++n) {
-        f.dayCell(n).setForeColor(ui::kBlack);
-        captions[n - 1] = f.dayCell(n).caption();
-    }
-    // The list walked name by name, as the procedure does, leaves its index on the last name;
-    // the joined text is kept by the list until it is read again.
-    f.File1.setListIndex(f.File1.listCount() - 1);
-    const CellMarks marks =
-        noteMarks(f.File1.joinedNames(), f.Text1.text(), f.Combo1.listIndex(), captions);
-    for (int n = 1; n <= kMarkedCells; ++n)
-        if (marks[n - 1])
-            f.dayCell(n).setForeColor(kRed);
-}
+void MarkNoteDays(Form1& f) { ui::raise(f.MarkNoteDays); }
 
 void LoadNote(Form1& f, const QString& name) {
     io::LineReader reader(f.dataFile(name));

@@ -11,6 +11,7 @@ namespace notes {
 
 void attach(app::Form1& f);
 
+// Runs the procedure as attach set it, with the note index it keeps.
 void MarkNoteDays(app::Form1& f);
 
 // The note file operations. LoadNote appends the note's lines to Text2, each followed by

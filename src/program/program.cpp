@@ -25,8 +25,6 @@ std::unique_ptr<app::Form1> build(ui::Services& services) {
     logon::attach(f);
 
     f.SelectToday = [&f] { SelectToday(f); };
-    f.ResetCellBackgrounds = [&f] { calendar::ResetCellBackgrounds(f); };
-    f.MarkNoteDays = [&f] { notes::MarkNoteDays(f); };
     f.attachForm2 = [&f](app::Form2& w) { reminder::attachForm2(f, w); };
     return form;
 }

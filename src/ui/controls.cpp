@@ -173,12 +173,12 @@ void FileList::prime(const QString& folder, const QStringList& names) {
     primedNames_ = names;
 }
 
-const QString& FileList::joinedNames() const {
+const QByteArray& FileList::joinedNames() const {
     if (!joinedValid_) {
         joined_.clear();
         for (const QString& n : names_) {
-            joined_ += n;
-            joined_ += QLatin1Char(';');
+            joined_ += n.toUtf8();
+            joined_ += ';';
         }
         joinedValid_ = true;
     }
@@ -189,6 +189,7 @@ void FileList::refresh() {
     names_.clear();
     listIndex_ = -1;
     joinedValid_ = false;
+    ++generation_;
     const bool noExtension = pattern_ == QStringLiteral("*.");
     QStringList all;
     if (!primedFolder_.isNull() && QDir::cleanPath(path_) == primedFolder_) {

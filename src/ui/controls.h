@@ -224,8 +224,10 @@ public:
     // Throws InvalidValue outside -1 to the last name.
     void setListIndex(int i);
     QString fileName() const;
-    // Every name of the list followed by ";", in list order: the list as one text.
-    const QString& joinedNames() const;
+    // Every name of the list followed by ";", in list order: the list as one text, in UTF-8.
+    const QByteArray& joinedNames() const;
+    // Counts the reads of the list, so what is derived from it knows when to derive it anew.
+    int generation() const { return generation_; }
 
     // The names of a folder read ahead of time (while the windows are built): the next read of
     // that folder takes them instead of reading it again. Only the first read does.
@@ -236,8 +238,9 @@ private:
     QString pattern_ = QStringLiteral("*.*");
     QStringList names_;
     int listIndex_ = -1;
-    mutable QString joined_;
+    mutable QByteArray joined_;
     mutable bool joinedValid_ = false;
+    int generation_ = 0;
     QString primedFolder_;
     QStringList primedNames_;
 };
