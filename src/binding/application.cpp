@@ -17,7 +17,7 @@
 #include <unistd.h>
 #endif
 
-namespace dayloom::qt {
+namespace binding {
 namespace {
 
 #ifdef Q_OS_UNIX
@@ -64,7 +64,7 @@ int run(int argc, char** argv) {
     QtServices services;
     const std::unique_ptr<app::Form1> root = program::build(services);
     app::Form1& form = *root;
-    Binding binding(form);
+    Binding binding(form, services);
     services.widgetFor = [&binding](ui::Window& w) { return binding.windowWidget(w); };
 
     // Every way the desktop ends the program runs the Unload event once.
@@ -81,4 +81,4 @@ int run(int argc, char** argv) {
     return QApplication::exec();
 }
 
-} // namespace dayloom::qt
+} // namespace binding

@@ -6,7 +6,7 @@
 
 class QWidget;
 
-namespace dayloom::qt {
+namespace binding {
 
 // The services of the real system: clock, screen, message boxes, folders, starting programs,
 // the topmost window and the Startup folder.
@@ -36,4 +36,4 @@ private:
     QString dataFolder_;
 };
 
-} // namespace dayloom::qt
+} // namespace binding
