@@ -1,3 +1,3 @@
 #include "binding/application.h"
 
-int main(int argc, char** argv) { return dayloom::qt::run(argc, argv); }
+int main(int argc, char** argv) { return binding::run(argc, argv); }

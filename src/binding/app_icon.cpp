@@ -7,7 +7,7 @@
 
 #include <utility>
 
-namespace dayloom::qt {
+namespace binding {
 namespace {
 
 // Watches the whole program for its first paint, then swaps in the theme's icon and goes.
@@ -44,4 +44,4 @@ void setApplicationIcon(QApplication& app) {
     new ThemeIconAfterFirstPaint(app, own);
 }
 
-} // namespace dayloom::qt
+} // namespace binding

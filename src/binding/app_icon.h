@@ -2,11 +2,11 @@
 
 class QApplication;
 
-namespace dayloom::qt {
+namespace binding {
 
 // Gives every window the program's icon: at once the small pictures compiled into the
 // executable, and after the first window has been painted the desktop's icon theme (an
 // installed copy's icon in every size), whose look-up would slow the start.
 void setApplicationIcon(QApplication& app);
 
-} // namespace dayloom::qt
+} // namespace binding

@@ -22,7 +22,7 @@
 #include <unistd.h>
 #endif
 
-namespace dayloom::qt {
+namespace binding {
 namespace {
 
 #ifdef Q_OS_UNIX
@@ -77,7 +77,7 @@ int run(int argc, char** argv) {
     std::future<QStringList> names = std::async(std::launch::async, io::fileNames, data);
     const std::unique_ptr<app::Form1> root = program::build(services);
     app::Form1& form = *root;
-    Binding binding(form);
+    Binding binding(form, services);
     services.widgetFor = [&binding](ui::Window& w) { return binding.windowWidget(w); };
 
     // Every way the desktop ends the program runs the Unload event once.
@@ -95,4 +95,4 @@ int run(int argc, char** argv) {
     return QApplication::exec();
 }
 
-} // namespace dayloom::qt
+} // namespace binding

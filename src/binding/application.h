@@ -1,9 +1,9 @@
 #pragma once
 
-namespace dayloom::qt {
+namespace binding {
 
 // Runs the program: the real services, the main window drawn with widgets, its Load event,
 // and the event loop until the main window unloads.
 int run(int argc, char** argv);
 
-} // namespace dayloom::qt
+} // namespace binding

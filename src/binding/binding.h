@@ -1,68 +1,59 @@
 #pragma once
 
+#include "binding/dispatch.h"
 #include "ui/control.h"
 
-#include <QHash>
 #include <QObject>
-#include <QPointer>
 
-class QAction;
-class QTimer;
-class QKeyEvent;
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
 class QMainWindow;
 class QWidget;
-namespace app {
-class Form1;
-class Form2;
-}
-
 namespace ui {
+class Services;
 class Window;
-}
+} // namespace ui
 
-namespace dayloom::qt {
+namespace binding {
 
-// Draws the model windows with real widgets: every control at its twips, every property change
-// applied to its widget with the widget's signals blocked, and the user's input fed back as
-// model events (edits as writes, clicks as Click, keys as KeyDown then KeyPress).
+class View;
+
+// Draws model windows with real widgets, one view for each control: every control at its
+// twips, every property change shown on its widget, the user's input fed back as model events
+// (edits as writes, clicks as Click, keys as KeyDown then KeyPress). It draws the window it is
+// given and every window loaded from it later, as the observer hears of them, and lets a
+// window's widgets go when the window unloads.
 class Binding final : public QObject, public ui::Observer {
-    Q_OBJECT
 public:
-    explicit Binding(app::Form1& form);
+    Binding(ui::Window& window, ui::Services& services);
     ~Binding() override;
+    Binding(const Binding&) = delete;
+    Binding& operator=(const Binding&) = delete;
 
     QWidget* widget(const ui::Control& control) const;
     QWidget* windowWidget(ui::Window& window) const;
-    QMainWindow* mainWindow() const { return main_; }
-    // The area below the menu bar that holds the panels.
-    QWidget* panelArea() const { return panel_; }
+    // The first window, when it has menus, and the area below its menu bar that holds the
+    // panels.
+    QMainWindow* mainWindow() const;
+    QWidget* panelArea() const;
 
     void propertyChanged(ui::Control& control, ui::Prop prop) override;
     void windowLoaded(ui::Window& window) override;
     void windowUnloaded(ui::Window& window) override;
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
-    void build(ui::Window& window, QWidget* root);
-    QWidget* create(ui::Control& control, QWidget* parentWidget);
-    void apply(ui::Control& control, ui::Prop prop);
-    void applyAll(ui::Control& control);
-    void applyWindowGeometry(ui::Window& window);
+    void draw(ui::Window& window);
+    View* add(ui::Control& control, View* parent);
     void forget(ui::Window& window);
-    bool keyEvent(ui::Control& control, QObject* watched, QKeyEvent* event);
-    void textEdited(ui::Control& control);
+    View* view(const ui::Control& control) const;
 
-    app::Form1& form_;
-    QMainWindow* main_ = nullptr;
-    QWidget* panel_ = nullptr;
-    QPointer<QWidget> compact_;
-    ui::Window* compactModel_ = nullptr;
-    QHash<const ui::Control*, QPointer<QWidget>> widgets_;
-    QHash<const ui::Control*, QPointer<QAction>> actions_;
-    QHash<const ui::Control*, QPointer<QTimer>> timers_;
-    QHash<const QObject*, ui::Control*> controls_;
+    ui::Window& root_;
+    Dispatch dispatch_;
+    std::unordered_map<const ui::Control*, View*> views_;
+    // The windows drawn and not unloaded, each with its view.
+    std::vector<std::pair<ui::Window*, View*>> windows_;
 };
 
-} // namespace dayloom::qt
+} // namespace binding

@@ -9,7 +9,7 @@
 
 #include <cstdio>
 
-namespace dayloom::qt {
+namespace binding {
 namespace {
 
 // The options every Qt program with widgets reads for itself, with or without a value; they are
@@ -84,4 +84,4 @@ std::optional<int> handleCommandLine(int argc, char** argv) {
     return std::nullopt;
 }
 
-} // namespace dayloom::qt
+} // namespace binding

@@ -4,10 +4,11 @@
 
 #include <QApplication>
 #include <QScreen>
+#include <QWidget>
 
 #include <cmath>
 
-namespace dayloom::qt {
+namespace binding {
 namespace {
 
 constexpr char16_t kCrSymbol = 0x240D;
@@ -21,10 +22,24 @@ double twipsPerPixel() {
     return 1440.0 / (dpi > 0 ? dpi : 96.0);
 }
 
-int toPixels(int twips) { return int(std::lround(twips / twipsPerPixel())); }
-int toTwips(int pixels) { return int(std::lround(pixels * twipsPerPixel())); }
+int toPixels(int twips) {
+    return int(std::lround(twips / twipsPerPixel()));
+}
+int toTwips(int pixels) {
+    return int(std::lround(pixels * twipsPerPixel()));
+}
 
-QColor toQColor(ui::Rgb c) { return QColor(c.r & 255, c.g & 255, c.b & 255); }
+QColor toQColor(ui::Rgb c) {
+    return QColor(c.r & 255, c.g & 255, c.b & 255);
+}
+
+void setColours(QWidget* w, ui::Rgb back, ui::Rgb fore) {
+    QPalette p = w->palette();
+    p.setColor(QPalette::Window, toQColor(back));
+    p.setColor(QPalette::WindowText, toQColor(fore));
+    w->setPalette(p);
+    w->setAutoFillBackground(true);
+}
 
 QFont toQFont(const ui::Font& f) {
     QFont font = QApplication::font();
@@ -97,4 +112,13 @@ QString representableOnly(const QString& widget) {
     return out;
 }
 
-} // namespace dayloom::qt
+QString singleLine(const QString& widget) {
+    QString out = representableOnly(widget);
+    out.remove(u'\n');
+    out.remove(u'\r');
+    out.remove(QChar(kLfSymbol));
+    out.remove(QChar(kCrSymbol));
+    return out;
+}
+
+} // namespace binding

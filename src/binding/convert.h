@@ -6,8 +6,10 @@
 #include <QFont>
 #include <QString>
 
+class QWidget;
+
 // Conversions between the model's units and texts and the widgets'.
-namespace dayloom::qt {
+namespace binding {
 
 // Twips per logical pixel of the primary screen (15 at 96 DPI).
 double twipsPerPixel();
@@ -15,6 +17,8 @@ int toPixels(int twips);
 int toTwips(int pixels);
 
 QColor toQColor(ui::Rgb c);
+// Paints a widget's background and text in the model's colours.
+void setColours(QWidget* w, ui::Rgb back, ui::Rgb fore);
 QFont toQFont(const ui::Font& f);
 
 // A model text holds CR LF line breaks, and may hold a lone CR or a lone LF as ordinary
@@ -27,5 +31,8 @@ int toWidgetPos(const QString& model, int pos);
 int toModelPos(const QString& widget, int pos);
 // Drops the characters the 8-bit code page cannot hold, keeping the two line symbols.
 QString representableOnly(const QString& widget);
+// The text of a one-line field as the model may hold it: what the code page holds, without a
+// line break of any kind (one would split a line of the settings file).
+QString singleLine(const QString& widget);
 
-} // namespace dayloom::qt
+} // namespace binding

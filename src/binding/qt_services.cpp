@@ -21,7 +21,7 @@
 #include <windows.h>
 #endif
 
-namespace dayloom::qt {
+namespace binding {
 namespace {
 
 // Whether a data folder can be created (when missing) and written.
@@ -141,4 +141,4 @@ QSize QtServices::measureText(const QString& text, const ui::Font& font) const {
     return {toTwips(px.width()), toTwips(px.height())};
 }
 
-} // namespace dayloom::qt
+} // namespace binding

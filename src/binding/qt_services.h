@@ -6,7 +6,7 @@
 
 class QWidget;
 
-namespace dayloom::qt {
+namespace binding {
 
 // The data folder of the copy whose executable lies in applicationFolder. An installed copy (the
 // program's desktop entry lies where the installation puts it, relative to the executable) keeps
@@ -43,4 +43,4 @@ private:
     QString dataFolder_;
 };
 
-} // namespace dayloom::qt
+} // namespace binding

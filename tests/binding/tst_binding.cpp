@@ -1,6 +1,9 @@
 #include "app_fixture.h"
 #include "binding/binding.h"
 #include "binding/convert.h"
+#include "io/file_error.h"
+#include "ui/controls.h"
+#include "ui/window.h"
 
 #include <QAction>
 #include <QApplication>
@@ -17,21 +20,22 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 
-using dayloom::qt::Binding;
+#include <stdexcept>
+
+using binding::Binding;
 
 namespace {
 
 // A started main window drawn with real widgets.
 struct Drawn {
     AppFixture app;
-    Binding binding{app.f()};
+    Binding binding{app.f(), app.services};
     Drawn() { app.start(); }
     Form1& f() { return app.f(); }
     template <class W> W* w(const ui::Control& c) { return qobject_cast<W*>(binding.widget(c)); }
-    QAction* action(const QString& name) {
-        return binding.mainWindow()->findChild<QAction*>(name);
-    }
+    QAction* action(const QString& name) { return binding.mainWindow()->findChild<QAction*>(name); }
 };
 
 // Types characters QTest cannot map to keys, as a keyboard layout that has them would.
@@ -51,14 +55,14 @@ class BindingTest : public QObject {
 private slots:
     void everyControlStandsAtItsTwips() {
         Drawn d;
-        QCOMPARE(dayloom::qt::twipsPerPixel(), 15.0);
+        QCOMPARE(binding::twipsPerPixel(), 15.0);
         int checked = 0;
         for (ui::Control* c : d.f().controls()) {
             QWidget* w = d.binding.widget(*c);
             if (!w || qobject_cast<QMenu*>(w))
                 continue;
-            QCOMPARE(w->geometry(), QRect(c->left() / 15, c->top() / 15, c->width() / 15,
-                                          c->height() / 15));
+            QCOMPARE(w->geometry(),
+                     QRect(c->left() / 15, c->top() / 15, c->width() / 15, c->height() / 15));
             QCOMPARE(w->objectName(), c->name());
             ++checked;
         }
@@ -77,8 +81,8 @@ private slots:
 
     void thePanelAreaFollowsTheViews() {
         Drawn d;
-        ui::Frame* const frames[] = {&d.f().Frame1, &d.f().Frame2, &d.f().Frame3,
-                                     &d.f().Frame4, &d.f().Frame5};
+        ui::Frame* const frames[] = {&d.f().Frame1, &d.f().Frame2, &d.f().Frame3, &d.f().Frame4,
+                                     &d.f().Frame5};
         const char* const clicks[] = {"schedule", "activity", "calendar", "schedule",
                                       "calendar", "activity", "schedule", "activity"};
         for (const char* item : clicks) {
@@ -238,6 +242,131 @@ private slots:
         d.f().unloadForm2();
         QVERIFY(!d.binding.windowWidget(d.f().form2()) ||
                 d.binding.windowWidget(d.f().form2()) != w);
+    }
+    void propertiesChangedAtRunTimeReachTheirWidgets() {
+        Drawn d;
+        d.f().setCaption(QStringLiteral("Planner"));
+        QCOMPARE(d.binding.mainWindow()->windowTitle(), QStringLiteral("Planner"));
+        d.f().view.setCaption(QStringLiteral("Show"));
+        QCOMPARE(d.binding.mainWindow()->menuBar()->actions().at(1)->text(),
+                 QStringLiteral("Show"));
+        d.f().about.setCaption(QStringLiteral("About Dayloom"));
+        QCOMPARE(d.action(QStringLiteral("about"))->text(), QStringLiteral("About Dayloom"));
+        d.f().Command7.setToolTip(QStringLiteral("Shows the strip"));
+        QCOMPARE(d.w<QPushButton>(d.f().Command7)->toolTip(), QStringLiteral("Shows the strip"));
+        d.f().Label44.setAlignment(ui::Align::Left);
+        QCOMPARE(d.w<QLabel>(d.f().Label44)->alignment(), Qt::AlignLeft | Qt::AlignTop);
+
+        d.f().Combo2.setItems({QStringLiteral("Mon"), QStringLiteral("Tue")});
+        auto* weekday = d.w<QComboBox>(d.f().Combo2);
+        QCOMPARE(weekday->count(), 2);
+        QCOMPARE(weekday->itemText(1), QStringLiteral("Tue"));
+        QCOMPARE(weekday->currentText(), d.f().Combo2.text());
+
+        d.f().VScroll1.setRange(10, 50);
+        auto* spin = d.w<QScrollBar>(d.f().VScroll1);
+        QCOMPARE(spin->minimum(), 10);
+        QCOMPARE(spin->maximum(), 50);
+        QCOMPARE(spin->value(), d.f().VScroll1.value());
+
+        d.f().Timer1.setInterval(250);
+        QCOMPARE(d.binding.findChild<QTimer*>(QStringLiteral("Timer1"))->interval(), 250);
+
+        // The compact window's border and task-bar entry decide its flags.
+        app::Form2& strip = d.f().form2();
+        strip.setBorder(ui::Border::FixedToolWindow);
+        strip.setInTaskbar(true);
+        QWidget* w = d.binding.windowWidget(strip);
+        QVERIFY(!(w->windowFlags() & Qt::FramelessWindowHint));
+        QCOMPARE(w->windowFlags() & Qt::WindowType_Mask, Qt::Window);
+        strip.setBorder(ui::Border::None);
+        strip.setInTaskbar(false);
+        QVERIFY(w->windowFlags() & Qt::FramelessWindowHint);
+        QCOMPARE(w->windowFlags() & Qt::WindowType_Mask, Qt::Tool);
+        d.f().Command9.click(); // the maximized strip is shown; the flags keep it shown
+        strip.setBorder(ui::Border::FixedToolWindow);
+        QCOMPARE(w->isVisible(), strip.visible());
+    }
+
+    void anyModelWindowIsDrawn() {
+        FakeServices services;
+        ui::Window window(QStringLiteral("Probe"), services);
+        window.place(300, 450, 3000, 1500);
+        ui::Frame frame(&window, &window, QStringLiteral("Box"));
+        frame.place(150, 150, 2400, 900);
+        frame.setCaption(QStringLiteral("Inside"));
+        ui::Button button(&window, &frame, QStringLiteral("Go"));
+        button.place(150, 300, 900, 300);
+        int clicks = 0;
+        button.onClick = [&clicks] { ++clicks; };
+        Binding binding(window, services);
+        QVERIFY(!binding.mainWindow());
+        window.show();
+        QWidget* top = binding.windowWidget(window);
+        QVERIFY(top->isVisible());
+        QCOMPARE(top->geometry(), QRect(20, 30, 200, 100));
+        auto* go = qobject_cast<QPushButton*>(binding.widget(button));
+        QCOMPARE(go->parentWidget(), binding.widget(frame));
+        QTest::mouseClick(go, Qt::LeftButton);
+        QCOMPARE(clicks, 1);
+    }
+
+    // A failure escaping a handler that the user raised is reported and the program goes on.
+    void aFailureInAHandlerIsReportedInABoxTitledError_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("file") << 0 << QStringLiteral("Error nr  75 Path/File access error");
+        QTest::newRow("invalid value")
+            << 1 << QStringLiteral("Error nr  380 Invalid property value");
+        QTest::newRow("other") << 2 << QStringLiteral("out of paper");
+    }
+
+    void aFailureInAHandlerIsReportedInABoxTitledError() {
+        QFETCH(int, kind);
+        QFETCH(QString, text);
+        Drawn d;
+        const auto fail = [kind] {
+            if (kind == 0)
+                throw io::FileError(io::FileError::PathFileAccess);
+            if (kind == 1)
+                throw ui::InvalidValue();
+            throw std::runtime_error("out of paper");
+        };
+        d.f().Command2.onClick = [&d, fail] {
+            d.f().Text2.setText(QStringLiteral("half done"));
+            fail();
+        };
+        const auto before = d.app.services.messages.size();
+        QTest::mouseClick(d.w<QPushButton>(d.f().Command2), Qt::LeftButton);
+        QCOMPARE(d.app.services.messages.size(), before + 1);
+        QCOMPARE(d.app.services.messages.back().title, QStringLiteral("Error"));
+        QCOMPARE(d.app.services.messages.back().text, text);
+        QCOMPARE(d.w<QPlainTextEdit>(d.f().Text2)->toPlainText(), QStringLiteral("half done"));
+
+        // The window goes on taking input, the timer's failures are caught the same way.
+        QTest::mouseClick(d.w<QLabel>(d.f().dayCell(9)), Qt::LeftButton);
+        QCOMPARE(d.f().Frame2.caption(), QStringLiteral("Notes: 26-12-8"));
+        d.f().Timer1.onTimer = fail;
+        d.f().Timer1.setInterval(1);
+        QTRY_VERIFY(d.app.services.messages.size() > before + 1);
+        d.f().Timer1.setEnabled(false);
+        QCOMPARE(d.app.services.messages.back().text, text);
+        QVERIFY(d.binding.mainWindow()->isVisible());
+    }
+
+    // The model may outlive the binding that drew it: a write then reaches no widget.
+    void theWindowsOutliveTheirBinding() {
+        AppFixture app;
+        {
+            Binding binding(app.f(), app.services);
+            app.start();
+            QVERIFY(app.f().form2Loaded());
+        }
+        app.f().form2().Label1.setCaption(QStringLiteral("Time 10:15:31 Lunch in 01:44:29"));
+        app.f().Text2.setText(QStringLiteral("still here"));
+        app.f().unloadForm2();
+        app.f().form2().Label1.setCaption(QStringLiteral("loaded again"));
+        QCOMPARE(app.f().form2().Label1.caption(), QStringLiteral("loaded again"));
     }
 };
 

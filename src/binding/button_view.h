@@ -1,0 +1,24 @@
+#pragma once
+
+#include "binding/view.h"
+
+class QPushButton;
+namespace ui {
+class Button;
+}
+
+namespace binding {
+
+// A button: a QPushButton whose click is the button's Click.
+class ButtonView final : public View {
+public:
+    ButtonView(ui::Button& button, QWidget* parent, Dispatch& dispatch);
+    QWidget* widget() const override;
+    void apply(ui::Prop prop) override;
+
+private:
+    ui::Button& button_;
+    QPointer<QPushButton> widget_;
+};
+
+} // namespace binding

@@ -1,0 +1,57 @@
+#include "binding/label_view.h"
+
+#include "binding/convert.h"
+#include "binding/dispatch.h"
+#include "ui/controls.h"
+
+#include <QLabel>
+#include <QMouseEvent>
+
+namespace binding {
+namespace {
+
+Qt::Alignment alignment(ui::Align a) {
+    switch (a) {
+    case ui::Align::Center: return Qt::AlignHCenter | Qt::AlignTop;
+    case ui::Align::Right: return Qt::AlignRight | Qt::AlignTop;
+    case ui::Align::Left: break;
+    }
+    return Qt::AlignLeft | Qt::AlignTop;
+}
+
+} // namespace
+
+LabelView::LabelView(ui::Label& label, QWidget* parent, Dispatch& dispatch)
+    : View(label, dispatch), label_(label), widget_(new QLabel(parent)) {
+    widget_->setObjectName(label.name());
+    widget_->setTextFormat(Qt::PlainText);
+    widget_->setMargin(0);
+    watch(widget_);
+}
+
+QWidget* LabelView::widget() const {
+    return widget_;
+}
+
+void LabelView::apply(ui::Prop prop) {
+    if (!widget_ || applyCommon(prop))
+        return;
+    switch (prop) {
+    case ui::Prop::Caption: widget_->setText(label_.caption()); break;
+    case ui::Prop::BackColor:
+    case ui::Prop::ForeColor: setColours(widget_, label_.backColor(), label_.foreColor()); break;
+    case ui::Prop::Font: widget_->setFont(toQFont(label_.font())); break;
+    case ui::Prop::Alignment: widget_->setAlignment(alignment(label_.alignment())); break;
+    default: break;
+    }
+}
+
+bool LabelView::filter(QObject*, QEvent* event) {
+    if (event->type() != QEvent::MouseButtonRelease ||
+        static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton)
+        return false;
+    dispatch().run([this] { label_.click(); });
+    return true;
+}
+
+} // namespace binding

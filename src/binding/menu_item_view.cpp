@@ -1,0 +1,68 @@
+#include "binding/menu_item_view.h"
+
+#include "binding/dispatch.h"
+#include "ui/controls.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSignalBlocker>
+
+namespace binding {
+
+MenuItemView::MenuItemView(ui::MenuItem& item, QWidget* container, Dispatch& dispatch)
+    : View(item, dispatch), item_(item) {
+    if (auto* bar = qobject_cast<QMenuBar*>(container)) {
+        menu_ = bar->addMenu(item.caption());
+        menu_->setObjectName(item.name());
+        action_ = menu_->menuAction();
+        return;
+    }
+    auto* menu = qobject_cast<QMenu*>(container);
+    if (!menu)
+        return;
+    action_ = menu->addAction(item.caption());
+    action_->setObjectName(item.name());
+    connect(action_, &QAction::triggered, this, [this] {
+        if (detached())
+            return;
+        {
+            const QSignalBlocker block(action_);
+            action_->setChecked(item_.checked());
+        }
+        this->dispatch().run([this] { item_.click(); });
+    });
+}
+
+QWidget* MenuItemView::widget() const {
+    return menu_;
+}
+
+QWidget* MenuItemView::menuContainer() const {
+    return menu_;
+}
+
+void MenuItemView::apply(ui::Prop prop) {
+    if (!action_)
+        return;
+    const QSignalBlocker block(action_);
+    switch (prop) {
+    case ui::Prop::Caption:
+        if (menu_)
+            menu_->setTitle(item_.caption());
+        else
+            action_->setText(item_.caption());
+        break;
+    case ui::Prop::Checkable: action_->setCheckable(item_.checkable()); break;
+    case ui::Prop::Checked: action_->setChecked(item_.checked()); break;
+    case ui::Prop::Enabled: action_->setEnabled(item_.enabled()); break;
+    case ui::Prop::Visible: action_->setVisible(item_.visible()); break;
+    case ui::Prop::ToolTip:
+        if (!item_.toolTip().isEmpty())
+            action_->setToolTip(item_.toolTip());
+        break;
+    default: break;
+    }
+}
+
+} // namespace binding
