@@ -14,42 +14,63 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStandardPaths>
+#include <QTemporaryFile>
 #include <QWidget>
 
 #ifdef Q_OS_WIN
 #include <shlobj.h>
 #include <windows.h>
 #endif
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
 
 namespace dayloom::qt {
 namespace {
 
-// Whether a data folder can be created (when missing) and written.
-bool usable(const QString& folder) {
-    if (!QFileInfo(folder).isDir() && !QDir().mkpath(folder))
-        return false;
-    QFile probe(folder + QStringLiteral("/.dayloom-write-test"));
-    if (!probe.open(QIODevice::WriteOnly))
-        return false;
-    probe.close();
-    probe.remove();
-    return true;
+// Whether files can be made in a folder, asked without making one where the system can say.
+bool writableFolder(const QString& folder) {
+#ifdef Q_OS_UNIX
+    return ::access(QFile::encodeName(folder).constData(), W_OK | X_OK) == 0;
+#else
+    // Windows folders carry their rights in access lists that only a try reads reliably.
+    QTemporaryFile probe(folder + QStringLiteral("/dayloom-probe-XXXXXX"));
+    return probe.open();
+#endif
+}
+
+QString perUserFolder() {
+    const QString own = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+    return (own.isEmpty() ? QDir::homePath() + QStringLiteral("/.dayloom") : own) +
+           QStringLiteral("/data");
 }
 
 } // namespace
 
-QtServices::QtServices() {
-    const QString beside = applicationFolder() + QStringLiteral("/data");
-    if (usable(beside)) {
+QtServices::QtServices() : QtServices(QCoreApplication::applicationDirPath()) {}
+
+QtServices::QtServices(const QString& applicationFolder) : applicationFolder_(applicationFolder) {
+    // Nothing is made here: a second start on the same folder must end without touching it.
+    const QString beside = applicationFolder_ + QStringLiteral("/data");
+    const QFileInfo info(beside);
+    const bool present = info.exists() || info.isSymLink();
+    if (info.isDir() ? writableFolder(beside) : !present && writableFolder(applicationFolder_)) {
         dataFolder_ = beside;
-    } else {
-        const QString own = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
-        dataFolder_ = (own.isEmpty() ? QDir::homePath() + QStringLiteral("/.dayloom") : own) +
-                      QStringLiteral("/data");
+        return;
     }
+    dataFolder_ = perUserFolder();
+    // A missing folder that cannot be made is an installed copy, which always works this way;
+    // a folder that is there may hold notes, which the user would look for in vain.
+    if (present)
+        dataFolderProblem_ =
+            QStringLiteral("%1 cannot be written. Dayloom keeps its files in %2 "
+                           "instead.")
+                .arg(QDir::toNativeSeparators(beside), QDir::toNativeSeparators(dataFolder_));
 }
 
-QDateTime QtServices::now() const { return QDateTime::currentDateTime(); }
+QDateTime QtServices::now() const {
+    return QDateTime::currentDateTime();
+}
 
 QSize QtServices::screenSize() const {
     const QScreen* screen = QGuiApplication::primaryScreen();
@@ -72,15 +93,21 @@ ui::MessageResult QtServices::messageBox(const QString& text, const QString& tit
     return ui::MessageResult::Ok;
 }
 
-QString QtServices::applicationFolder() const { return QCoreApplication::applicationDirPath(); }
+QString QtServices::applicationFolder() const {
+    return applicationFolder_;
+}
 
 QString QtServices::executableName() const {
     return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
 }
 
-QString QtServices::executablePath() const { return QCoreApplication::applicationFilePath(); }
+QString QtServices::executablePath() const {
+    return QCoreApplication::applicationFilePath();
+}
 
 bool QtServices::startProgram(const QString& path) {
+    if (beforeStart)
+        beforeStart();
     return QProcess::startDetached(path, {}, QFileInfo(path).absolutePath());
 }
 

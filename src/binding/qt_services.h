@@ -12,12 +12,21 @@ namespace dayloom::qt {
 // the topmost window and the Startup folder.
 class QtServices final : public ui::Services {
 public:
-    // The data folder is chosen once: beside the executable when it can be created and written
-    // there, else in the per-user application data folder.
+    // The data folder is chosen once, without making anything: beside the executable (in
+    // `applicationFolder`, the executable's folder unless a test names another) when it can be
+    // created and written there, else in the per-user application data folder.
     QtServices();
+    explicit QtServices(const QString& applicationFolder);
+
+    // Why the folder beside the executable is not used although something of that name is
+    // there, naming the folder used instead; empty when nothing needs saying.
+    const QString& dataFolderProblem() const { return dataFolderProblem_; }
 
     // Finds the widget that draws a model window (set by the binding).
     std::function<QWidget*(ui::Window&)> widgetFor;
+    // Runs before a program is started: lets go of what the new instance needs (the data
+    // folder's lock).
+    std::function<void()> beforeStart;
 
     QDateTime now() const override;
     QSize screenSize() const override;
@@ -33,7 +42,9 @@ public:
     QSize measureText(const QString& text, const ui::Font& font) const override;
 
 private:
+    QString applicationFolder_;
     QString dataFolder_;
+    QString dataFolderProblem_;
 };
 
 } // namespace dayloom::qt
