@@ -49,6 +49,11 @@ public:
     // The reminder snapshot becomes today's schedule as the panel holds it.
     void takeReminderSnapshot();
 
+    // Set before the window is unloaded when the program is ended by the desktop (log-out) or
+    // a signal rather than by the user at the window: shut-down then reports a failure on
+    // standard error instead of in a box that no one may be there to answer.
+    bool closedBySystem = false;
+
     // Frames
     ui::Frame Frame1{this, this, QStringLiteral("Frame1")};
     ui::Frame Frame2{this, this, QStringLiteral("Frame2")};

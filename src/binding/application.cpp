@@ -5,12 +5,14 @@
 #include "binding/binding.h"
 #include "binding/command_line.h"
 #include "binding/qt_services.h"
+#include "binding/single_instance.h"
 #include "io/folder_names.h"
 #include "program/program.h"
 
 #include <QApplication>
 #include <QFont>
 #include <QSessionManager>
+#include <QWidget>
 
 #include <future>
 
@@ -42,6 +44,7 @@ void endOnSignals(QApplication& app, app::Form1& form) {
         char c;
         [[maybe_unused]] const auto n = ::read(signalPipe[1], &c, 1);
         notifier->setEnabled(false);
+        form.closedBySystem = true;
         form.unload();
     });
     struct sigaction sa = {};
@@ -52,6 +55,21 @@ void endOnSignals(QApplication& app, app::Form1& form) {
     sigaction(SIGINT, &sa, nullptr);
 }
 #endif
+
+// A later start asks for the main window: it comes back as after a click on the compact
+// window, which then closes, and is brought to the front.
+void showMainWindow(app::Form1& form, QtServices& services) {
+    if (form.isUnloaded())
+        return;
+    form.show();
+    if (form.form2Loaded() && form.form2().visible())
+        form.unloadForm2();
+    if (QWidget* w = services.widgetFor ? services.widgetFor(form) : nullptr) {
+        w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
+        w->raise();
+        w->activateWindow();
+    }
+}
 
 } // namespace
 
@@ -65,12 +83,21 @@ int run(int argc, char** argv) {
     QApplication::setQuitOnLastWindowClosed(false);
     // The panels are laid out for a compact dialog font of about eleven pixels.
     QFont font(QStringLiteral("Liberation Sans"));
-    font.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
-                      QStringLiteral("Helvetica")});
+    font.setFamilies(
+        {QStringLiteral("Liberation Sans"), QStringLiteral("Arial"), QStringLiteral("Helvetica")});
     font.setPointSizeF(8.25);
     QApplication::setFont(font);
 
     QtServices services;
+    // One program per data folder: a second start shows the first one's window and ends.
+    SingleInstance instance(services.dataFolder());
+    if (!instance.claim())
+        return 0;
+    services.beforeStart = [&instance] { instance.release(); };
+    if (!services.dataFolderProblem().isEmpty())
+        services.messageBox(services.dataFolderProblem(), QStringLiteral("Error"),
+                            ui::MessageButtons::Ok);
+
     // The data folder's names are read while the windows are built: a folder of many notes
     // then costs the start nothing it would notice. The worker only reads names.
     const QString data = services.dataFolder() + QLatin1Char('/');
@@ -79,11 +106,17 @@ int run(int argc, char** argv) {
     app::Form1& form = *root;
     Binding binding(form, services);
     services.widgetFor = [&binding](ui::Window& w) { return binding.windowWidget(w); };
+    instance.onShowRequest = [&form, &services] { showMainWindow(form, services); };
 
     // Every way the desktop ends the program runs the Unload event once.
-    QObject::connect(&app, &QGuiApplication::commitDataRequest, &app,
-                     [&form](QSessionManager&) { form.unload(); });
-    QObject::connect(&app, &QCoreApplication::aboutToQuit, &app, [&form] { form.unload(); });
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &app, [&form](QSessionManager&) {
+        form.closedBySystem = true;
+        form.unload();
+    });
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &app, [&form] {
+        form.closedBySystem = true;
+        form.unload();
+    });
 #ifdef Q_OS_UNIX
     endOnSignals(app, form);
 #endif

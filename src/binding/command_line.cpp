@@ -72,7 +72,7 @@ std::optional<int> handleCommandLine(int argc, char** argv) {
     }
     if (parser.isSet(help)) {
         print(stdout, parser.helpText() + QStringLiteral("\nData folder: ") +
-                          chooseDataFolder(QCoreApplication::applicationDirPath(), false) +
+                          chooseDataFolder(QCoreApplication::applicationDirPath()).folder +
                           QLatin1Char('\n'));
         return 0;
     }

@@ -14,35 +14,35 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStandardPaths>
+#include <QTemporaryFile>
 #include <QWidget>
 
 #ifdef Q_OS_WIN
 #include <shlobj.h>
 #include <windows.h>
 #endif
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
 
 namespace binding {
 namespace {
 
-// Whether a data folder can be created (when missing) and written.
-bool usable(const QString& folder) {
-    if (!QFileInfo(folder).isDir() && !QDir().mkpath(folder))
-        return false;
-    QFile probe(folder + QStringLiteral("/.dayloom-write-test"));
-    if (!probe.open(QIODevice::WriteOnly))
-        return false;
-    probe.close();
-    probe.remove();
-    return true;
+// Whether files can be made in a folder, asked without making one where the system can say.
+bool writableFolder(const QString& folder) {
+#ifdef Q_OS_UNIX
+    return ::access(QFile::encodeName(folder).constData(), W_OK | X_OK) == 0;
+#else
+    // Windows folders carry their rights in access lists that only a try reads reliably.
+    QTemporaryFile probe(folder + QStringLiteral("/dayloom-probe-XXXXXX"));
+    return probe.open();
+#endif
 }
 
-// The same question answered from what exists, creating nothing.
-bool wouldBeUsable(const QString& folder) {
-    const QFileInfo info(folder);
-    if (info.exists())
-        return info.isDir() && info.isWritable();
-    const QFileInfo parent(info.absolutePath());
-    return parent.isDir() && parent.isWritable();
+QString perUserFolder() {
+    const QString own = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+    return (own.isEmpty() ? QDir::homePath() + QStringLiteral("/.dayloom") : own) +
+           QStringLiteral("/data");
 }
 
 // The installation puts the desktop entry at DAYLOOM_INSTALLED_ENTRY, a path relative to the
@@ -53,16 +53,33 @@ bool isInstalledCopy(const QString& applicationFolder) {
 
 } // namespace
 
-QString chooseDataFolder(const QString& applicationFolder, bool create) {
+DataFolderChoice chooseDataFolder(const QString& applicationFolder) {
+    // Nothing is made here: a second start on the same folder must end without touching it.
+    if (isInstalledCopy(applicationFolder))
+        return {perUserFolder(), {}};
     const QString beside = applicationFolder + QStringLiteral("/data");
-    if (!isInstalledCopy(applicationFolder) && (create ? usable(beside) : wouldBeUsable(beside)))
-        return beside;
-    const QString own = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
-    return (own.isEmpty() ? QDir::homePath() + QStringLiteral("/.dayloom") : own) +
-           QStringLiteral("/data");
+    const QFileInfo info(beside);
+    const bool present = info.exists() || info.isSymLink();
+    if (info.isDir() ? writableFolder(beside) : !present && writableFolder(applicationFolder))
+        return {beside, {}};
+    DataFolderChoice choice{perUserFolder(), {}};
+    // A missing folder that cannot be made is an installed copy, which always works this way;
+    // a folder that is there may hold notes, which the user would look for in vain.
+    if (present)
+        choice.problem = QStringLiteral("%1 cannot be written. Dayloom keeps its files in %2 "
+                                        "instead.")
+                             .arg(QDir::toNativeSeparators(beside),
+                                  QDir::toNativeSeparators(choice.folder));
+    return choice;
 }
 
-QtServices::QtServices() : dataFolder_(chooseDataFolder(applicationFolder(), true)) {}
+QtServices::QtServices() : QtServices(QCoreApplication::applicationDirPath()) {}
+
+QtServices::QtServices(const QString& applicationFolder) : applicationFolder_(applicationFolder) {
+    const DataFolderChoice choice = chooseDataFolder(applicationFolder_);
+    dataFolder_ = choice.folder;
+    dataFolderProblem_ = choice.problem;
+}
 
 QDateTime QtServices::now() const { return QDateTime::currentDateTime(); }
 
@@ -87,15 +104,21 @@ ui::MessageResult QtServices::messageBox(const QString& text, const QString& tit
     return ui::MessageResult::Ok;
 }
 
-QString QtServices::applicationFolder() const { return QCoreApplication::applicationDirPath(); }
+QString QtServices::applicationFolder() const {
+    return applicationFolder_;
+}
 
 QString QtServices::executableName() const {
     return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
 }
 
-QString QtServices::executablePath() const { return QCoreApplication::applicationFilePath(); }
+QString QtServices::executablePath() const {
+    return QCoreApplication::applicationFilePath();
+}
 
 bool QtServices::startProgram(const QString& path) {
+    if (beforeStart)
+        beforeStart();
     return QProcess::startDetached(path, {}, QFileInfo(path).absolutePath());
 }
 

@@ -12,9 +12,14 @@ namespace binding {
 // program's desktop entry lies where the installation puts it, relative to the executable) keeps
 // its data in the per-user application data folder, even where it could write beside itself, as
 // root can: the installed files belong to the installation. Any other copy uses the folder "data"
-// beside the executable when that can be created and written, else the per-user folder. With
-// create false nothing is created or written and the choice is judged from what exists.
-QString chooseDataFolder(const QString& applicationFolder, bool create);
+// beside the executable when that can be created and written, else the per-user folder; then
+// the problem says so when a "data" beside the executable is there but cannot be written.
+// Nothing is created or written: the choice is judged from what exists.
+struct DataFolderChoice {
+    QString folder;
+    QString problem;
+};
+DataFolderChoice chooseDataFolder(const QString& applicationFolder);
 
 // The services of the real system: clock, screen, message boxes, folders, starting programs,
 // the topmost window and the Startup folder.
@@ -22,9 +27,17 @@ class QtServices final : public ui::Services {
 public:
     // The data folder is chosen once, by chooseDataFolder.
     QtServices();
+    explicit QtServices(const QString& applicationFolder);
+
+    // Why the folder beside the executable is not used although something of that name is
+    // there, naming the folder used instead; empty when nothing needs saying.
+    const QString& dataFolderProblem() const { return dataFolderProblem_; }
 
     // Finds the widget that draws a model window (set by the binding).
     std::function<QWidget*(ui::Window&)> widgetFor;
+    // Runs before a program is started: lets go of what the new instance needs (the data
+    // folder's lock).
+    std::function<void()> beforeStart;
 
     QDateTime now() const override;
     QSize screenSize() const override;
@@ -40,7 +53,9 @@ public:
     QSize measureText(const QString& text, const ui::Font& font) const override;
 
 private:
+    QString applicationFolder_;
     QString dataFolder_;
+    QString dataFolderProblem_;
 };
 
 } // namespace binding

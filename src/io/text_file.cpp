@@ -8,6 +8,13 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 namespace io {
 namespace {
 
@@ -16,19 +23,86 @@ int missingNumber(const QString& path) {
     return info.absoluteDir().exists() ? io::FileError::FileNotFound : io::FileError::PathNotFound;
 }
 
+io::FileError tooLarge(qint64 size) {
+    return io::FileError(io::FileError::PathFileAccess,
+                         io::FileError::standardDescription(io::FileError::PathFileAccess) +
+                             QStringLiteral(": the file holds %1 bytes, more than the %2 MiB a "
+                                            "file may hold")
+                                 .arg(size)
+                                 .arg(kMaxFileSize / (1024 * 1024)));
+}
+
+// The number a failed open, write, flush or commit gives.
+int failureNumber(QFileDevice::FileError error) {
+    switch (error) {
+    case QFileDevice::ResourceError: return io::FileError::DiskFull;
+    case QFileDevice::PermissionsError: return io::FileError::PermissionDenied;
+    default: return io::FileError::PathFileAccess;
+    }
+}
+
+// Reads an open file to its end, refusing to take more than kMaxFileSize bytes: a file may grow
+// after its size was looked at.
+QByteArray readBounded(QFile& file) {
+    QByteArray bytes;
+    char chunk[65536];
+    for (;;) {
+        const qint64 n = file.read(chunk, sizeof chunk);
+        if (n < 0)
+            throw io::FileError(io::FileError::PathFileAccess);
+        if (n == 0)
+            return bytes;
+        if (bytes.size() + n > kMaxFileSize)
+            throw tooLarge(bytes.size() + n);
+        bytes.append(chunk, n);
+    }
+}
+
 } // namespace
 
 LineReader::LineReader(const QString& path) {
     const QFileInfo info(path);
     if (!info.exists())
         throw io::FileError(missingNumber(path));
-    if (info.isDir())
+    if (!info.isFile())
         throw io::FileError(io::FileError::PathFileAccess);
-    QFile file(path);
+    if (info.size() > kMaxFileSize)
+        throw tooLarge(info.size());
+    QFile file;
+#ifdef Q_OS_UNIX
+    // Opened without waiting and checked once open, so that whatever stands at the path by then
+    // (a FIFO with no writer blocks a plain open) is never waited on or read.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        const int e = errno;
+        if (e == ENOENT || e == ENOTDIR)
+            throw io::FileError(missingNumber(path));
+        throw io::FileError(e == EACCES || e == EPERM ? io::FileError::PermissionDenied
+                                                      : io::FileError::PathFileAccess);
+    }
+    struct stat st = {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        throw io::FileError(io::FileError::PathFileAccess);
+    }
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        throw io::FileError(io::FileError::PathFileAccess);
+    }
+#else
+    file.setFileName(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw io::FileError(file.error() == QFileDevice::PermissionsError ? io::FileError::PermissionDenied
-                                                                      : io::FileError::PathFileAccess);
-    text_ = decode(file.readAll());
+        throw io::FileError(file.error() == QFileDevice::PermissionsError
+                                ? io::FileError::PermissionDenied
+                                : io::FileError::PathFileAccess);
+#endif
+    text_ = decode(readBounded(file));
+}
+
+LineReader LineReader::fromBytes(const QByteArray& bytes) {
+    LineReader reader;
+    reader.text_ = decode(bytes);
+    return reader;
 }
 
 QString LineReader::readLine() {
@@ -74,19 +148,21 @@ void writeFile(const QString& path, const QString& text) {
     const QFileInfo info(path);
     if (!info.absoluteDir().exists())
         throw io::FileError(io::FileError::PathNotFound);
-    if (info.isDir())
+    if (info.exists() && !info.isFile())
         throw io::FileError(io::FileError::PathFileAccess);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        throw io::FileError(file.error() == QFileDevice::PermissionsError ? io::FileError::PermissionDenied
-                                                                      : io::FileError::PathFileAccess);
+        throw io::FileError(failureNumber(file.error()));
     const QByteArray bytes = encode(text);
-    if (file.write(bytes) != bytes.size()) {
+    // commit() flushes what is still buffered but does not report a failure of that flush: a
+    // small file on a full disk would end empty. So the flush is made and checked here first.
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
+        const int number = failureNumber(file.error());
         file.cancelWriting();
-        throw io::FileError(io::FileError::DiskFull);
+        throw io::FileError(number);
     }
     if (!file.commit())
-        throw io::FileError(io::FileError::PathFileAccess);
+        throw io::FileError(failureNumber(file.error()));
 }
 
 bool removeFile(const QString& path) {
@@ -94,6 +170,22 @@ bool removeFile(const QString& path) {
     if (!info.exists() || info.isDir())
         return false;
     return QFile::remove(path);
+}
+
+QString keepAside(const QString& path) {
+    const QFileInfo info(path);
+    if ((!info.exists() && !info.isSymLink()) || (info.isDir() && !info.isSymLink()))
+        return {};
+    const QString kept = path + QStringLiteral(".broken");
+    const QFileInfo older(kept);
+    if (older.isDir() && !older.isSymLink())
+        return {};
+    if (older.exists() || older.isSymLink())
+        QFile::remove(kept);
+    // A rename, not a copy: it keeps a file of any size or kind and never reads it.
+    if (!QDir().rename(path, kept))
+        return {};
+    return info.fileName() + QStringLiteral(".broken");
 }
 
 bool makeFolder(const QString& path) {

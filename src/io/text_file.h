@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -10,12 +11,20 @@ namespace io {
 
 inline const QString kCrLf = QStringLiteral("\r\n");
 
+// The largest file the program reads. Its own files stay far below it; anything larger is
+// refused rather than read into memory whole.
+inline constexpr qint64 kMaxFileSize = qint64(64) * 1024 * 1024;
+
 // Reads a whole file when opened; lines are then taken one at a time.
 class LineReader final {
 public:
-    // Throws io::FileError 53 (no such file) or 76 (its folder does not exist), or 75 for a path that
-    // names no file that can be read (a folder, for one).
+    // Throws io::FileError 53 (no such file) or 76 (its folder does not exist), 70 when the
+    // file may not be read, and 75 for anything but a regular file (a folder, a FIFO, a device)
+    // and for a file larger than kMaxFileSize, whose size the description names. A FIFO or a
+    // device is never waited on.
     explicit LineReader(const QString& path);
+    // The lines of bytes as a file holding them would give them.
+    static LineReader fromBytes(const QByteArray& bytes);
 
     bool atEnd() const { return pos_ >= text_.size(); }
     // Throws io::FileError 62 when no line is left.
@@ -24,6 +33,8 @@ public:
     QStringList readRemaining();
 
 private:
+    LineReader() = default;
+
     QString text_;
     qsizetype pos_ = 0;
 };
@@ -33,11 +44,20 @@ private:
 QStringList splitLines(const QString& text);
 
 // Replaces the file with the text, encoded. Written to a temporary file and renamed, so a
-// failure leaves the old file whole. Throws io::FileError (76 when the folder is missing).
+// failure leaves the old file whole; every step (write, flush, commit) is checked. Throws
+// io::FileError: 76 when the folder is missing, 61 when the disk is full, 70 when the file may
+// not be written, 75 for any other failure and for a path that names anything but a regular
+// file (a folder, a FIFO, a link to a device), which is left as it is.
 void writeFile(const QString& path, const QString& text);
 
 // Deletes a file; returns false when it could not (a missing file among others).
 bool removeFile(const QString& path);
+
+// Moves a file that cannot be used aside, to its name followed by ".broken", before the program
+// replaces or deletes it; an older copy of that name gives way. Returns the name of the copy
+// (without folder), or an empty text when there is no such file or it could not be moved (then
+// it stays where it is). A folder is never moved.
+QString keepAside(const QString& path);
 
 // Makes a folder and its parents; returns whether it exists afterwards.
 bool makeFolder(const QString& path);

@@ -60,8 +60,12 @@ void MarkNoteDays(Form1& f) { ui::raise(f.MarkNoteDays); }
 
 void LoadNote(Form1& f, const QString& name) {
     io::LineReader reader(f.dataFile(name));
+    readNoteLines(reader, [&f](const QString& line) { f.Text2.setText(f.Text2.text() + line); });
+}
+
+void readNoteLines(io::LineReader& reader, const std::function<void(const QString&)>& append) {
     while (!reader.atEnd())
-        f.Text2.setText(f.Text2.text() + reader.readLine() + io::kCrLf);
+        append(reader.readLine() + io::kCrLf);
 }
 
 void StoreNote(Form1& f, const QString& name, const QString& text) {
@@ -100,8 +104,8 @@ void Command1_Click(Form1& f) {
     try {
         StoreNote(f, name, f.Text2.text());
     } catch (const io::FileError& e) {
-        app::showError(f.services, e.numberedLine() +
-                                       QStringLiteral("\nThe note %1 was not saved.").arg(name));
+        app::showError(f.services,
+                       e.numberedLine() + QStringLiteral("\nThe note %1 was not saved.").arg(name));
         return;
     }
     MarkNoteDays(f);

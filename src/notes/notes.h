@@ -2,8 +2,13 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace app {
 class Form1;
+}
+namespace io {
+class LineReader;
 }
 
 // Day notes: one file per day, the notes panel and the red day numbers.
@@ -19,6 +24,9 @@ void MarkNoteDays(app::Form1& f);
 // StoreNote throws io::FileError when the note cannot be written; the old file then stays whole
 // and the note list is not re-read. RemoveNote ignores a failed deletion.
 void LoadNote(app::Form1& f, const QString& name);
+// The lines of a note file as LoadNote takes them: each followed by CR LF, handed on one at a
+// time.
+void readNoteLines(io::LineReader& reader, const std::function<void(const QString&)>& append);
 void StoreNote(app::Form1& f, const QString& name, const QString& text);
 void RemoveNote(app::Form1& f, const QString& name);
 

@@ -12,9 +12,11 @@
 #include "program/settings.h"
 #include "schedule/todays_schedule.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cstdio>
 
 namespace program {
 namespace {
@@ -46,18 +48,25 @@ void finishWithoutSettings(Form1& f) {
 }
 
 void fatalReadPath(Form1& f, const io::FileError& e) {
-    io::removeFile(f.dataFile(kSettingsFileName));
-    if (!settingsWritable(f)) {
+    // The file that cannot be used is kept beside the new one, never just deleted.
+    const QString path = f.dataFile(kSettingsFileName);
+    const QString kept = io::keepAside(path);
+    const QString keptLine =
+        kept.isEmpty() ? QString() : QStringLiteral("\nThe old file was kept as %1.").arg(kept);
+    const QFileInfo left(path);
+    if ((left.exists() && !left.isDir()) || !settingsWritable(f)) {
         // Restarting would read the same broken file again: go on with what was applied.
         app::showError(f.services, e.numberedLine() +
                                        QStringLiteral("\nThe settings file cannot be written; the "
-                                                      "program goes on with the settings it has"));
+                                                      "program goes on with the settings it has") +
+                                       keptLine);
         if (!f.isUnloaded())
             finishWithoutSettings(f);
         return;
     }
-    app::showError(f.services,
-                   e.numberedLine() + QStringLiteral("\nCorecting error and restarting program"));
+    app::showError(f.services, e.numberedLine() +
+                                   QStringLiteral("\nCorecting error and restarting program") +
+                                   keptLine);
     // Ended by the desktop while the message waited: no new instance.
     if (f.isUnloaded())
         return;
@@ -135,13 +144,25 @@ void Form1_Load(Form1& f) {
 void Form1_Unload(Form1& f) {
     f.Timer1.setEnabled(false);
     f.unloadForm2();
+    const QString path = f.dataFile(kSettingsFileName);
     try {
         const QString data = f.services.dataFolder();
         if (!QFileInfo(data).isDir())
             io::makeFolder(data);
-        io::writeFile(f.dataFile(kSettingsFileName), settingsText(f));
-    } catch (const io::FileError&) {
-        // Closing cannot be refused and asks nothing: the settings of this run are not kept.
+        io::writeFile(path, settingsText(f));
+    } catch (const io::FileError& e) {
+        // Closing cannot be refused, but the user is told that this run's settings are lost:
+        // in a box when they closed the window, on standard error when the desktop or a signal
+        // ended the program and no one may be there to answer a box.
+        const QString text =
+            e.numberedLine() + QStringLiteral("\nThe settings could not be saved to %1.")
+                                   .arg(QDir::toNativeSeparators(path));
+        if (f.closedBySystem)
+            std::fprintf(
+                stderr, "Dayloom: %s\n",
+                qUtf8Printable(QString(text).replace(QLatin1Char('\n'), QLatin1Char(' '))));
+        else
+            app::showError(f.services, text);
     }
 }
 

@@ -1,7 +1,7 @@
 #include "schedule/repeat_file.h"
 
+#include "io/file_error.h"
 #include "io/text_file.h"
-#include "schedule/schedule_block.h"
 
 namespace schedule {
 
@@ -17,6 +17,26 @@ QString sectionHeader(const QString& weekday) {
     return QLatin1Char('[') + weekday + QLatin1Char(']');
 }
 
+namespace {
+
+QStringList headers(const QStringList& weekdays) {
+    QStringList all;
+    for (const QString& day : weekdays)
+        all.append(sectionHeader(day));
+    return all;
+}
+
+} // namespace
+
+void readSection(const QStringList& lines, const QString& weekday, const QStringList& weekdays,
+                 Columns& into) {
+    qsizetype pos = lines.indexOf(sectionHeader(weekday));
+    if (pos < 0)
+        throw io::FileError(io::FileError::InputPastEnd);
+    ++pos;
+    readBlock(lines, pos, into, headers(weekdays));
+}
+
 QString defaultRepeatFile(const QStringList& weekdays) {
     QString text;
     for (const QString& day : weekdays)
@@ -29,9 +49,7 @@ std::optional<QString> replaceSection(const QStringList& lines, const QString& w
     const qsizetype header = lines.indexOf(sectionHeader(weekday));
     if (header < 0)
         return std::nullopt;
-    QStringList headers;
-    for (const QString& day : weekdays)
-        headers.append(sectionHeader(day));
+    const QStringList ends = headers(weekdays);
 
     QString text;
     for (qsizetype i = 0; i <= header; ++i)
@@ -42,7 +60,7 @@ std::optional<QString> replaceSection(const QStringList& lines, const QString& w
     if (pos < lines.size()) {
         if (const std::optional<long long> n = blockCount(lines[pos])) {
             ++pos;
-            for (long long k = *n; k > 0 && pos < lines.size() && !headers.contains(lines[pos]);
+            for (long long k = *n; k > 0 && pos < lines.size() && !ends.contains(lines[pos]);
                  ++pos) {
                 if (!lines[pos].isEmpty())
                     --k;

@@ -28,7 +28,9 @@ QStringList readRepeatFile(const Form1& f) {
     return reader.readRemaining();
 }
 
-void showError(Form1& f, const QString& text) { app::showError(f.services, text); }
+void showError(Form1& f, const QString& text) {
+    app::showError(f.services, text);
+}
 
 } // namespace
 
@@ -37,12 +39,7 @@ void Combo2_Click(Form1& f) {
     Columns read;
     std::optional<io::FileError> failure;
     try {
-        const QStringList lines = readRepeatFile(f);
-        qsizetype pos = lines.indexOf(sectionHeader(f.Combo2.text()));
-        if (pos < 0)
-            throw io::FileError(io::FileError::InputPastEnd);
-        ++pos;
-        readBlock(lines, pos, read);
+        readSection(readRepeatFile(f), f.Combo2.text(), f.Combo2.items(), read);
     } catch (const io::FileError& e) {
         failure = e;
     }

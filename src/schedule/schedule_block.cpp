@@ -19,7 +19,8 @@ std::optional<long long> blockCount(const QString& line) {
     return n;
 }
 
-void readBlock(const QStringList& lines, qsizetype& pos, Columns& into) {
+void readBlock(const QStringList& lines, qsizetype& pos, Columns& into,
+               const QStringList& sectionEnds) {
     if (pos >= lines.size())
         throw io::FileError(io::FileError::InputPastEnd);
     const std::optional<long long> n = blockCount(lines[pos]);
@@ -28,7 +29,7 @@ void readBlock(const QStringList& lines, qsizetype& pos, Columns& into) {
     ++pos;
     // k counts down; the lines read while more than half remain are the activities.
     for (long long k = *n; k != 0;) {
-        if (pos >= lines.size())
+        if (pos >= lines.size() || sectionEnds.contains(lines[pos]))
             throw io::FileError(io::FileError::InputPastEnd);
         const QString& line = lines[pos++];
         if (line.isEmpty())

@@ -25,9 +25,12 @@ std::optional<long long> blockCount(const QString& line);
 
 // Reads the block whose count line is lines[pos], appending each counted line and a CR LF to
 // `into` (the first N - N/2 to the activities, the rest to the times) and skipping empty lines.
-// Leaves pos after the last counted line. Throws io::FileError 13 for a count line that is no count
-// and 62 when the lines end first; what was read until then stays in `into`.
-void readBlock(const QStringList& lines, qsizetype& pos, Columns& into);
+// Leaves pos after the last counted line. A line among `sectionEnds` (the weekday headers of
+// repeat.sch) ends the block as the end of the lines does, and is not read. Throws
+// io::FileError 13 for a count line that is no count and 62 when the lines or the section end
+// first; what was read until then stays in `into`.
+void readBlock(const QStringList& lines, qsizetype& pos, Columns& into,
+               const QStringList& sectionEnds = {});
 
 int nonEmptyLineCount(const QString& text);
 

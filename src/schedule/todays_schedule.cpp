@@ -18,13 +18,18 @@ void LoadTodaysSchedule(Form1& f) {
     try {
         io::LineReader reader(path);
         saved = todaysColumns(reader.readRemaining(), app::todayText(f.services));
-    } catch (const io::FileError&) {
+    } catch (const io::FileError& e) {
         // A missing or unreadable file becomes the placeholder, which leads to the repeating
-        // schedule; when even that cannot be written the columns come out the same.
+        // schedule; when even that cannot be written the columns come out the same. A file that
+        // is there but cannot be read is moved aside first, and stays when it cannot be.
         saved.reset();
-        try {
-            io::writeFile(path, placeholderTodayFile());
-        } catch (const io::FileError&) {
+        const bool missing =
+            e.number() == io::FileError::FileNotFound || e.number() == io::FileError::PathNotFound;
+        if (missing || !io::keepAside(path).isEmpty()) {
+            try {
+                io::writeFile(path, placeholderTodayFile());
+            } catch (const io::FileError&) {
+            }
         }
     }
     if (saved) {

@@ -5,11 +5,16 @@
 #include "io/text_file.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <optional>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 
 namespace {
 
@@ -52,6 +57,7 @@ private slots:
             got << reader.readLine();
         QCOMPARE(got, lines);
         QCOMPARE(io::splitLines(io::decode(bytes)), lines);
+        QCOMPARE(io::LineReader::fromBytes(bytes).readRemaining(), lines);
         try {
             reader.readLine();
             QFAIL("reading past the end must fail");
@@ -137,6 +143,97 @@ private slots:
         QVERIFY(io::fileNames(d + QStringLiteral("missing")).isEmpty());
     }
 
+    // Only regular files are read, and none larger than 64 MiB: anything else is refused at
+    // once as unreadable (75) rather than waited on or read into memory whole. Saves do not
+    // write through such a path either, and leave what stands there.
+    void specialFilesAreRefused_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("FIFO") << "fifo";
+        QTest::newRow("link to /dev/zero") << "zero";
+        QTest::newRow("link to /dev/null") << "null";
+        QTest::newRow("file over 64 MiB") << "large";
+    }
+    void specialFilesAreRefused() {
+#ifndef Q_OS_UNIX
+        QSKIP("FIFOs and device links are Unix files");
+#else
+        QFETCH(QString, kind);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("f");
+        if (kind == "fifo")
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        else if (kind == "large") {
+            QFile big(path);
+            QVERIFY(big.open(QIODevice::WriteOnly));
+            QVERIFY(big.resize(io::kMaxFileSize + 1)); // sparse: no disk is used
+        } else
+            QVERIFY(QFile::link(kind == "zero" ? "/dev/zero" : "/dev/null", path));
+
+        QElapsedTimer waited;
+        waited.start();
+        try {
+            io::LineReader reader(path);
+            QFAIL("the file was read");
+        } catch (const io::FileError& e) {
+            QCOMPARE(e.number(), 75);
+            if (kind == "large")
+                QCOMPARE(e.description(), QStringLiteral("Path/File access error: the file holds "
+                                                         "67108865 bytes, more than the 64 MiB a "
+                                                         "file may hold"));
+            else
+                QCOMPARE(e.description(), QStringLiteral("Path/File access error"));
+        }
+        QVERIFY(waited.elapsed() < 2000);
+
+        if (kind == "large")
+            return;
+        try {
+            io::writeFile(path, QStringLiteral("text\r\n"));
+            QFAIL("the save wrote through the path");
+        } catch (const io::FileError& e) {
+            QCOMPARE(e.number(), 75);
+        }
+        const QFileInfo after(path);
+        QCOMPARE(after.isSymLink(), kind != "fifo");
+        QVERIFY(!after.isFile());
+        QCOMPARE(QDir(dir.path()).entryList(QDir::System | QDir::AllEntries | QDir::NoDotAndDotDot),
+                 QStringList{"f"});
+#endif
+    }
+
+    void aLinkToARegularFileIsReadAndWrittenThrough() {
+        QTemporaryDir dir;
+        writeBytes(dir.filePath("target"), "a\r\n");
+        QVERIFY(QFile::link(dir.filePath("target"), dir.filePath("link")));
+        QCOMPARE(io::LineReader(dir.filePath("link")).readRemaining(), QStringList{"a"});
+        io::writeFile(dir.filePath("link"), QStringLiteral("b\r\n"));
+        QCOMPARE(readBytes(dir.filePath("target")), QByteArray("b\r\n"));
+        QVERIFY(QFileInfo(dir.filePath("link")).isSymLink());
+    }
+
+    // A file that cannot be used is moved aside, whatever it is, in place of an older copy;
+    // a folder stays where it is.
+    void aBrokenFileIsKeptAside() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("today.sch");
+        QCOMPARE(io::keepAside(path), QString()); // nothing there
+        writeBytes(path, "first");
+        QCOMPARE(io::keepAside(path), QStringLiteral("today.sch.broken"));
+        QVERIFY(!QFile::exists(path));
+        writeBytes(path, "second");
+        QCOMPARE(io::keepAside(path), QStringLiteral("today.sch.broken"));
+        QCOMPARE(readBytes(dir.filePath("today.sch.broken")), QByteArray("second"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"today.sch.broken"});
+#ifdef Q_OS_UNIX
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        QCOMPARE(io::keepAside(path), QStringLiteral("today.sch.broken"));
+        QVERIFY(!QFileInfo::exists(path));
+#endif
+        QVERIFY(QDir(dir.path()).mkdir("data.dat"));
+        QCOMPARE(io::keepAside(dir.filePath("data.dat")), QString());
+        QVERIFY(QFileInfo(dir.filePath("data.dat")).isDir());
+    }
+
     void numbersAreWrittenWithASignPlace() {
         QCOMPARE(io::numberField(0), QStringLiteral(" 0 "));
         QCOMPARE(io::numberField(6), QStringLiteral(" 6 "));
@@ -172,8 +269,8 @@ private slots:
 
     void roundsHalfToEven() {
         const std::pair<double, long long> cases[] = {
-            {0.5, 0}, {1.5, 2}, {2.5, 2}, {12.5, 12}, {13.5, 14}, {-0.5, 0}, {-1.5, -2},
-            {2.4, 2}, {2.6, 3}, {255.5, 256}, {-1.0, -1}};
+            {0.5, 0},   {1.5, 2}, {2.5, 2}, {12.5, 12},   {13.5, 14}, {-0.5, 0},
+            {-1.5, -2}, {2.4, 2}, {2.6, 3}, {255.5, 256}, {-1.0, -1}};
         for (const auto& [in, out] : cases)
             QCOMPARE(io::roundHalfEven(in), out);
     }

@@ -2,6 +2,7 @@
 #include "program/shell.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTest>
 
 namespace {
@@ -62,18 +63,26 @@ private slots:
         QTest::newRow("letter in line 2") << withLine(2, "x") << "Error nr  13 Type mismatch";
         QTest::newRow("empty line 1") << withLine(1, "") << "Error nr  13 Type mismatch";
         QTest::newRow("letter in line 10") << withLine(10, "Arial") << "Error nr  13 Type mismatch";
-        QTest::newRow("line 10 above 6") << withLine(10, "7") << "Error nr  380 Invalid property value";
-        QTest::newRow("line 10 below -1") << withLine(10, "-2") << "Error nr  380 Invalid property value";
+        QTest::newRow("line 10 above 6")
+            << withLine(10, "7") << "Error nr  380 Invalid property value";
+        QTest::newRow("line 10 below -1")
+            << withLine(10, "-2") << "Error nr  380 Invalid property value";
+        // A text editor's UTF-8 byte-order mark before the first line.
+        QTest::newRow("byte-order mark")
+            << "\xEF\xBB\xBF" + kDefaults << "Error nr  13 Type mismatch";
     }
     void aSettingsFileThatCannotBeUsedIsReportedAndTheProgramRestarts() {
         QFETCH(QByteArray, file);
         QFETCH(QString, message);
         AppFixture a;
         a.writeData("data.dat", file);
+        a.writeData("data.dat.broken", "an older copy\r\n");
         Form1& f = a.start();
         QCOMPARE(a.services.messages.size(), size_t(1));
         QCOMPARE(a.services.messages[0].text,
-                 message + QStringLiteral("\nCorecting error and restarting program"));
+                 message + QStringLiteral("\nCorecting error and restarting program"
+                                          "\nThe old file was kept as data.dat.broken."));
+        QCOMPARE(a.readData("data.dat.broken"), file.isNull() ? QByteArray("") : file);
         QCOMPARE(a.services.messages[0].title, QStringLiteral("Error"));
         QCOMPARE(a.services.messages[0].buttons, ui::MessageButtons::Ok);
         QVERIFY(f.isUnloaded());
@@ -101,6 +110,34 @@ private slots:
         f.unload(); // and shut-down does not fail either
     }
 
+    // Closed by the user (close box, File > Exit), a shut-down that cannot write the settings
+    // says so in a box; ended by the desktop or a signal it says nothing there (the line goes
+    // to standard error).
+    void aSettingsFileThatCannotBeWrittenAtShutDownIsReported_data() {
+        QTest::addColumn<bool>("bySystem");
+        QTest::newRow("by the user") << false;
+        QTest::newRow("by the desktop") << true;
+    }
+    void aSettingsFileThatCannotBeWrittenAtShutDownIsReported() {
+        QFETCH(bool, bySystem);
+        AppFixture a;
+        Form1& f = a.start();
+        QVERIFY(QFile::remove(a.dataPath("data.dat")));
+        QVERIFY(QDir().mkpath(a.dataPath("data.dat")));
+        f.closedBySystem = bySystem;
+        f.exit.click();
+        QVERIFY(f.isUnloaded());
+        if (bySystem) {
+            QVERIFY(a.services.messages.empty());
+            return;
+        }
+        QCOMPARE(a.services.messages.size(), size_t(1));
+        QCOMPARE(a.services.messages[0].title, QStringLiteral("Error"));
+        QCOMPARE(a.services.messages[0].text,
+                 "Error nr  75 Path/File access error\nThe settings could not be saved to " +
+                     QDir::toNativeSeparators(a.dataPath("data.dat")) + ".");
+    }
+
     void settingsLinesAreReadAsTheirKindSays_data() {
         QTest::addColumn<QByteArray>("file");
         QTest::addColumn<bool>("calendar");
@@ -108,19 +145,27 @@ private slots:
         QTest::addColumn<int>("font");
         QTest::addColumn<QString>("startup");
         QTest::newRow("defaults") << kDefaults << true << false << 0 << "Add to Startup";
-        QTest::newRow("calendar 0 with blanks") << withLine(1, " 0 ") << false << false << 0 << "Add to Startup";
-        QTest::newRow("calendar 2 stays") << withLine(1, "2") << true << false << 0 << "Add to Startup";
+        QTest::newRow("calendar 0 with blanks")
+            << withLine(1, " 0 ") << false << false << 0 << "Add to Startup";
+        QTest::newRow("calendar 2 stays")
+            << withLine(1, "2") << true << false << 0 << "Add to Startup";
         QTest::newRow("schedule 1") << withLine(2, "1") << true << true << 0 << "Add to Startup";
-        QTest::newRow("schedule 2 stays hidden") << withLine(2, "2") << true << false << 0 << "Add to Startup";
-        QTest::newRow("font as written") << withLine(10, " 3 ") << true << false << 3 << "Add to Startup";
-        QTest::newRow("font half to even") << withLine(10, "2.5") << true << false << 2 << "Add to Startup";
+        QTest::newRow("schedule 2 stays hidden")
+            << withLine(2, "2") << true << false << 0 << "Add to Startup";
+        QTest::newRow("font as written")
+            << withLine(10, " 3 ") << true << false << 3 << "Add to Startup";
+        QTest::newRow("font half to even")
+            << withLine(10, "2.5") << true << false << 2 << "Add to Startup";
         QTest::newRow("no font") << withLine(10, "-1 ") << true << false << -1 << "Add to Startup";
         QTest::newRow("registered") << withLine(12, "E") << true << false << 0 << "Erase Startup";
         QTest::newRow("lower case") << withLine(12, "e") << true << false << 0 << "Add to Startup";
-        QTest::newRow("trailing blank") << withLine(12, "E ") << true << false << 0 << "Add to Startup";
+        QTest::newRow("trailing blank")
+            << withLine(12, "E ") << true << false << 0 << "Add to Startup";
         QTest::newRow("word") << withLine(12, "Erase") << true << false << 0 << "Add to Startup";
-        QTest::newRow("lines after twelve") << kDefaults + "junk\r\nx\r\n" << true << false << 0 << "Add to Startup";
-        QTest::newRow("no final terminator") << kDefaults.chopped(2) << true << false << 0 << "Add to Startup";
+        QTest::newRow("lines after twelve") << kDefaults + "junk\r\nx\r\n"
+                                            << true << false << 0 << "Add to Startup";
+        QTest::newRow("no final terminator")
+            << kDefaults.chopped(2) << true << false << 0 << "Add to Startup";
     }
     void settingsLinesAreReadAsTheirKindSays() {
         QFETCH(QByteArray, file);
@@ -140,7 +185,8 @@ private slots:
 
     void shutDownWritesTheStateTheWindowReached() {
         AppFixture a;
-        a.writeData("data.dat", "1\r\n1\r\n1\r\n10\r\n\r\n30\r\n1\r\n2\r\n3\r\n-1 \r\nbig\r\nE\r\n");
+        a.writeData("data.dat",
+                    "1\r\n1\r\n1\r\n10\r\n\r\n30\r\n1\r\n2\r\n3\r\n-1 \r\nbig\r\nE\r\n");
         Form1& f = a.start();
         f.Text9.setText(QString());
         f.unload();
@@ -186,9 +232,12 @@ private slots:
         QTest::addColumn<QDate>("today");
         QTest::addColumn<QString>("year");
         QTest::addColumn<QString>("label");
-        QTest::newRow("2100") << QDate(2100, 3, 5) << "2099" << "Friday 2100-03-05";
-        QTest::newRow("2002") << QDate(2002, 6, 1) << "2003" << "Saturday 2002-06-01";
-        QTest::newRow("inside") << QDate(2004, 8, 31) << "2004" << "Tuesday 2004-08-31";
+        QTest::newRow("2100") << QDate(2100, 3, 5) << "2099"
+                              << "Friday 2100-03-05";
+        QTest::newRow("2002") << QDate(2002, 6, 1) << "2003"
+                              << "Saturday 2002-06-01";
+        QTest::newRow("inside") << QDate(2004, 8, 31) << "2004"
+                                << "Tuesday 2004-08-31";
     }
     void aDateOutsideTheCalendarShowsTheNearestYear() {
         QFETCH(QDate, today);

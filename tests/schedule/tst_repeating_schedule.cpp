@@ -1,5 +1,5 @@
-#include "program/shell.h"
 #include "app_fixture.h"
+#include "program/shell.h"
 #include "typist.h"
 
 #include <QDir>
@@ -139,6 +139,11 @@ private slots:
             << "Error nr.62 Input past end of file"
             << "Work\r\nLunch\r\n"
             << "08:00\r\n";
+        // The next weekdays' headers and counts never become Tuesday's schedule.
+        QTest::newRow("count runs past its lines into the next section")
+            << repeatFile("0\r\n", "6\r\nWork\r\n08:00\r\n") << "Error nr.62 Input past end of file"
+            << "Work\r\n08:00\r\n"
+            << "";
     }
     void loadFailures() {
         QFETCH(QByteArray, file);

@@ -108,6 +108,47 @@ private slots:
         QCOMPARE(got.times, timesRead);
     }
 
+    // A weekday's section of repeat.sch ends at the next weekday header at the latest: a count
+    // that runs past its lines reads what stands before the header and fails as at the end of
+    // the file, and a header is never taken for a line of the schedule.
+    void readsASection_data() {
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<int>("number");
+        QTest::addColumn<QString>("activities");
+        QTest::addColumn<QString>("times");
+        QTest::newRow("whole") << lines("[Tuesday]\r\n2\r\nGym\r\n07:00\r\n[Wednesday]\r\n0") << 0
+                               << "Gym\r\n"
+                               << "07:00\r\n";
+        QTest::newRow("count running into the next header")
+            << lines("[Tuesday]\r\n6\r\nWork\r\n08:00\r\n[Wednesday]\r\n0\r\n[Thursday]\r\n0") << 62
+            << "Work\r\n08:00\r\n"
+            << "";
+        QTest::newRow("into a header of an earlier weekday")
+            << lines("[Tuesday]\r\n4\r\nWork\r\nLunch\r\n08:00\r\n\r\n[Monday]\r\n0") << 62
+            << "Work\r\nLunch\r\n"
+            << "08:00\r\n";
+        QTest::newRow("no header") << lines("[Monday]\r\n0") << 62 << ""
+                                   << "";
+        QTest::newRow("header in another case") << lines("[tuesday]\r\n0") << 62 << ""
+                                                << "";
+    }
+    void readsASection() {
+        QFETCH(QStringList, lines);
+        QFETCH(int, number);
+        QFETCH(QString, activities);
+        QFETCH(QString, times);
+        Columns got;
+        int failure = 0;
+        try {
+            schedule::readSection(lines, "Tuesday", kWeekdays, got);
+        } catch (const io::FileError& e) {
+            failure = e.number();
+        }
+        QCOMPARE(failure, number);
+        QCOMPARE(got.activities, activities);
+        QCOMPARE(got.times, times);
+    }
+
     // The line rules of the files reach the block: CR alone ends a line, a lone LF does not.
     void readsFromAFile() {
         QTemporaryDir dir;

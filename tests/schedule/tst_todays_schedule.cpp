@@ -32,33 +32,40 @@ private slots:
     }
 
     // Any file that holds no schedule for today leads to today's weekday of the repeating
-    // schedule; a broken one is replaced by the placeholder.
+    // schedule; a broken one is replaced by the placeholder, and kept as today.sch.broken in
+    // place of an older copy.
     void noScheduleForToday_data() {
         QTest::addColumn<QByteArray>("file");
         QTest::addColumn<QByteArray>("fileAfter");
+        QTest::addColumn<QByteArray>("kept");
         const QByteArray placeholder = "0000-00-00\r\n0\r\n";
         const QByteArray earlier = "2026-12-21\r\n2\r\nOld\r\n09:00\r\n\r\n";
-        QTest::newRow("saved on another day") << earlier << earlier;
-        QTest::newRow("placeholder") << placeholder << placeholder;
-        QTest::newRow("empty") << QByteArray("") << placeholder;
-        QTest::newRow("only the date") << kToday << placeholder;
-        QTest::newRow("count not a number") << kToday + "\r\nx\r\n" << placeholder;
-        QTest::newRow("ends before its counted lines")
-            << kToday + "\r\n4\r\nWork\r\nLunch\r\n08:00\r\n"
-            << placeholder;
+        const QByteArray older = "an older copy\r\n";
+        const QByteArray endsEarly = kToday + "\r\n4\r\nWork\r\nLunch\r\n08:00\r\n";
+        QTest::newRow("saved on another day") << earlier << earlier << older;
+        QTest::newRow("placeholder") << placeholder << placeholder << older;
+        QTest::newRow("empty") << QByteArray("") << placeholder << QByteArray("");
+        QTest::newRow("only the date") << kToday << placeholder << kToday;
+        QTest::newRow("count not a number") << kToday + "\r\nx\r\n"
+                                            << placeholder << kToday + "\r\nx\r\n";
+        QTest::newRow("ends before its counted lines") << endsEarly << placeholder << endsEarly;
     }
     void noScheduleForToday() {
         QFETCH(QByteArray, file);
         QFETCH(QByteArray, fileAfter);
+        QFETCH(QByteArray, kept);
         AppFixture a;
         a.writeData("repeat.sch", kRepeat);
         a.writeData("today.sch", file);
+        a.writeData("today.sch.broken", "an older copy\r\n");
         Form1& f = a.start();
         QCOMPARE(f.Text3.text(), QStringLiteral("Gym\r\n"));
         QCOMPARE(f.Text4.text(), QStringLiteral("07:00\r\n"));
         QCOMPARE(f.TodayActivitiesSnapshot, f.Text3.text());
         QCOMPARE(f.TodayTimesSnapshot, f.Text4.text());
         QCOMPARE(a.readData("today.sch"), fileAfter);
+        QCOMPARE(a.readData("today.sch.broken"), kept);
+        QVERIFY(a.services.messages.empty());
     }
 
     void unreadableFileStillShowsTheRepeatingSchedule() {

@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# The built executable when its files cannot be kept where they belong:
+# 1. SIGTERM while the settings file cannot be written: shut-down says so on standard error.
+# 2. Under a real X server, a `data` beside the executable that cannot be written (here a
+#    file where the folder should be) is reported in a box titled "Error" before the window
+#    shows; the program then keeps its files in the per-user folder and leaves `data` alone.
+set -u
+exe=${1:?usage: data_folder_test.sh EXECUTABLE}
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  for p in "${pids[@]}"; do kill -TERM "$p" 2>/dev/null; done
+  sleep 0.3
+  for p in "${pids[@]}"; do kill -KILL "$p" 2>/dev/null; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*"; for f in "$work"/*.log; do [ -f "$f" ] && { echo "--- $f"; cat "$f"; }; done; exit 1; }
+wait_for() { # seconds, command...
+  local n=$(( $1 * 10 )); shift
+  while ((n-- > 0)); do "$@" >/dev/null 2>&1 && return 0; sleep 0.1; done
+  return 1
+}
+name=$(basename "$exe")
+cp "$exe" "$work/$name"
+
+# 1. A folder where the settings file should be, made while the program runs.
+(cd "$work" && exec env QT_QPA_PLATFORM=offscreen HOME="$work" "./$name") >"$work/term.log" 2>&1 &
+pid=$!; pids+=("$pid")
+wait_for 20 test -f "$work/data/today.sch" || fail "the program did not start"
+sleep 0.5
+rm -f "$work/data/data.dat" && mkdir "$work/data/data.dat"
+kill -TERM "$pid"
+wait_for 10 sh -c "! kill -0 $pid" || fail "SIGTERM did not end the program"
+grep -qx "Dayloom: Error nr  75 Path/File access error The settings could not be saved to $work/data/data.dat." \
+  "$work/term.log" || fail "no line on standard error for the settings that were not saved"
+echo "PASS: a shut-down by a signal reports unsaved settings on standard error"
+
+# 2. A file named data beside the executable.
+if ! command -v Xvfb >/dev/null || ! command -v xdotool >/dev/null; then
+  echo "SKIP: no Xvfb or xdotool for the box"
+  echo "1 passed, 0 failed"
+  exit 0
+fi
+rm -rf "$work/data" "$work/.local"
+printf 'not a folder\r\n' >"$work/data"
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+pids+=("$!")
+wait_for 10 test -s "$work/display" || fail "no X server"
+export DISPLAY=":$(head -n1 "$work/display")"
+(cd "$work" && exec env -u QT_QPA_PLATFORM HOME="$work" "./$name") >"$work/box.log" 2>&1 &
+pid=$!; pids+=("$pid")
+wait_for 20 xdotool search --onlyvisible --name '^Error$' || fail "no box titled Error"
+xdotool search --onlyvisible --name '^Dayloom$' >/dev/null && fail "the window showed before the box was answered"
+box=$(xdotool search --onlyvisible --name '^Error$' | head -n1)
+xdotool windowfocus --sync "$box" key Return
+wait_for 20 xdotool search --onlyvisible --name '^Dayloom$' || fail "the window did not show after the box"
+wait_for 10 sh -c "find '$work/.local/share' -name today.sch | grep -q ." || fail "no files in the per-user folder"
+[ "$(cat "$work/data")" = $'not a folder\r' ] || fail "the file named data was changed"
+kill -TERM "$pid"
+wait_for 10 sh -c "! kill -0 $pid" || fail "SIGTERM did not end the program"
+echo "PASS: an unwritable data folder is reported and the per-user folder is used"
+echo "2 passed, 0 failed"

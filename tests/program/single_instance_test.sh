@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# One running program per data folder, with two real processes under their own X server:
+# 1. A second start while the first runs in its compact mode ends at once with status 0,
+#    touches nothing in the data folder, and the first one's main window comes back while its
+#    compact window closes.
+# 2. A first instance killed with SIGKILL leaves its lock behind; the next start takes it over
+#    and runs, and lets go of it when it ends.
+set -u
+exe=${1:?usage: single_instance_test.sh EXECUTABLE}
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  for p in "${pids[@]}"; do kill -TERM "$p" 2>/dev/null; done
+  sleep 0.3
+  for p in "${pids[@]}"; do kill -KILL "$p" 2>/dev/null; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*"; for f in "$work"/*.log; do [ -f "$f" ] && { echo "--- $f"; cat "$f"; }; done; exit 1; }
+wait_for() { # seconds, command...
+  local n=$(( $1 * 10 )); shift
+  while ((n-- > 0)); do "$@" >/dev/null 2>&1 && return 0; sleep 0.1; done
+  return 1
+}
+if ! command -v Xvfb >/dev/null || ! command -v xdotool >/dev/null; then
+  echo "SKIP: no Xvfb or xdotool"
+  exit 0
+fi
+name=$(basename "$exe")
+cp "$exe" "$work/$name"
+start() { # log name; the program in the background, its pid in $started
+  (cd "$work" && exec env -u QT_QPA_PLATFORM HOME="$work" "./$name") >"$work/$1.log" 2>&1 &
+  started=$!; pids+=("$started")
+}
+visible() { xdotool search --onlyvisible --name "^$1\$"; }
+lock_holder() { head -n1 "$work/data/dayloom.lock" 2>/dev/null; }
+# Every entry of the data folder with its kind, size, change time and content.
+snapshot() {
+  (cd "$work/data" && find . -printf '%p %y %s %T@ %C@\n' | sort && find . -type f -exec md5sum {} + | sort)
+}
+
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+pids+=("$!")
+wait_for 10 test -s "$work/display" || fail "no X server"
+export DISPLAY=":$(head -n1 "$work/display")"
+
+# 1. The first instance starts in its compact mode (registered to start at logon).
+mkdir -p "$work/data"
+printf '1\r\n0\r\n0\r\n255\r\n255\r\n255\r\n0\r\n0\r\n0\r\n 0 \r\n32\r\nE\r\n' >"$work/data/data.dat"
+start first; first=$started
+wait_for 20 sh -c "xdotool search --onlyvisible --name '^(Form2|Dayloom)\$'" \
+  || fail "the first instance shows no window"
+sleep 1
+compact=0
+if visible Form2 >/dev/null; then
+  compact=1
+  visible Dayloom >/dev/null && fail "the main window is shown in the compact mode"
+else
+  echo "NOTE: this build starts in no compact mode; only the main window is looked at"
+fi
+[ "$(lock_holder)" = "$first" ] || fail "the first instance holds no lock"
+before=$(snapshot)
+(cd "$work" && exec timeout 20 env -u QT_QPA_PLATFORM HOME="$work" "./$name") >"$work/second.log" 2>&1
+status=$?
+[ "$status" = 0 ] || fail "the second start ended with status $status"
+[ "$(snapshot)" = "$before" ] || { diff <(echo "$before") <(snapshot); fail "the second start touched the data folder"; }
+grep -q 'already runs' "$work/second.log" || fail "the second start did not say why it ended"
+wait_for 10 visible Dayloom || fail "the first instance did not show its main window"
+if ((compact)); then
+  wait_for 5 sh -c "! xdotool search --onlyvisible --name '^Form2\$'" || fail "the compact window stayed open"
+fi
+kill -0 "$first" 2>/dev/null || fail "the first instance ended"
+echo "PASS: a second start shows the first one's window and ends without touching a file"
+
+# 2. A killed instance's lock is taken over.
+{ kill -KILL "$first"; wait "$first"; } 2>/dev/null
+wait_for 10 sh -c "! kill -0 $first" || fail "SIGKILL did not end the first instance"
+[ -f "$work/data/dayloom.lock" ] || fail "the killed instance left no lock to take over"
+start third; third=$started
+wait_for 20 sh -c "[ \"\$(head -n1 '$work/data/dayloom.lock' 2>/dev/null)\" = $third ]" \
+  || fail "the next start did not take the stale lock over"
+wait_for 20 sh -c "xdotool search --onlyvisible --name '^(Form2|Dayloom)\$'" \
+  || fail "the next start does not run"
+kill -TERM "$third"
+wait_for 10 sh -c "! kill -0 $third" || fail "SIGTERM did not end the next start"
+[ -e "$work/data/dayloom.lock" ] && fail "the lock stayed after the program ended"
+echo "PASS: the lock of a killed instance is taken over"
+echo "2 passed, 0 failed"

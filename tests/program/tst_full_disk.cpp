@@ -1,0 +1,145 @@
+#include "app_fixture.h"
+#include "full_disk.h"
+#include "typist.h"
+
+#include <QDir>
+#include <QTest>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace {
+
+// The fixture's day is Tuesday, 22 December 2026.
+const QByteArray kSettings =
+    "1\r\n1\r\n0\r\n255\r\n255\r\n255\r\n0\r\n0\r\n0\r\n 0 \r\n32\r\nA\r\n";
+const QByteArray kToday = "2026-12-22\r\n2\r\nOld\r\n09:00\r\n\r\n";
+const QByteArray kRepeat =
+    "[Monday]\r\n0\r\n[Tuesday]\r\n2\r\nGym\r\n07:00\r\n[Wednesday]\r\n0\r\n"
+    "[Thursday]\r\n0\r\n[Friday]\r\n0\r\n[Saturday]\r\n0\r\n[Sunday]\r\n0\r\n";
+const QByteArray kNote = "old note\r\n";
+const QString kNoteName = QStringLiteral("26-12-15");
+
+enum class Save { Note, Today, Repeat, ShutDown };
+enum class Failure { FullFileSystem, FileSizeLimit };
+
+ui::Label& cellOf(Form1& f, const QString& day) {
+    for (int n = 1; n <= 38; ++n)
+        if (f.dayCell(n).caption() == day)
+            return f.dayCell(n);
+    qFatal("no cell shows day %s", qPrintable(day));
+}
+
+QStringList entries(const QString& folder) {
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
+} // namespace
+
+class FullDisk : public QObject {
+    Q_OBJECT
+private slots:
+    // Each whole-file save meets a disk that takes no more bytes: the old file stays as it was,
+    // no temporary file is left, and the save says so in its own words. A full file system
+    // gives 61; a process that may not grow files gives its own failure, 75. Small files are
+    // the ones that used to come out empty, as their bytes reach the disk only at the flush.
+    void aFailedSaveKeepsTheOldFileAndSaysSo_data() {
+        QTest::addColumn<Save>("save");
+        QTest::addColumn<Failure>("failure");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QByteArray>("old");
+        QTest::addColumn<QString>("message");
+        const struct {
+            const char* name;
+            Save save;
+            QString file;
+            QByteArray old;
+            QString message;
+        } saves[] = {
+            {"note", Save::Note, kNoteName, kNote,
+             "Error nr  %1\nThe note 26-12-15 was not saved."},
+            {"today's schedule", Save::Today, "today.sch", kToday, "Error nr.%1"},
+            {"repeating schedule", Save::Repeat, "repeat.sch", kRepeat, "Error nr.%1"},
+            {"settings at shut-down", Save::ShutDown, "data.dat", kSettings,
+             "Error nr  %1\nThe settings could not be saved to %2."},
+        };
+        for (const auto& s : saves) {
+            QTest::addRow("%s, full file system", s.name)
+                << s.save << Failure::FullFileSystem << s.file << s.old
+                << QString(s.message).replace("%1", "61 Disk full");
+            QTest::addRow("%s, file size limit", s.name)
+                << s.save << Failure::FileSizeLimit << s.file << s.old
+                << QString(s.message).replace("%1", "75 Path/File access error");
+        }
+    }
+    void aFailedSaveKeepsTheOldFileAndSaysSo() {
+        QFETCH(Save, save);
+        QFETCH(Failure, failure);
+        QFETCH(QString, file);
+        QFETCH(QByteArray, old);
+        QFETCH(QString, message);
+
+        AppFixture a;
+        std::unique_ptr<SmallFileSystem> disk;
+        if (failure == Failure::FullFileSystem) {
+            disk = std::make_unique<SmallFileSystem>(a.services.dataFolder());
+            if (!disk->mounted())
+                QSKIP("no right to mount a small file system here");
+        }
+        a.writeData("data.dat", kSettings);
+        a.writeData("today.sch", kToday);
+        a.writeData("repeat.sch", kRepeat);
+        a.writeData(kNoteName, kNote);
+        Form1& f = a.start();
+        QVERIFY(a.services.messages.empty());
+
+        std::function<void()> act;
+        switch (save) {
+        case Save::Note:
+            cellOf(f, "15").click();
+            QCOMPARE(f.Text2.text(), QString::fromLatin1(kNote));
+            typist::typeText(f.Text2, QStringLiteral("new"));
+            act = [&f] { f.Command1.click(); };
+            break;
+        case Save::Today:
+            f.Text3.setText(QStringLiteral("Work"));
+            f.Text4.setText(QStringLiteral("08:00"));
+            act = [&f] { f.Command4.click(); };
+            break;
+        case Save::Repeat:
+            // Today's weekday: a save that went through would ask about today's schedule.
+            QCOMPARE(f.Combo2.listIndex(), 1);
+            f.Text5.setText(QStringLiteral("Work"));
+            f.Text6.setText(QStringLiteral("08:00"));
+            act = [&f] { f.Command5.click(); };
+            break;
+        case Save::ShutDown:
+            f.schedule.click(); // a state that differs from the file
+            act = [&f] { f.unload(); };
+            break;
+        }
+        const QString snapshot = f.TodayActivitiesSnapshot;
+        if (disk)
+            disk->fill();
+        const QStringList before = entries(a.services.dataFolder());
+        {
+            std::optional<FileSizeLimit> limit;
+            if (failure == Failure::FileSizeLimit)
+                QVERIFY(limit.emplace().active());
+            act();
+        }
+        QCOMPARE(a.readData(file), old);
+        QCOMPARE(entries(a.services.dataFolder()), before);
+        QCOMPARE(a.services.messages.size(), size_t(1));
+        QCOMPARE(a.services.messages[0].title, QStringLiteral("Error"));
+        QCOMPARE(a.services.messages[0].buttons, ui::MessageButtons::Ok);
+        QCOMPARE(a.services.messages[0].text,
+                 message.replace("%2", QDir::toNativeSeparators(a.dataPath(file))));
+        QCOMPARE(f.TodayActivitiesSnapshot, snapshot);
+        QCOMPARE(a.readData("today.sch"), kToday);
+    }
+};
+
+QTEST_GUILESS_MAIN(FullDisk)
+#include "tst_full_disk.moc"
