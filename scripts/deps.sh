@@ -9,6 +9,7 @@ command -v make >/dev/null || need+=(make)
 dpkg -s qt6-base-dev >/dev/null 2>&1 || need+=(qt6-base-dev)
 dpkg -s fonts-dejavu-core >/dev/null 2>&1 || need+=(fonts-dejavu-core)
 dpkg -s fonts-liberation >/dev/null 2>&1 || need+=(fonts-liberation)
+dpkg -s libxcb1-dev >/dev/null 2>&1 || need+=(libxcb1-dev)
 if [ "${1:-}" = test ]; then
   command -v Xvfb >/dev/null || need+=(xvfb)
   command -v xdotool >/dev/null || need+=(xdotool)

@@ -51,13 +51,22 @@ void endOnSignals(QApplication& app, app::Form1& form) {
 } // namespace
 
 int run(int argc, char** argv) {
+    // On a Wayland session only the X11 platform lets the compact strip stand where it must; the
+    // choice is not handed on to a restarted instance, which makes its own.
+    const bool xwayland = wantsXWayland(
+        qEnvironmentVariable("XDG_SESSION_TYPE"), qEnvironmentVariable("WAYLAND_DISPLAY"),
+        qEnvironmentVariable("DISPLAY"), qEnvironmentVariable("QT_QPA_PLATFORM"));
+    if (xwayland)
+        qputenv("QT_QPA_PLATFORM", "xcb;wayland");
     QApplication app(argc, argv);
+    if (xwayland)
+        qunsetenv("QT_QPA_PLATFORM");
     QApplication::setApplicationName(QStringLiteral("Dayloom"));
     QApplication::setQuitOnLastWindowClosed(false);
     // The panels are laid out for a compact dialog font of about eleven pixels.
     QFont font(QStringLiteral("Liberation Sans"));
-    font.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
-                      QStringLiteral("Helvetica")});
+    font.setFamilies(
+        {QStringLiteral("Liberation Sans"), QStringLiteral("Arial"), QStringLiteral("Helvetica")});
     font.setPointSizeF(8.25);
     QApplication::setFont(font);
 
@@ -66,6 +75,7 @@ int run(int argc, char** argv) {
     app::Form1& form = *root;
     Binding binding(form);
     services.widgetFor = [&binding](ui::Window& w) { return binding.windowWidget(w); };
+    services.mainWindow = [&binding, &form] { return binding.windowWidget(form); };
 
     // Every way the desktop ends the program runs the Unload event once.
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &app,
