@@ -7,8 +7,6 @@
 namespace reminder {
 namespace {
 
-constexpr QStringView kLineBreak = u"\r\n";
-
 QString twoDigits(int value) {
     return value < 10 ? QLatin1Char('0') + QString::number(value) : QString::number(value);
 }
@@ -34,14 +32,23 @@ std::optional<HourMinute> timeOf(QStringView line) {
     return HourMinute{digit(line[0]) * 10 + digit(line[1]), digit(line[3]) * 10 + digit(line[4])};
 }
 
-QStringView firstLine(QStringView text) {
-    const qsizetype end = text.indexOf(kLineBreak);
-    return end < 0 ? text : text.left(end);
+// Where the first CR LF stands, or -1. A lone CR or LF is an ordinary character of its line.
+// The lines are short: a plain loop beats a general search.
+qsizetype lineBreakIn(QStringView text) {
+    const QChar* c = text.data();
+    for (qsizetype p = 0; p + 1 < text.size(); ++p)
+        if (c[p] == u'\r' && c[p + 1] == u'\n')
+            return p;
+    return -1;
 }
 
-QStringView afterFirstLine(QStringView text) {
-    const qsizetype end = text.indexOf(kLineBreak);
-    return end < 0 ? QStringView() : text.mid(end + kLineBreak.size());
+// Splits the first line off a text: the line, and the rest after its CR LF (nothing when the
+// text holds no CR LF).
+QStringView takeLine(QStringView& text) {
+    const qsizetype end = lineBreakIn(text);
+    const QStringView line = end < 0 ? text : text.left(end);
+    text = end < 0 ? QStringView() : text.mid(end + 2);
+    return line;
 }
 
 } // namespace
@@ -60,14 +67,13 @@ ReminderLine reminderLine(const QString& activities, const QString& times, const
     std::optional<HourMinute> next;
     // A text shorter than four characters can hold no further time line.
     while (t.size() >= 4) {
-        const std::optional<HourMinute> at = timeOf(firstLine(t));
+        const std::optional<HourMinute> at = timeOf(takeLine(t));
         if (at &&
             (at->hour > now.hour() || (at->hour == now.hour() && at->minute > now.minute()))) {
             next = at;
             break;
         }
-        t = afterFirstLine(t);
-        a = afterFirstLine(a);
+        takeLine(a);
     }
 
     QString reminder = line.clock;
@@ -85,7 +91,7 @@ ReminderLine reminderLine(const QString& activities, const QString& times, const
             --h;
         }
         line.hasNext = true;
-        line.activity = firstLine(a).toString();
+        line.activity = takeLine(a).toString();
         line.countdown =
             twoDigits(h) + QLatin1Char(':') + twoDigits(m) + QLatin1Char(':') + twoDigits(s);
         reminder += QLatin1Char(' ') + line.activity + QStringLiteral(" in ") + line.countdown;
