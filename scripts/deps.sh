@@ -14,6 +14,8 @@ if [ "${1:-}" = test ]; then
   command -v Xvfb >/dev/null || need+=(xvfb)
   command -v xdotool >/dev/null || need+=(xdotool)
   command -v pgrep >/dev/null || need+=(procps)
+  command -v openbox >/dev/null || need+=(openbox)
+  command -v xprop >/dev/null || need+=(x11-utils)
 fi
 if ((${#need[@]})); then
   if [ "$(id -u)" = 0 ]; then
