@@ -9,10 +9,13 @@ command -v make >/dev/null || need+=(make)
 dpkg -s qt6-base-dev >/dev/null 2>&1 || need+=(qt6-base-dev)
 dpkg -s fonts-dejavu-core >/dev/null 2>&1 || need+=(fonts-dejavu-core)
 dpkg -s fonts-liberation >/dev/null 2>&1 || need+=(fonts-liberation)
+dpkg -s libxcb1-dev >/dev/null 2>&1 || need+=(libxcb1-dev)
 if [ "${1:-}" = test ]; then
   command -v Xvfb >/dev/null || need+=(xvfb)
   command -v xdotool >/dev/null || need+=(xdotool)
   command -v pgrep >/dev/null || need+=(procps)
+  command -v openbox >/dev/null || need+=(openbox)
+  command -v xprop >/dev/null || need+=(x11-utils)
 fi
 if ((${#need[@]})); then
   if [ "$(id -u)" = 0 ]; then

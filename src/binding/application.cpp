@@ -77,7 +77,16 @@ int run(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Dayloom"));
     if (const auto status = handleCommandLine(argc, argv))
         return *status;
+    // On a Wayland session only the X11 platform lets the compact strip stand where it must; the
+    // choice is not handed on to a restarted instance, which makes its own.
+    const bool xwayland = wantsXWayland(
+        qEnvironmentVariable("XDG_SESSION_TYPE"), qEnvironmentVariable("WAYLAND_DISPLAY"),
+        qEnvironmentVariable("DISPLAY"), qEnvironmentVariable("QT_QPA_PLATFORM"));
+    if (xwayland)
+        qputenv("QT_QPA_PLATFORM", "xcb;wayland");
     QApplication app(argc, argv);
+    if (xwayland)
+        qunsetenv("QT_QPA_PLATFORM");
     QGuiApplication::setDesktopFileName(QStringLiteral(DAYLOOM_APP_ID));
     setApplicationIcon(app);
     QApplication::setQuitOnLastWindowClosed(false);
@@ -107,6 +116,7 @@ int run(int argc, char** argv) {
     Binding binding(form, services);
     services.widgetFor = [&binding](ui::Window& w) { return binding.windowWidget(w); };
     instance.onShowRequest = [&form, &services] { showMainWindow(form, services); };
+    services.mainWindow = [&binding, &form] { return binding.windowWidget(form); };
 
     // Every way the desktop ends the program runs the Unload event once.
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &app, [&form](QSessionManager&) {

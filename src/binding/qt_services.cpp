@@ -1,6 +1,7 @@
 #include "binding/qt_services.h"
 
 #include "binding/convert.h"
+#include "binding/window_state.h"
 #include "ui/window.h"
 
 #include <QApplication>
@@ -18,8 +19,12 @@
 #include <QWidget>
 
 #ifdef Q_OS_WIN
-#include <shlobj.h>
+// windows.h comes first: the shell's header builds on it.
 #include <windows.h>
+
+#include <shlobj.h>
+
+#include <cstring>
 #endif
 #ifdef Q_OS_UNIX
 #include <unistd.h>
@@ -53,6 +58,25 @@ bool isInstalledCopy(const QString& applicationFolder) {
 
 } // namespace
 
+QSize textSize(const QString& text, const ui::Font& font) {
+    const QFontMetrics metrics(toQFont(font));
+    const QSize px = metrics.size(Qt::TextSingleLine, text);
+    return {toTwips(px.width()), toTwips(px.height())};
+}
+
+QString autostartFolder(const QString& xdgConfigHome, const QString& home) {
+    const QString config = !xdgConfigHome.isEmpty() && QDir::isAbsolutePath(xdgConfigHome)
+                               ? xdgConfigHome
+                               : home + QStringLiteral("/.config");
+    return config + QStringLiteral("/autostart");
+}
+
+bool wantsXWayland(const QString& sessionType, const QString& waylandDisplay,
+                   const QString& display, const QString& chosenPlatform) {
+    const bool wayland = sessionType == QStringLiteral("wayland") || !waylandDisplay.isEmpty();
+    return wayland && !display.isEmpty() && chosenPlatform.isEmpty();
+}
+
 DataFolderChoice chooseDataFolder(const QString& applicationFolder) {
     // Nothing is made here: a second start on the same folder must end without touching it.
     if (isInstalledCopy(applicationFolder))
@@ -81,10 +105,14 @@ QtServices::QtServices(const QString& applicationFolder) : applicationFolder_(ap
     dataFolderProblem_ = choice.problem;
 }
 
-QDateTime QtServices::now() const { return QDateTime::currentDateTime(); }
+QDateTime QtServices::now() const {
+    return QDateTime::currentDateTime();
+}
 
 QSize QtServices::screenSize() const {
-    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QWidget* main = mainWindow ? mainWindow() : nullptr;
+    const QScreen* screen =
+        main && main->screen() ? main->screen() : QGuiApplication::primaryScreen();
     const QSize px = screen ? screen->geometry().size() : QSize(1024, 768);
     return {toTwips(px.width()), toTwips(px.height())};
 }
@@ -123,45 +151,35 @@ bool QtServices::startProgram(const QString& path) {
 }
 
 void QtServices::makeTopmost(ui::Window& window) {
-    QWidget* w = widgetFor ? widgetFor(window) : nullptr;
-    if (!w)
-        return;
-#ifdef Q_OS_WIN
-    SetWindowPos(reinterpret_cast<HWND>(w->winId()), HWND_TOPMOST, 0, 0, 0, 0,
-                 SWP_NOMOVE | SWP_NOSIZE);
-#else
-    // Setting the hint on a hidden window neither shows nor moves it.
-    w->setWindowFlag(Qt::WindowStaysOnTopHint, true);
-#endif
+    keepAboveOthers(widgetFor ? widgetFor(window) : nullptr, window.inTaskbar());
 }
 
 QString QtServices::startupFolder() {
 #ifdef Q_OS_WIN
+    // The shell's item id list of the Startup folder, then its path into a buffer of blanks: the
+    // path ends at its NUL. A failed call, no list or no NUL is no folder.
+    QWidget* main = mainWindow ? mainWindow() : nullptr;
+    const HWND owner = main ? reinterpret_cast<HWND>(main->winId()) : nullptr;
     LPITEMIDLIST list = nullptr;
+    if (FAILED(SHGetSpecialFolderLocation(owner, CSIDL_STARTUP, &list)) || !list)
+        return {};
     char buffer[512];
     memset(buffer, ' ', sizeof buffer);
-    SHGetSpecialFolderLocation(nullptr, CSIDL_STARTUP, &list);
-    if (!list)
-        return {};
-    SHGetPathFromIDListA(list, buffer);
+    const BOOL found = SHGetPathFromIDListA(list, buffer);
     CoTaskMemFree(list);
-    QByteArray raw(buffer, sizeof buffer);
-    while (raw.endsWith(' '))
-        raw.chop(1);
-    if (!raw.isEmpty())
-        raw.chop(1);
-    return QString::fromLocal8Bit(raw);
+    if (!found)
+        return {};
+    const auto* end = static_cast<const char*>(memchr(buffer, '\0', sizeof buffer));
+    if (!end)
+        return {};
+    return QString::fromLocal8Bit(buffer, end - buffer);
 #else
-    // The desktop's autostart folder stands in for the Startup folder.
-    const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-    return config.isEmpty() ? QString() : config + QStringLiteral("/autostart");
+    return autostartFolder(qEnvironmentVariable("XDG_CONFIG_HOME"), QDir::homePath());
 #endif
 }
 
 QSize QtServices::measureText(const QString& text, const ui::Font& font) const {
-    const QFontMetrics metrics(toQFont(font));
-    const QSize px = metrics.size(Qt::TextSingleLine, text);
-    return {toTwips(px.width()), toTwips(px.height())};
+    return textSize(text, font);
 }
 
 } // namespace binding

@@ -21,6 +21,19 @@ struct DataFolderChoice {
 };
 DataFolderChoice chooseDataFolder(const QString& applicationFolder);
 
+// The size in twips that a caption takes in a font on this screen.
+QSize textSize(const QString& text, const ui::Font& font);
+
+// The desktop's autostart folder: $XDG_CONFIG_HOME/autostart, or ~/.config/autostart when the
+// variable is unset, empty or not an absolute path.
+QString autostartFolder(const QString& xdgConfigHome, const QString& home);
+
+// Whether the program should ask for the X11 platform (XWayland): on a Wayland session, where a
+// program cannot place its own windows, when an X display is there and the user chose no
+// platform himself.
+bool wantsXWayland(const QString& sessionType, const QString& waylandDisplay,
+                   const QString& display, const QString& chosenPlatform);
+
 // The services of the real system: clock, screen, message boxes, folders, starting programs,
 // the topmost window and the Startup folder.
 class QtServices final : public ui::Services {
@@ -38,6 +51,9 @@ public:
     // Runs before a program is started: lets go of what the new instance needs (the data
     // folder's lock).
     std::function<void()> beforeStart;
+    // The main window's widget: its screen is the one the compact window covers, and it owns the
+    // Startup folder query on Windows.
+    std::function<QWidget*()> mainWindow;
 
     QDateTime now() const override;
     QSize screenSize() const override;

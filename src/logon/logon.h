@@ -9,4 +9,8 @@ namespace logon {
 
 void attach(app::Form1& f);
 
+// Adds the registration (the caption reads "Add to Startup") or erases it (any other caption).
+// The Startup folder is asked for on every click.
+void Command8_Click(app::Form1& f);
+
 } // namespace logon

@@ -2,7 +2,9 @@
 
 #include <cmath>
 
-FakeServices::FakeServices() { startup = folder_.path() + QStringLiteral("/Startup"); }
+FakeServices::FakeServices() {
+    startup = folder_.path() + QStringLiteral("/Startup");
+}
 
 ui::MessageResult FakeServices::messageBox(const QString& text, const QString& title,
                                            ui::MessageButtons buttons) {
@@ -21,6 +23,14 @@ bool FakeServices::startProgram(const QString& path) {
     return true;
 }
 
+void FakeServices::makeTopmost(ui::Window& w) {
+    ++topmostCalls;
+    if (onTopmost)
+        onTopmost(w);
+}
+
 QSize FakeServices::measureText(const QString& text, const ui::Font& font) const {
+    if (measure)
+        return measure(text, font);
     return {int(std::lround(text.size() * font.points * 12)), int(std::lround(font.points * 24))};
 }

@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 
 #include <deque>
+#include <functional>
 #include <vector>
 
 // Services for scenarios: a set clock, a fresh application folder, scripted message-box answers
@@ -26,6 +27,8 @@ public:
     std::deque<ui::MessageResult> answers;
     QStringList started;
     int topmostCalls = 0;
+    // What a real window would do on top of counting (a binding test sets it).
+    std::function<void(ui::Window&)> onTopmost;
     QString startup;
     QSize screen{19200, 15360};
 
@@ -38,9 +41,11 @@ public:
     QString executableName() const override { return QStringLiteral("dayloom"); }
     QString executablePath() const override { return folder_.path() + QStringLiteral("/dayloom"); }
     bool startProgram(const QString& path) override;
-    void makeTopmost(ui::Window&) override { ++topmostCalls; }
+    void makeTopmost(ui::Window& w) override;
     QString startupFolder() override { return startup; }
-    // A fixed measure: 12 twips per point and character wide, 24 twips per point high.
+    // A fixed measure: 12 twips per point and character wide, 24 twips per point high; or, when
+    // set, the real one.
+    std::function<QSize(const QString&, const ui::Font&)> measure;
     QSize measureText(const QString& text, const ui::Font& font) const override;
 
 private:

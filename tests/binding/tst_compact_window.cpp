@@ -1,0 +1,181 @@
+#include "app_fixture.h"
+#include "binding/binding.h"
+#include "binding/convert.h"
+#include "binding/qt_services.h"
+#include "binding/window_state.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QMainWindow>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+
+using binding::Binding;
+using binding::toPixels;
+
+namespace {
+
+const QByteArray kToday = "2026-12-22\r\n4\r\nWork\r\nNight shift\r\n08:00\r\n23:30\r\n\r\n";
+const QByteArray kDefaults = "1\r\n0\r\n0\r\n256\r\n256\r\n256\r\n0\r\n0\r\n0\r\n0\r\n32\r\nA\r\n";
+
+// A started program drawn with real widgets that measure their text as the real program does,
+// on the offscreen screen, with the reminder panel shown.
+struct Drawn {
+    AppFixture app;
+    Binding binding{app.f(), app.services};
+    explicit Drawn(const QByteArray& settings = kDefaults) {
+        app.services.measure = binding::textSize;
+        const QSize px = QGuiApplication::primaryScreen()->geometry().size();
+        app.services.screen = {binding::toTwips(px.width()), binding::toTwips(px.height())};
+        app.services.onTopmost = [this](ui::Window& w) {
+            binding::keepAboveOthers(binding.windowWidget(w), w.inTaskbar());
+        };
+        app.writeData("today.sch", kToday);
+        app.writeData("data.dat", settings);
+        app.start();
+        if (f().visible() && !f().activity.checked())
+            binding.mainWindow()->findChild<QAction*>(QStringLiteral("activity"))->trigger();
+    }
+    Form1& f() { return app.f(); }
+    QWidget* strip() { return binding.windowWidget(f().form2()); }
+    QLabel* line() { return qobject_cast<QLabel*>(binding.widget(f().form2().Label1)); }
+    void click(const ui::Button& b) { QTest::mouseClick(binding.widget(b), Qt::LeftButton); }
+    void tickAt(const QTime& t) {
+        app.services.clock.setTime(t);
+        f().Timer1.fire();
+    }
+    QSize screenPx() const { return QGuiApplication::primaryScreen()->geometry().size(); }
+};
+
+// The real label is exactly as wide as its line in its font, and shows all of it.
+void checkTheLineFits(QLabel* line) {
+    QCOMPARE(line->width(), line->fontMetrics().size(Qt::TextSingleLine, line->text()).width());
+    QVERIFY(line->sizeHint().width() <= line->width());
+    QVERIFY(line->fontMetrics().horizontalAdvance(line->text()) <= line->width());
+}
+
+void checkTheStrip(Drawn& d) {
+    QWidget* strip = d.strip();
+    QLabel* line = d.line();
+    QVERIFY(strip->isVisible());
+    QVERIFY(!d.binding.mainWindow()->isVisible());
+    QCOMPARE(strip->y(), 0);
+    QCOMPARE(strip->width(), line->width());
+    QCOMPARE(strip->width(), toPixels(d.f().form2().Label1.width()));
+    QVERIFY(qAbs(strip->x() - (d.screenPx().width() - strip->width()) / 2) <= 1);
+    QCOMPARE(strip->height(), toPixels(195));
+    QCOMPARE(line->pos(), QPoint(0, 0));
+    QCOMPARE(line->text(), d.f().form2().Label1.caption());
+    checkTheLineFits(line);
+    QVERIFY(strip->windowFlags() & Qt::FramelessWindowHint);
+    QVERIFY(strip->windowFlags() & Qt::WindowStaysOnTopHint);
+    QCOMPARE(strip->windowFlags() & Qt::WindowType_Mask, Qt::Tool);
+}
+
+} // namespace
+
+class CompactWindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void minimizeShowsAStripAsWideAsItsLine() {
+        Drawn d;
+        d.tickAt(QTime(10, 15, 30));
+        d.click(d.f().Command7);
+        checkTheStrip(d);
+        QCOMPARE(d.line()->text(), QStringLiteral(" Time: 10:15:30  Night shift in 13:14:30 "));
+
+        // Every second the strip takes the width of its new line and stays centred.
+        const int before = d.strip()->width();
+        d.f().TodayActivitiesSnapshot =
+            QStringLiteral("Work\r\nThe long night shift at the docks\r\n");
+        d.tickAt(QTime(10, 15, 31));
+        checkTheStrip(d);
+        QVERIFY(d.strip()->width() > before);
+        d.f().TodayTimesSnapshot.clear();
+        d.tickAt(QTime(10, 15, 32));
+        checkTheStrip(d);
+        QVERIFY(d.strip()->width() < before);
+    }
+
+    void maximizeCoversTheScreenWithTheLineAboveTheMiddle() {
+        Drawn d;
+        d.f().Text9.setText(QStringLiteral("128"));
+        d.tickAt(QTime(10, 15, 30));
+        d.click(d.f().Command9);
+        QWidget* screen = d.strip();
+        QLabel* line = d.line();
+        QVERIFY(screen->isVisible());
+        QVERIFY(!d.binding.mainWindow()->isVisible());
+        QCOMPARE(screen->geometry(), QRect(QPoint(0, 0), d.screenPx()));
+        QCOMPARE(screen->palette().color(QPalette::Window), QColor(255, 128, 255));
+        QCOMPARE(line->palette().color(QPalette::Window), QColor(255, 128, 255));
+        QCOMPARE(line->font().families().value(0), QStringLiteral("Arial"));
+        QCOMPARE(line->font().pointSizeF(), 32.0);
+        QVERIFY(qAbs(line->y() + line->height() - d.screenPx().height() / 2) <= 1);
+        QVERIFY(qAbs(line->x() - (d.screenPx().width() - line->width()) / 2) <= 1);
+        checkTheLineFits(line);
+        QVERIFY(line->height() > toPixels(195));
+
+        // The ticker leaves the window and the line's place alone.
+        const QPoint at = line->pos();
+        d.tickAt(QTime(10, 15, 31));
+        QCOMPARE(screen->geometry(), QRect(QPoint(0, 0), d.screenPx()));
+        QCOMPARE(line->pos(), at);
+        checkTheLineFits(line);
+    }
+
+    void aClickOnTheLineOrTheBareWindowReturns_data() {
+        QTest::addColumn<bool>("maximized");
+        QTest::addColumn<bool>("onLine");
+        QTest::newRow("strip, on its line") << false << true;
+        QTest::newRow("screen, on its line") << true << true;
+        QTest::newRow("screen, beside its line") << true << false;
+    }
+    void aClickOnTheLineOrTheBareWindowReturns() {
+        QFETCH(bool, maximized);
+        QFETCH(bool, onLine);
+        Drawn d;
+        d.tickAt(QTime(10, 15, 30));
+        d.click(maximized ? d.f().Command9 : d.f().Command7);
+        const QPointer<QWidget> shown = d.strip();
+        if (onLine)
+            QTest::mouseClick(d.line(), Qt::LeftButton);
+        else
+            QTest::mouseClick(shown, Qt::LeftButton, {}, QPoint(5, 5));
+        QVERIFY(d.binding.mainWindow()->isVisible());
+        QVERIFY(!d.f().form2Loaded());
+        QTRY_VERIFY(!shown);
+
+        // The next tick loads the window afresh; Minimize then shows the default strip.
+        d.tickAt(QTime(10, 15, 31));
+        QVERIFY(d.strip() && !d.strip()->isVisible());
+        d.click(d.f().Command7);
+        checkTheStrip(d);
+        QCOMPARE(d.line()->font(), QApplication::font());
+    }
+
+    void aClickOnTheBareStripReturns() {
+        Drawn d;
+        // A strip taller than its line leaves a bare edge below it.
+        d.f().form2().setHeight(600);
+        d.tickAt(QTime(10, 15, 30));
+        d.click(d.f().Command7);
+        QTest::mouseClick(d.strip(), Qt::LeftButton, {}, QPoint(2, d.strip()->height() - 2));
+        QVERIFY(d.binding.mainWindow()->isVisible());
+        QVERIFY(!d.f().form2Loaded());
+    }
+
+    void registeredStartsAsTheStrip() {
+        QByteArray settings = kDefaults;
+        settings.replace("A\r\n", "E\r\n");
+        Drawn d(settings);
+        checkTheStrip(d);
+        QCOMPARE(d.f().Command8.caption(), QStringLiteral("Erase Startup"));
+    }
+};
+
+QTEST_MAIN(CompactWindowTest)
+#include "tst_compact_window.moc"

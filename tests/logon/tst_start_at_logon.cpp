@@ -1,0 +1,239 @@
+#include "app_fixture.h"
+#include "logon/start_files.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+namespace {
+
+QByteArray bytesOf(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QByteArray bytes = file.readAll();
+    return bytes.isNull() ? QByteArray("") : bytes;
+}
+
+const QString kAdd = QStringLiteral("Add to Startup");
+const QString kErase = QStringLiteral("Erase Startup");
+
+struct Registering {
+    AppFixture app;
+    Registering() { app.start(); }
+    Form1& f() { return app.f(); }
+    QString folder() const { return app.services.startup; }
+    QString batch() const { return folder() + QStringLiteral("/Dayloom.bat"); }
+    QString entry() const { return folder() + QStringLiteral("/Dayloom.desktop"); }
+    // The fixture's folder is a plain temporary path such as /tmp/tst_start_at_logon-AbCdEf.
+    QByteArray expectedBatch() const {
+        const QByteArray folder = app.services.applicationFolder().toLatin1();
+        return folder.left(2) + "\r\ncd\\\r\ncd " + folder.mid(3) + "\r\ndayloom\r\n";
+    }
+    QByteArray expectedEntry() const {
+        return "[Desktop Entry]\nType=Application\nName=Dayloom\nExec=" +
+               app.services.executablePath().toUtf8() +
+               "\nPath=" + app.services.applicationFolder().toUtf8() + "\n";
+    }
+};
+
+} // namespace
+
+class StartAtLogon : public QObject {
+    Q_OBJECT
+private slots:
+    void theBatchFileChangesToTheFolderAndRunsTheProgram_data() {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("exe");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("a folder on a drive")
+            << "D:\\Tools\\Planner"
+            << "planner" << QByteArray("D:\r\ncd\\\r\ncd Tools\\Planner\r\nplanner\r\n");
+        QTest::newRow("the root of a drive")
+            << "D:\\"
+            << "planner" << QByteArray("D:\r\ncd\\\r\ncd \r\nplanner\r\n");
+        QTest::newRow("a network path")
+            << "\\\\server\\share\\apps"
+            << "planner" << QByteArray("\\\\\r\ncd\\\r\ncd erver\\share\\apps\r\nplanner\r\n");
+        QTest::newRow("blanks need no quotes in cd")
+            << "C:\\Program Files\\Day Planner"
+            << "planner"
+            << QByteArray("C:\r\ncd\\\r\ncd Program Files\\Day Planner\r\nplanner\r\n");
+        QTest::newRow("a blank in the program's name")
+            << "C:\\Apps"
+            << "day planner" << QByteArray("C:\r\ncd\\\r\ncd Apps\r\n\"day planner\"\r\n");
+        QTest::newRow("an ampersand and parentheses")
+            << "C:\\Tom & Jerry (old)"
+            << "planner" << QByteArray("C:\r\ncd\\\r\ncd \"Tom & Jerry (old)\"\r\nplanner\r\n");
+        QTest::newRow("percent signs are doubled")
+            << "C:\\100%\\x"
+            << "50%off" << QByteArray("C:\r\ncd\\\r\ncd \"100%%\\x\"\r\n\"50%%off\"\r\n");
+        QTest::newRow("pipes, carets and angle brackets")
+            << "C:\\a|b^c<d>e"
+            << "p^q" << QByteArray("C:\r\ncd\\\r\ncd \"a|b^c<d>e\"\r\n\"p^q\"\r\n");
+        QTest::newRow("a quote, possible elsewhere")
+            << "/home/u/say \"hi\""
+            << "dayloom" << QByteArray("/h\r\ncd\\\r\ncd \"me/u/say \"\"hi\"\"\"\r\ndayloom\r\n");
+        QTest::newRow("a folder elsewhere is cut the same way")
+            << "/opt/dayloom"
+            << "dayloom" << QByteArray("/o\r\ncd\\\r\ncd t/dayloom\r\ndayloom\r\n");
+    }
+    void theBatchFileChangesToTheFolderAndRunsTheProgram() {
+        QFETCH(QString, folder);
+        QFETCH(QString, exe);
+        QFETCH(QByteArray, bytes);
+        QCOMPARE(logon::batchFileText(folder, exe).toLatin1(), bytes);
+    }
+
+    void theExampleIsThirtySixBytes() {
+        QCOMPARE(
+            logon::batchFileText(QStringLiteral("D:\\Tools\\Planner"), QStringLiteral("planner"))
+                .size(),
+            36);
+    }
+
+    void theDesktopEntryQuotesItsProgramAsTheDesktopReadsIt_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("exec");
+        QTest::newRow("plain") << "/opt/dayloom/dayloom"
+                               << "/opt/dayloom/dayloom";
+        QTest::newRow("a blank") << "/opt/day loom/dayloom"
+                                 << "\"/opt/day loom/dayloom\"";
+        QTest::newRow("percent") << "/opt/100%/dayloom"
+                                 << "/opt/100%%/dayloom";
+        QTest::newRow("percent inside quotes") << "/opt/1 0%/d"
+                                               << "\"/opt/1 0%%/d\"";
+        QTest::newRow("dollar") << "/opt/a$b/d"
+                                << "\"/opt/a\\\\$b/d\"";
+        QTest::newRow("backtick") << "/opt/a`b/d"
+                                  << "\"/opt/a\\\\`b/d\"";
+        QTest::newRow("double quote") << "/opt/a\"b/d"
+                                      << "\"/opt/a\\\\\"b/d\"";
+        QTest::newRow("backslash") << "/opt/a\\b/d"
+                                   << "\"/opt/a\\\\\\\\b/d\"";
+        QTest::newRow("single quote") << "/opt/it's/d"
+                                      << "\"/opt/it's/d\"";
+        QTest::newRow("reserved signs") << "/o/a;b&c|d*e?f#g~h(i)j<k>l"
+                                        << "\"/o/a;b&c|d*e?f#g~h(i)j<k>l\"";
+        QTest::newRow("tab") << "/o/a\tb"
+                             << "\"/o/a\\tb\"";
+        QTest::newRow("line break") << "/o/a\nb"
+                                    << "\"/o/a\\nb\"";
+        QTest::newRow("not reserved") << "/o/a=b,c+d@e!f"
+                                      << "/o/a=b,c+d@e!f";
+        QTest::newRow("beyond ASCII")
+            << QString::fromUtf8("/home/jörg/日記/d") << QString::fromUtf8("/home/jörg/日記/d");
+    }
+    void theDesktopEntryQuotesItsProgramAsTheDesktopReadsIt() {
+        QFETCH(QString, path);
+        QFETCH(QString, exec);
+        QCOMPARE(logon::desktopExecValue(path), exec);
+    }
+
+    void aStringValueEscapesWhatTheDesktopWouldUnescape() {
+        QCOMPARE(logon::desktopStringValue(QStringLiteral(" a\\b\tc\rd\ne f")),
+                 QStringLiteral("\\sa\\\\b\\tc\\rd\\ne f"));
+    }
+
+    void addWritesBothFilesAndEraseRemovesThem() {
+        Registering r;
+        QVERIFY(!QFileInfo::exists(r.folder()));
+        r.f().Command8.click();
+        QCOMPARE(r.f().Command8.caption(), kErase);
+        QCOMPARE(bytesOf(r.batch()), r.expectedBatch());
+        QCOMPARE(bytesOf(r.entry()), r.expectedEntry());
+        QVERIFY(r.app.services.messages.empty());
+        r.f().Command8.click();
+        QCOMPARE(r.f().Command8.caption(), kAdd);
+        QVERIFY(!QFileInfo::exists(r.batch()));
+        QVERIFY(!QFileInfo::exists(r.entry()));
+        QVERIFY(QFileInfo(r.folder()).isDir());
+        QVERIFY(r.app.services.messages.empty());
+    }
+
+    void theCaptionAloneDecides() {
+        Registering r;
+        // Files deleted by hand under "Erase Startup": nothing to delete, nothing said.
+        r.f().Command8.setCaption(kErase);
+        r.f().Command8.click();
+        QCOMPARE(r.f().Command8.caption(), kAdd);
+        QVERIFY(r.app.services.messages.empty());
+        // Stale files under "Add to Startup" are replaced by fresh ones.
+        QDir().mkpath(r.folder());
+        for (const QString& path : {r.batch(), r.entry()}) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("stale and longer than the fresh content would ever be, surely\r\n");
+        }
+        r.f().Command8.click();
+        QCOMPARE(r.f().Command8.caption(), kErase);
+        QCOMPARE(bytesOf(r.batch()), r.expectedBatch());
+        QCOMPARE(bytesOf(r.entry()), r.expectedEntry());
+    }
+
+    void theStartupFolderIsAskedForOnEveryClick() {
+        Registering r;
+        const QString first = r.folder();
+        r.f().Command8.click();
+        r.app.services.startup = first + QStringLiteral("-moved");
+        r.f().Command8.click();
+        // The erase looked in the new folder; the files of the first stay.
+        QCOMPARE(r.f().Command8.caption(), kAdd);
+        QVERIFY(QFileInfo::exists(first + QStringLiteral("/Dayloom.bat")));
+        r.f().Command8.click();
+        QVERIFY(QFileInfo::exists(r.batch()));
+    }
+
+    void noStartupFolderWritesAndDeletesNothing() {
+        Registering r;
+        r.app.services.startup.clear();
+        const QStringList before = QDir(r.app.services.applicationFolder()).entryList();
+        r.f().Command8.click();
+        QCOMPARE(r.f().Command8.caption(), kAdd);
+        QCOMPARE(r.app.services.messages.size(), size_t(1));
+        QCOMPARE(r.app.services.messages[0].title, QStringLiteral("Error"));
+        QCOMPARE(QDir(r.app.services.applicationFolder()).entryList(), before);
+        QVERIFY(!QFileInfo::exists(QStringLiteral("/Dayloom.bat")));
+        r.f().Command8.setCaption(kErase);
+        r.f().Command8.click();
+        QCOMPARE(r.f().Command8.caption(), kAdd);
+        QCOMPARE(r.app.services.messages.size(), size_t(1));
+    }
+
+    // A file where the folder should be, or a folder where a file should be.
+    void aFolderThatCannotBeWrittenLeavesNoHalfRegistration_data() {
+        QTest::addColumn<QString>("blocked");
+        QTest::newRow("the folder is a file") << "";
+        QTest::newRow("the batch file is a folder") << "Dayloom.bat";
+        QTest::newRow("the desktop entry is a folder") << "Dayloom.desktop";
+    }
+    void aFolderThatCannotBeWrittenLeavesNoHalfRegistration() {
+        QFETCH(QString, blocked);
+        Registering r;
+        if (blocked.isEmpty()) {
+            QFile file(r.folder());
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        } else {
+            QVERIFY(QDir().mkpath(r.folder() + QLatin1Char('/') + blocked));
+        }
+        r.f().Command8.click();
+        QCOMPARE(r.f().Command8.caption(), kAdd);
+        QCOMPARE(r.app.services.messages.size(), size_t(1));
+        QCOMPARE(r.app.services.messages[0].title, QStringLiteral("Error"));
+        QVERIFY(r.app.services.messages[0].text.contains(r.folder()));
+        for (const QString& path : {r.batch(), r.entry()})
+            QVERIFY(!QFileInfo(path).isFile());
+    }
+
+    void theRegistrationIsKeptInTheSettings() {
+        Registering r;
+        r.f().Command8.click();
+        Form1& again = r.app.restart();
+        QCOMPARE(again.Command8.caption(), kErase);
+        QVERIFY(!again.visible());
+        QVERIFY(again.form2().visible());
+    }
+};
+
+QTEST_GUILESS_MAIN(StartAtLogon)
+#include "tst_start_at_logon.moc"
