@@ -2,6 +2,7 @@
 
 #include "app/form1.h"
 #include "ui/qt/binding.h"
+#include "ui/qt/first_paint.h"
 #include "ui/qt/qt_services.h"
 
 #include <QApplication>
@@ -51,6 +52,7 @@ void endOnSignals(QApplication& app, Form1& form) {
 
 int run(int argc, char** argv) {
     QApplication app(argc, argv);
+    reportFirstPaint();
     QApplication::setApplicationName(QStringLiteral("Dayloom"));
     QApplication::setQuitOnLastWindowClosed(false);
     // The panels are laid out for a compact dialog font of about eleven pixels.
