@@ -12,22 +12,64 @@
 # memory (VmHWM) and the thread count from /proc, then ends the program with SIGTERM.
 #
 # Usage: tests/bench/startup_bench.sh [-n RUNS] [-c "0 1000 35000 100000"] [-o OUTDIR] [-b DIR]
-# Prints the table of medians; OUTDIR keeps runs.tsv (every run) and table.txt.
+#        tests/bench/startup_bench.sh -t OUTDIR/runs.tsv   (the table of an earlier run again)
+# Prints the table of medians; OUTDIR (default build-bench/startup) keeps runs.tsv (every run)
+# and table.txt.
 set -euo pipefail
 export LC_ALL=C.UTF-8
+
+
+# Medians per program and note count from a runs.tsv; ratios to the bare window of the same
+# note count.
+table() { # RUNS_TSV
+  awk -F '\t' '
+    function median(key, n, a, i, j, t) {
+      n = split(vals[key], a, " ")
+      for (i = 2; i <= n; ++i)
+        for (j = i; j > 1 && a[j - 1] + 0 > a[j] + 0; --j) { t = a[j]; a[j] = a[j - 1]; a[j - 1] = t }
+      return n % 2 ? a[(n + 1) / 2] : (a[n / 2] + a[n / 2 + 1]) / 2
+    }
+    NR > 1 {
+      k = $1 SUBSEP $2
+      vals["ms" SUBSEP k] = vals["ms" SUBSEP k] " " $4
+      vals["hwm" SUBSEP k] = vals["hwm" SUBSEP k] " " $5
+      vals["rss" SUBSEP k] = vals["rss" SUBSEP k] " " $6
+      vals["thr" SUBSEP k] = vals["thr" SUBSEP k] " " $7
+      if ($3 > runs) runs = $3
+      if (!(($2) in seen)) { seen[$2] = 1; order[++counts] = $2 }
+    }
+    END {
+      printf "medians of %d runs each; RSS is the peak (VmHWM) and now the resident memory (VmRSS), both 2 s after exec\n", runs
+      printf "%-8s %7s %9s %7s %8s %10s %8s %8s\n", "program", "notes", "paint ms", "x bare", "RSS MiB", "+bare MiB", "now MiB", "threads"
+      split("bare dayloom", progs, " ")
+      for (c = 1; c <= counts; ++c) {
+        n = order[c]
+        bms = median("ms" SUBSEP "bare" SUBSEP n)
+        bhwm = median("hwm" SUBSEP "bare" SUBSEP n) / 1024
+        for (p = 1; p <= 2; ++p) {
+          k = progs[p] SUBSEP n
+          ms = median("ms" SUBSEP k)
+          hwm = median("hwm" SUBSEP k) / 1024
+          printf "%-8s %7d %9.1f %7.2f %8.1f %10.1f %8.1f %8d\n", progs[p], n, ms, ms / bms, hwm,
+            hwm - bhwm, median("rss" SUBSEP k) / 1024, median("thr" SUBSEP k)
+        }
+      }
+    }' "$1"
+}
 
 root=$(cd "$(dirname "$0")/../.." && pwd)
 runs=9
 counts="0 1000 35000 100000"
 out=""
 build=""
-while getopts "n:c:o:b:h" opt; do
+while getopts "n:c:o:b:t:h" opt; do
   case $opt in
   n) runs=$OPTARG ;;
   c) counts=$OPTARG ;;
   o) out=$OPTARG ;;
   b) build=$OPTARG ;;
-  *) sed -n '2,15p' "$0"; exit 2 ;;
+  t) table "$OPTARG"; exit 0 ;;
+  *) sed -n '2,18p' "$0"; exit 2 ;;
   esac
 done
 
@@ -204,34 +246,4 @@ for n in $counts; do
   rm -rf "$tmpl"
 done
 
-# Medians per program and note count; ratios to the bare window of the same note count.
-awk -F '\t' -v runs="$runs" '
-  function median(key, n, a, i, j, t) {
-    n = split(vals[key], a, " ")
-    for (i = 2; i <= n; ++i)
-      for (j = i; j > 1 && a[j - 1] + 0 > a[j] + 0; --j) { t = a[j]; a[j] = a[j - 1]; a[j - 1] = t }
-    return n % 2 ? a[(n + 1) / 2] : (a[n / 2] + a[n / 2 + 1]) / 2
-  }
-  NR > 1 {
-    k = $1 SUBSEP $2
-    vals["ms" SUBSEP k] = vals["ms" SUBSEP k] " " $4
-    vals["hwm" SUBSEP k] = vals["hwm" SUBSEP k] " " $5
-    vals["thr" SUBSEP k] = vals["thr" SUBSEP k] " " $7
-    if (!(($2) in seen)) { seen[$2] = 1; order[++counts] = $2 }
-  }
-  END {
-    printf "medians of %d runs each; RSS is VmHWM 2 s after exec\n", runs
-    printf "%-8s %7s %10s %8s %9s %10s %8s\n", "program", "notes", "paint ms", "x bare", "RSS MiB", "+bare MiB", "threads"
-    for (c = 1; c <= counts; ++c) {
-      n = order[c]
-      bms = median("ms" SUBSEP "bare" SUBSEP n)
-      bhwm = median("hwm" SUBSEP "bare" SUBSEP n) / 1024
-      split("bare dayloom", progs, " ")
-      for (p = 1; p <= 2; ++p) {
-        k = progs[p] SUBSEP n
-        ms = median("ms" SUBSEP k)
-        hwm = median("hwm" SUBSEP k) / 1024
-        printf "%-8s %7d %10.1f %8.2f %9.1f %10.1f %8d\n", progs[p], n, ms, ms / bms, hwm, hwm - bhwm, median("thr" SUBSEP k)
-      }
-    }
-  }' "$out/runs.tsv" | tee "$out/table.txt"
+table "$out/runs.tsv" | tee "$out/table.txt"
