@@ -4,6 +4,7 @@
 #include "binding/app_icon.h"
 #include "binding/binding.h"
 #include "binding/command_line.h"
+#include "binding/first_paint.h"
 #include "binding/qt_services.h"
 #include "binding/single_instance.h"
 #include "io/folder_names.h"
@@ -87,6 +88,7 @@ int run(int argc, char** argv) {
     QApplication app(argc, argv);
     if (xwayland)
         qunsetenv("QT_QPA_PLATFORM");
+    reportFirstPaint();
     QGuiApplication::setDesktopFileName(QStringLiteral(DAYLOOM_APP_ID));
     setApplicationIcon(app);
     QApplication::setQuitOnLastWindowClosed(false);
