@@ -160,7 +160,7 @@ QString QtServices::startupFolder() {
     // path ends at its NUL. A failed call, no list or no NUL is no folder.
     QWidget* main = mainWindow ? mainWindow() : nullptr;
     const HWND owner = main ? reinterpret_cast<HWND>(main->winId()) : nullptr;
-    LPITEMIDLIST list = nullptr;
+    PIDLIST_ABSOLUTE list = nullptr;
     if (FAILED(SHGetSpecialFolderLocation(owner, CSIDL_STARTUP, &list)) || !list)
         return {};
     char buffer[512];
