@@ -98,6 +98,10 @@ void ComboBoxView::edited(const QString& text) {
 }
 
 bool ComboBoxView::key(const QKeyEvent* e) {
+    // Tab and Shift+Tab are the window's: they move the focus whatever the box's handlers
+    // discard.
+    if (movesFocus(e))
+        return false;
     const int code = keyCode(e);
     const int shift = shiftState(e);
     const int ch = charCode(e);

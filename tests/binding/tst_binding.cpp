@@ -48,6 +48,15 @@ void typeText(QWidget* w, const QString& text) {
     }
 }
 
+// The model control whose widget has the focus, by name.
+QString focusedControl(const Binding& binding, const Form1& form) {
+    for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget())
+        for (ui::Control* c : form.controls())
+            if (binding.widget(*c) == w)
+                return c->name();
+    return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
+}
+
 } // namespace
 
 class BindingTest : public QObject {
@@ -163,6 +172,35 @@ private slots:
         // A paste keeps only what the files can hold.
         note->insertPlainText(QStringLiteral("\u4e2dx"));
         QVERIFY(d.f().Text2.text().endsWith(QStringLiteral("!x")));
+    }
+
+    // Tab and Shift+Tab move through the panels in reading order, whatever a box's key handlers
+    // discard.
+    void tabMovesThroughEveryPanelInOrder() {
+        Drawn d;
+        d.action(QStringLiteral("schedule"))->trigger();
+        d.action(QStringLiteral("activity"))->trigger();
+        d.binding.mainWindow()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(d.binding.mainWindow()));
+        const QStringList order = {
+            "Combo1", "Text1", "Text2",  "Command2", "Text3",    "Text4",    "Command3", "Command4",
+            "Combo2", "Text5", "Text6",  "Command6", "Command5", "Command7", "Command9", "Command8",
+            "Text8",  "Text9", "Text10", "Text11",   "Text12",   "Text13",   "Combo3",   "Text7"};
+        d.binding.widget(d.f().Combo1)->setFocus(Qt::OtherFocusReason);
+        QStringList forward{focusedControl(d.binding, d.f())};
+        for (int i = 1; i < order.size(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            forward.append(focusedControl(d.binding, d.f()));
+        }
+        QCOMPARE(forward, order);
+        QStringList backward{forward.back()};
+        for (int i = 1; i < order.size(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+            backward.prepend(focusedControl(d.binding, d.f()));
+        }
+        QCOMPARE(backward, order);
+        // The year stays as it was: Tab is no key of the year box.
+        QCOMPARE(d.f().Text1.text(), QStringLiteral("2026"));
     }
 
     void timesTypedInTheWindowAreShapedAsInTheModel() {
