@@ -89,12 +89,60 @@ void ComboBoxView::showField() {
 void ComboBoxView::edited(const QString& text) {
     if (detached())
         return;
+    if (!typing_) {
+        editedOtherwise(text);
+        return;
+    }
     const QString kept = singleLine(text);
     if (kept != text) {
         const QSignalBlocker block(widget_->lineEdit());
         widget_->lineEdit()->setText(kept);
     }
     dispatch().run([&] { box_.userEdit(kept); });
+}
+
+void ComboBoxView::editedOtherwise(const QString& text) {
+    const QString before = box_.text();
+    const QString after = singleLine(text);
+    // What the edit removed and what it inserted, between the text both keep at each end.
+    qsizetype head = 0;
+    while (head < before.size() && head < after.size() && before[head] == after[head])
+        ++head;
+    qsizetype tail = 0;
+    while (tail < before.size() - head && tail < after.size() - head &&
+           before[before.size() - 1 - tail] == after[after.size() - 1 - tail])
+        ++tail;
+    const qsizetype removed = before.size() - head - tail;
+    const QString inserted = after.mid(head, after.size() - head - tail);
+    dispatch().run([&] {
+        // A deletion is the Delete key's; each character inserted is typed.
+        bool accepted = true;
+        QString kept;
+        if (inserted.isEmpty()) {
+            accepted = removed == 0 || box_.keyDown(ui::key::Delete, 0) != 0;
+        } else {
+            for (const QChar c : inserted) {
+                box_.keyDown(ui::keyCodeFor(c.unicode()), 0);
+                if (detached())
+                    return;
+                const int k = box_.keyPress(c.unicode());
+                if (detached())
+                    return;
+                if (k >= 32 && io::representable(QChar(char16_t(k))))
+                    kept += QChar(char16_t(k));
+            }
+            accepted = !kept.isEmpty();
+        }
+        if (detached())
+            return;
+        if (accepted) {
+            const QString result = before.left(head) + kept + before.mid(before.size() - tail);
+            if (result != before)
+                box_.userEdit(result);
+        }
+        if (!detached())
+            showField();
+    });
 }
 
 bool ComboBoxView::key(const QKeyEvent* e) {
@@ -126,15 +174,26 @@ bool ComboBoxView::key(const QKeyEvent* e) {
             return;
         discarded = box_.keyPress(ch) == 0;
     });
+    if (!discarded)
+        typing_ = true;
     return discarded;
 }
 
 bool ComboBoxView::filter(QObject*, QEvent* event) {
     switch (event->type()) {
     case QEvent::KeyPress: return key(static_cast<QKeyEvent*>(event));
+    case QEvent::KeyRelease: typing_ = false; return false;
     case QEvent::Wheel:
         // A wheel over a closed list would change the selection behind the model's back.
         return true;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::ContextMenu:
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+    case QEvent::FocusOut: typing_ = false; return false;
     default: return false;
     }
 }

@@ -11,7 +11,11 @@ class ComboBox;
 namespace binding {
 
 // A combo box: an editable QComboBox. A pick from the list is a model pick; the arrow keys go
-// through KeyDown and then move the selection of the closed box.
+// through KeyDown and then move the selection of the closed box. An edit of the field that does
+// not come from the keyboard (its context menu, a drop, a middle-click paste) meets the same
+// rule as typing: each character it inserts goes through KeyDown and KeyPress, a deletion
+// through KeyDown as the Delete key. So a box that discards every typed character, as the month
+// box and the font list do, takes none of these edits either and keeps its selection.
 class ComboBoxView final : public View {
 public:
     ComboBoxView(ui::ComboBox& box, QWidget* parent, Dispatch& dispatch);
@@ -24,10 +28,13 @@ protected:
 private:
     bool key(const QKeyEvent* e);
     void edited(const QString& text);
+    void editedOtherwise(const QString& text);
     void showField();
 
     ui::ComboBox& box_;
     QPointer<QComboBox> widget_;
+    // A key let through to the field is being handled there: an edit now is typed.
+    bool typing_ = false;
 };
 
 } // namespace binding

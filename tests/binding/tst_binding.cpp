@@ -16,6 +16,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -201,6 +202,63 @@ private slots:
         QCOMPARE(backward, order);
         // The year stays as it was: Tab is no key of the year box.
         QCOMPARE(d.f().Text1.text(), QStringLiteral("2026"));
+    }
+
+    // The month box and the font list take no edits but their arrows and their list, from the
+    // keyboard or otherwise; the weekday box, which has no key handlers, takes them all.
+    void listBoxesTakeNoEditsButTheirList_data() {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<bool>("edits");
+        for (const char* box : {"Combo1", "Combo3", "Combo2"})
+            for (const char* way : {"paste", "delete", "cut", "drop"})
+                QTest::addRow("%s %s", box, way)
+                    << QString::fromLatin1(box) << QString::fromLatin1(way)
+                    << (QByteArray(box) == "Combo2");
+    }
+
+    void listBoxesTakeNoEditsButTheirList() {
+        QFETCH(QString, box);
+        QFETCH(QString, way);
+        QFETCH(bool, edits);
+        Drawn d;
+        d.f().Combo3.pick(2);
+        auto& model = *static_cast<ui::ComboBox*>(d.f().find(box));
+        const int index = model.listIndex();
+        const QString text = model.text();
+        QLineEdit* field = d.w<QComboBox>(model)->lineEdit();
+        QGuiApplication::clipboard()->setText(QStringLiteral("May"));
+        if (way == QLatin1String("paste")) {
+            field->paste();
+        } else if (way == QLatin1String("delete")) {
+            field->selectAll();
+            field->del();
+        } else if (way == QLatin1String("cut")) {
+            field->setSelection(0, 2);
+            field->cut();
+        } else {
+            QMimeData data;
+            data.setText(QStringLiteral("May"));
+            QDragEnterEvent enter(QPoint(2, 5), Qt::CopyAction, &data, Qt::LeftButton,
+                                  Qt::NoModifier);
+            QApplication::sendEvent(field, &enter);
+            QDragMoveEvent move(QPoint(2, 5), Qt::CopyAction, &data, Qt::LeftButton,
+                                Qt::NoModifier);
+            QApplication::sendEvent(field, &move);
+            QDropEvent drop(QPointF(2, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(field, &drop);
+        }
+        QCOMPARE(model.text() != text, edits);
+        QCOMPARE(model.listIndex(), edits ? -1 : index);
+        QCOMPARE(field->text(), model.text());
+        if (box != QLatin1String("Combo1"))
+            return;
+        // A note saved after it lands under the month shown.
+        QTest::mouseClick(d.w<QLabel>(d.f().dayCell(10)), Qt::LeftButton);
+        QCOMPARE(d.f().Frame2.caption(), QStringLiteral("Notes: 26-12-9"));
+        QTest::keyClicks(d.w<QPlainTextEdit>(d.f().Text2), QStringLiteral("Dentist"));
+        QTest::mouseClick(d.w<QPushButton>(d.f().Command1), Qt::LeftButton);
+        QCOMPARE(d.app.readData(QStringLiteral("26-12-9")), QByteArray("Dentist\r\n"));
     }
 
     void timesTypedInTheWindowAreShapedAsInTheModel() {
