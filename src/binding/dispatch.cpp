@@ -1,13 +1,37 @@
 #include "binding/dispatch.h"
 
+#include "binding/view.h"
 #include "io/file_error.h"
 #include "ui/control.h"
 #include "ui/services.h"
 
+#include <algorithm>
+
 namespace binding {
+
+void Dispatch::later(View& view) {
+    if (std::find(pending_.begin(), pending_.end(), &view) == pending_.end())
+        pending_.emplace_back(&view);
+}
+
+void Dispatch::forget(const View& view) {
+    std::erase_if(pending_, [&view](const QPointer<View>& p) { return p.data() == &view; });
+}
+
+void Dispatch::flush() {
+    while (!pending_.empty()) {
+        const std::vector<QPointer<View>> due = std::move(pending_);
+        pending_.clear();
+        for (const QPointer<View>& v : due)
+            if (v && !v->detached())
+                v->flush();
+    }
+}
 
 void Dispatch::report(const std::exception& e) noexcept {
     try {
+        // The window behind the box shows what the handler has done so far.
+        flush();
         QString text;
         if (const auto* file = dynamic_cast<const io::FileError*>(&e))
             text = file->numberedLine();

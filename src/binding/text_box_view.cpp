@@ -45,7 +45,10 @@ void TextBoxView::apply(ui::Prop prop) {
     switch (prop) {
     case ui::Prop::Text:
     case ui::Prop::Selection:
-        if (prop == ui::Prop::Text) {
+        if (dispatch().busy()) {
+            textDue_ = true;
+            dispatch().later(*this);
+        } else if (prop == ui::Prop::Text) {
             showText();
         } else {
             showSelection();
@@ -63,6 +66,13 @@ void TextBoxView::apply(ui::Prop prop) {
         break;
     default: break;
     }
+}
+
+void TextBoxView::flush() {
+    if (!textDue_)
+        return;
+    textDue_ = false;
+    showText();
 }
 
 QString TextBoxView::widgetText() const {

@@ -1,8 +1,18 @@
 #include "binding/view.h"
 
 #include "binding/convert.h"
+#include "binding/dispatch.h"
 
 namespace binding {
+
+View::~View() {
+    dispatch_.forget(*this);
+}
+
+void View::detach() {
+    detached_ = true;
+    dispatch_.forget(*this);
+}
 
 void View::applyAll() {
     for (const ui::Prop p :

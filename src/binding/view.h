@@ -15,6 +15,7 @@ class Dispatch;
 class View : public QObject {
 public:
     View(ui::Control& control, Dispatch& dispatch) : control_(control), dispatch_(dispatch) {}
+    ~View() override;
 
     ui::Control& control() const { return control_; }
     // The widget that draws the control; none for a timer, and a menu item is an action.
@@ -28,9 +29,11 @@ public:
     virtual void apply(ui::Prop prop) = 0;
     // Shows every property; once, when drawn.
     void applyAll();
+    // Shows what it held back while a handler ran.
+    virtual void flush() {}
 
     // The control's window was unloaded: from now on the view touches its control no more.
-    virtual void detach() { detached_ = true; }
+    virtual void detach();
     bool detached() const { return detached_; }
 
 protected:

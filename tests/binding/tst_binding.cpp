@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
+#include <QTextDocument>
 #include <QTimer>
 
 #include <stdexcept>
@@ -259,6 +260,32 @@ private slots:
         QTest::keyClicks(d.w<QPlainTextEdit>(d.f().Text2), QStringLiteral("Dentist"));
         QTest::mouseClick(d.w<QPushButton>(d.f().Command1), Qt::LeftButton);
         QCOMPARE(d.app.readData(QStringLiteral("26-12-9")), QByteArray("Dentist\r\n"));
+    }
+
+    // A note arrives in the model line by line, each line a Change; the editor is rewritten
+    // once, when the click is done.
+    void aNoteOpensWithOneRewriteOfTheEditor() {
+        Drawn d;
+        QByteArray note;
+        for (int i = 1; i <= 200; ++i)
+            note += "line " + QByteArray::number(i) + "\r\n";
+        d.app.writeData(QStringLiteral("26-12-15"), note);
+        int changes = 0;
+        d.f().Text2.onChange = [&, change = d.f().Text2.onChange] {
+            ++changes;
+            change();
+        };
+        auto* editor = d.w<QPlainTextEdit>(d.f().Text2);
+        editor->setPlainText(QStringLiteral("an edit not stored"));
+        changes = 0;
+        int rewrites = 0;
+        connect(editor->document(), &QTextDocument::contentsChanged, [&rewrites] { ++rewrites; });
+        QTest::mouseClick(d.w<QLabel>(d.f().dayCell(16)), Qt::LeftButton);
+        QCOMPARE(changes, 201);
+        QCOMPARE(rewrites, 1);
+        QCOMPARE(editor->toPlainText(), binding::toWidgetText(QString::fromLatin1(note)));
+        QCOMPARE(editor->textCursor().position(), 0);
+        QVERIFY(d.w<QPushButton>(d.f().Command1)->isEnabled());
     }
 
     void timesTypedInTheWindowAreShapedAsInTheModel() {
