@@ -38,6 +38,7 @@ public:
     // panels.
     QMainWindow* mainWindow() const;
     QWidget* panelArea() const;
+    Dispatch& dispatch() { return dispatch_; }
 
     void propertyChanged(ui::Control& control, ui::Prop prop) override;
     void windowLoaded(ui::Window& window) override;

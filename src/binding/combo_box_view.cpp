@@ -97,6 +97,8 @@ void ComboBoxView::edited(const QString& text) {
     if (kept != text) {
         const QSignalBlocker block(widget_->lineEdit());
         widget_->lineEdit()->setText(kept);
+        if (representableOnly(text) != text)
+            dispatch().refuseCharacter(box_, widget_);
     }
     dispatch().run([&] { box_.userEdit(kept); });
 }
@@ -104,6 +106,8 @@ void ComboBoxView::edited(const QString& text) {
 void ComboBoxView::editedOtherwise(const QString& text) {
     const QString before = box_.text();
     const QString after = singleLine(text);
+    if (representableOnly(text) != text)
+        dispatch().refuseCharacter(box_, widget_);
     // What the edit removed and what it inserted, between the text both keep at each end.
     qsizetype head = 0;
     while (head < before.size() && head < after.size() && before[head] == after[head])
@@ -170,8 +174,10 @@ bool ComboBoxView::key(const QKeyEvent* e) {
             discarded = false;
             return;
         }
-        if (ch >= 32 && !io::representable(QChar(char16_t(ch))))
+        if (ch >= 32 && !io::representable(QChar(char16_t(ch)))) {
+            dispatch().refuseCharacter(box_, widget_);
             return;
+        }
         discarded = box_.keyPress(ch) == 0;
     });
     if (!discarded)

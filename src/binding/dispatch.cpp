@@ -4,10 +4,18 @@
 #include "io/file_error.h"
 #include "ui/control.h"
 #include "ui/services.h"
+#include "ui/window.h"
+
+#include <QApplication>
+#include <QToolTip>
+#include <QWidget>
 
 #include <algorithm>
 
 namespace binding {
+
+Dispatch::Dispatch(ui::Services& services)
+    : beep([] { QApplication::beep(); }), services_(services) {}
 
 void Dispatch::later(View& view) {
     if (std::find(pending_.begin(), pending_.end(), &view) == pending_.end())
@@ -26,6 +34,22 @@ void Dispatch::flush() {
             if (v && !v->detached())
                 v->flush();
     }
+}
+
+QString Dispatch::refusedCharacterTip() {
+    return QStringLiteral("This character cannot be stored; notes and schedules are kept in the "
+                          "Western (Windows-1252) character set.");
+}
+
+void Dispatch::refuseCharacter(const ui::Control& box, QWidget* widget) {
+    if (beep)
+        beep();
+    const QString key = box.window().name() + QLatin1Char('.') + box.name();
+    if (!widget || toldBoxes_.contains(key))
+        return;
+    toldBoxes_.insert(key);
+    QToolTip::showText(widget->mapToGlobal(QPoint(0, widget->height())), refusedCharacterTip(),
+                       widget);
 }
 
 void Dispatch::report(const std::exception& e) noexcept {

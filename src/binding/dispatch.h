@@ -1,13 +1,18 @@
 #pragma once
 
 #include <QPointer>
+#include <QSet>
+#include <QString>
 
 #include <exception>
+#include <functional>
 #include <vector>
 
+class QWidget;
 namespace ui {
+class Control;
 class Services;
-}
+} // namespace ui
 
 namespace binding {
 
@@ -20,7 +25,7 @@ class View;
 // line, and rewriting the editor for every line would cost time in the square of its size.
 class Dispatch {
 public:
-    explicit Dispatch(ui::Services& services) : services_(services) {}
+    explicit Dispatch(ui::Services& services);
     Dispatch(const Dispatch&) = delete;
     Dispatch& operator=(const Dispatch&) = delete;
 
@@ -44,12 +49,19 @@ public:
     // covers the window.
     void flush();
 
+    // A typed or pasted character that the files cannot hold stays out of the box, and the
+    // user is told so: a beep and, the first time for each box, a tip at the box saying why.
+    void refuseCharacter(const ui::Control& box, QWidget* widget);
+    static QString refusedCharacterTip();
+    std::function<void()> beep;
+
 private:
     void report(const std::exception& e) noexcept;
 
     ui::Services& services_;
     int depth_ = 0;
     std::vector<QPointer<View>> pending_;
+    QSet<QString> toldBoxes_;
 };
 
 } // namespace binding

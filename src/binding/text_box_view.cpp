@@ -142,7 +142,8 @@ void TextBoxView::edited() {
     if (detached())
         return;
     const QString raw = widgetText();
-    const QString kept = box_.multiLine() ? representableOnly(raw) : singleLine(raw);
+    const QString representable = representableOnly(raw);
+    const QString kept = box_.multiLine() ? representable : singleLine(raw);
     int pos = caret();
     if (kept != raw) {
         // A paste of characters the files cannot hold, or of line breaks into a one-line box:
@@ -150,6 +151,8 @@ void TextBoxView::edited() {
         pos = std::max(0, pos - int(raw.size() - kept.size()));
         setWidgetText(kept);
         setWidgetSelection(pos, 0);
+        if (representable != raw)
+            dispatch().refuseCharacter(box_, widget_);
     }
     dispatch().run([&] {
         if (!box_.userEdit(toModelText(kept), toModelPos(kept, pos)) && !detached())
@@ -176,8 +179,10 @@ bool TextBoxView::key(const QKeyEvent* e) {
             discarded = code != 0 && k == 0;
             return;
         }
-        if (ch >= 32 && !io::representable(QChar(char16_t(ch))))
+        if (ch >= 32 && !io::representable(QChar(char16_t(ch)))) {
+            dispatch().refuseCharacter(box_, widget_);
             return;
+        }
         discarded = box_.keyPress(ch) == 0;
     });
     return discarded;

@@ -23,6 +23,7 @@
 #include <QTest>
 #include <QTextDocument>
 #include <QTimer>
+#include <QToolTip>
 
 #include <stdexcept>
 
@@ -286,6 +287,36 @@ private slots:
         QCOMPARE(editor->toPlainText(), binding::toWidgetText(QString::fromLatin1(note)));
         QCOMPARE(editor->textCursor().position(), 0);
         QVERIFY(d.w<QPushButton>(d.f().Command1)->isEnabled());
+    }
+
+    // A character the files cannot hold stays out of the box, with a beep, and once for each
+    // box a tip that says why.
+    void aCharacterTheFilesCannotHoldIsRefusedAloud() {
+        Drawn d;
+        int beeps = 0;
+        d.binding.dispatch().beep = [&beeps] { ++beeps; };
+        QTest::mouseClick(d.w<QLabel>(d.f().dayCell(5)), Qt::LeftButton);
+        auto* note = d.w<QPlainTextEdit>(d.f().Text2);
+        typeText(note, QStringLiteral("a\u4e2d"));
+        QCOMPARE(d.f().Text2.text(), QStringLiteral("a"));
+        QCOMPARE(beeps, 1);
+        QTRY_VERIFY(QToolTip::isVisible());
+        QCOMPARE(QToolTip::text(), binding::Dispatch::refusedCharacterTip());
+        QToolTip::hideText();
+        QTRY_VERIFY(!QToolTip::isVisible());
+
+        typeText(note, QStringLiteral("\u4e2d"));
+        note->insertPlainText(QStringLiteral("\u20ac\u4e2d")); // the euro sign is held
+        QCOMPARE(d.f().Text2.text(), QStringLiteral("a\u20ac"));
+        QCOMPARE(beeps, 3);
+        QTest::qWait(50);
+        QVERIFY(!QToolTip::isVisible());
+
+        d.action(QStringLiteral("schedule"))->trigger();
+        typeText(d.w<QPlainTextEdit>(d.f().Text3), QStringLiteral("\u4e2d"));
+        QCOMPARE(beeps, 4);
+        QTRY_VERIFY(QToolTip::isVisible());
+        QToolTip::hideText();
     }
 
     void timesTypedInTheWindowAreShapedAsInTheModel() {
