@@ -22,6 +22,14 @@ void moveSelection(ui::ComboBox& box, int keyCode) {
         box.setListIndex(i);
 }
 
+// The keys that open the list: F4, and Alt with an arrow, which never acts as the arrow.
+bool opensList(const QKeyEvent* e) {
+    const auto m = e->modifiers() & ~Qt::KeypadModifier;
+    if (e->key() == Qt::Key_F4)
+        return m == Qt::NoModifier;
+    return (e->key() == Qt::Key_Down || e->key() == Qt::Key_Up) && m == Qt::AltModifier;
+}
+
 } // namespace
 
 ComboBoxView::ComboBoxView(ui::ComboBox& box, QWidget* parent, Dispatch& dispatch)
@@ -154,6 +162,10 @@ bool ComboBoxView::key(const QKeyEvent* e) {
     // discard.
     if (movesFocus(e))
         return false;
+    if (opensList(e)) {
+        widget_->showPopup();
+        return true;
+    }
     const int code = keyCode(e);
     const int shift = shiftState(e);
     const int ch = charCode(e);

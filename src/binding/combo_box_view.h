@@ -11,7 +11,8 @@ class ComboBox;
 namespace binding {
 
 // A combo box: an editable QComboBox. A pick from the list is a model pick; the arrow keys go
-// through KeyDown and then move the selection of the closed box. An edit of the field that does
+// through KeyDown and then move the selection of the closed box; F4 and Alt+Down open the list,
+// where Enter picks as the mouse does. An edit of the field that does
 // not come from the keyboard (its context menu, a drop, a middle-click paste) meets the same
 // rule as typing: each character it inserts goes through KeyDown and KeyPress, a deletion
 // through KeyDown as the Delete key. So a box that discards every typed character, as the month

@@ -5,6 +5,7 @@
 #include "ui/controls.h"
 #include "ui/window.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -317,6 +318,33 @@ private slots:
         QCOMPARE(beeps, 4);
         QTRY_VERIFY(QToolTip::isVisible());
         QToolTip::hideText();
+    }
+
+    // F4 and Alt+Down open the month list; Enter there picks as the mouse does.
+    void theMonthListOpensFromTheKeyboard() {
+        Drawn d;
+        int clicks = 0;
+        d.f().Combo1.onClick = [&clicks, click = d.f().Combo1.onClick] {
+            ++clicks;
+            click();
+        };
+        auto* month = d.w<QComboBox>(d.f().Combo1);
+        QTest::keyClick(month->lineEdit(), Qt::Key_Down, Qt::AltModifier);
+        QTRY_VERIFY(month->view()->isVisible());
+        QCOMPARE(d.f().Combo1.listIndex(), 11);
+        QCOMPARE(clicks, 0);
+        QTest::keyClick(month->view(), Qt::Key_Escape);
+        QTRY_VERIFY(!month->view()->isVisible());
+
+        QTest::keyClick(month->lineEdit(), Qt::Key_F4);
+        QTRY_VERIFY(month->view()->isVisible());
+        QTest::keyClick(month->view(), Qt::Key_Up);
+        QTest::keyClick(month->view(), Qt::Key_Return);
+        QTRY_VERIFY(!month->view()->isVisible());
+        QCOMPARE(d.f().Combo1.listIndex(), 10);
+        QCOMPARE(clicks, 1);
+        QCOMPARE(month->currentText(), QStringLiteral("November"));
+        QCOMPARE(d.f().Frame2.caption(), QStringLiteral("Notes"));
     }
 
     void timesTypedInTheWindowAreShapedAsInTheModel() {
