@@ -1,5 +1,7 @@
 #include "binding/binding.h"
 
+#include "binding/day_grid.h"
+#include "binding/planner.h"
 #include "binding/view.h"
 #include "binding/view_factory.h"
 #include "binding/window_view.h"
@@ -13,7 +15,8 @@
 
 namespace binding {
 
-Binding::Binding(ui::Window& window, ui::Services& services) : root_(window), dispatch_(services) {
+Binding::Binding(ui::Window& window, ui::Services& services)
+    : root_(window), services_(services), dispatch_(services) {
     draw(window);
 }
 
@@ -35,6 +38,10 @@ void Binding::draw(ui::Window& window) {
     for (ui::Control* c : window.controls())
         add(*c, view(c->parent() ? *c->parent() : window));
     windows_.emplace_back(&window, top);
+    if (!grid_)
+        if (const auto planner = Planner::find(window))
+            grid_ = new DayGrid(
+                *planner, [this](const ui::Control& c) { return widget(c); }, dispatch_, services_);
     window.setObserver(this);
 }
 
@@ -87,9 +94,15 @@ QWidget* Binding::panelArea() const {
     return v ? v->container() : nullptr;
 }
 
+DayGrid* Binding::dayGrid() const {
+    return grid_;
+}
+
 void Binding::propertyChanged(ui::Control& control, ui::Prop prop) {
     if (View* v = view(control))
         v->apply(prop);
+    if (grid_)
+        grid_->modelChanged(control);
 }
 
 void Binding::windowLoaded(ui::Window& window) {

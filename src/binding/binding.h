@@ -4,6 +4,7 @@
 #include "ui/control.h"
 
 #include <QObject>
+#include <QPointer>
 
 #include <unordered_map>
 #include <utility>
@@ -18,6 +19,7 @@ class Window;
 
 namespace binding {
 
+class DayGrid;
 class View;
 
 // Draws model windows with real widgets, one view for each control: every control at its
@@ -39,6 +41,8 @@ public:
     QMainWindow* mainWindow() const;
     QWidget* panelArea() const;
     Dispatch& dispatch() { return dispatch_; }
+    // The day cells as one stop of the keyboard, when a window drawn holds the month grid.
+    DayGrid* dayGrid() const;
 
     void propertyChanged(ui::Control& control, ui::Prop prop) override;
     void windowLoaded(ui::Window& window) override;
@@ -51,10 +55,12 @@ private:
     View* view(const ui::Control& control) const;
 
     ui::Window& root_;
+    ui::Services& services_;
     Dispatch dispatch_;
     std::unordered_map<const ui::Control*, View*> views_;
     // The windows drawn and not unloaded, each with its view.
     std::vector<std::pair<ui::Window*, View*>> windows_;
+    QPointer<DayGrid> grid_;
 };
 
 } // namespace binding

@@ -32,6 +32,12 @@ bool opensList(const QKeyEvent* e) {
 
 } // namespace
 
+void arrowKey(ui::ComboBox& box, int keyCode) {
+    const int k = box.keyDown(keyCode, 0);
+    if (k == ui::key::Up || k == ui::key::Down)
+        moveSelection(box, k);
+}
+
 ComboBoxView::ComboBoxView(ui::ComboBox& box, QWidget* parent, Dispatch& dispatch)
     : View(box, dispatch), box_(box), widget_(new QComboBox(parent)) {
     widget_->setObjectName(box.name());

@@ -38,4 +38,8 @@ private:
     bool typing_ = false;
 };
 
+// An arrow key in a closed combo box, as the keyboard gives it: KeyDown first, then, unless the
+// handler discarded it, Up or Down moves the selection by one entry, which raises Click.
+void arrowKey(ui::ComboBox& box, int keyCode);
+
 } // namespace binding

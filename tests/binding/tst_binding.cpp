@@ -1,6 +1,7 @@
 #include "app_fixture.h"
 #include "binding/binding.h"
 #include "binding/convert.h"
+#include "binding/day_grid.h"
 #include "io/file_error.h"
 #include "ui/controls.h"
 #include "ui/window.h"
@@ -54,6 +55,8 @@ void typeText(QWidget* w, const QString& text) {
 
 // The model control whose widget has the focus, by name.
 QString focusedControl(const Binding& binding, const Form1& form) {
+    if (QApplication::focusWidget() == binding.dayGrid())
+        return QStringLiteral("dayGrid");
     for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget())
         for (ui::Control* c : form.controls())
             if (binding.widget(*c) == w)
@@ -186,10 +189,11 @@ private slots:
         d.action(QStringLiteral("activity"))->trigger();
         d.binding.mainWindow()->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(d.binding.mainWindow()));
-        const QStringList order = {
-            "Combo1", "Text1", "Text2",  "Command2", "Text3",    "Text4",    "Command3", "Command4",
-            "Combo2", "Text5", "Text6",  "Command6", "Command5", "Command7", "Command9", "Command8",
-            "Text8",  "Text9", "Text10", "Text11",   "Text12",   "Text13",   "Combo3",   "Text7"};
+        const QStringList order = {"Combo1",   "Text1",    "dayGrid",  "Text2",    "Command2",
+                                   "Text3",    "Text4",    "Command3", "Command4", "Combo2",
+                                   "Text5",    "Text6",    "Command6", "Command5", "Command7",
+                                   "Command9", "Command8", "Text8",    "Text9",    "Text10",
+                                   "Text11",   "Text12",   "Text13",   "Combo3",   "Text7"};
         d.binding.widget(d.f().Combo1)->setFocus(Qt::OtherFocusReason);
         QStringList forward{focusedControl(d.binding, d.f())};
         for (int i = 1; i < order.size(); ++i) {
@@ -345,6 +349,76 @@ private slots:
         QCOMPARE(clicks, 1);
         QCOMPARE(month->currentText(), QStringLiteral("November"));
         QCOMPARE(d.f().Frame2.caption(), QStringLiteral("Notes"));
+    }
+
+    // The day cells take the focus as one grid: the arrows move a mark between the days, Enter
+    // and Space click, Page Up and Page Down step the month, Home goes to today.
+    void theDaysAreReachedFromTheKeyboard() {
+        Drawn d;
+        d.app.writeData(QStringLiteral("26-12-23"), "Dinner\r\n");
+        d.binding.mainWindow()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(d.binding.mainWindow()));
+        binding::DayGrid* grid = d.binding.dayGrid();
+        d.binding.widget(d.f().Text1)->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), grid);
+        const auto marked = [&] { return d.f().dayCell(grid->markedCell()).caption(); };
+        QCOMPARE(marked(), QStringLiteral("22")); // today
+
+        QTest::keyClick(grid, Qt::Key_Right);
+        QCOMPARE(marked(), QStringLiteral("23"));
+        QCOMPARE(d.f().Frame2.caption(), QStringLiteral("Notes"));
+        QTest::keyClick(grid, Qt::Key_Return);
+        QCOMPARE(d.f().Frame2.caption(), QStringLiteral("Notes: 26-12-23"));
+        QCOMPARE(d.f().Text2.text(), QStringLiteral("Dinner\r\n"));
+        QCOMPARE(d.w<QPlainTextEdit>(d.f().Text2)->toPlainText(), QStringLiteral("Dinner\n"));
+
+        // Down keeps the column and stays where it has no day; Right runs across the rows.
+        const std::pair<Qt::Key, const char*> moves[] = {
+            {Qt::Key_Down, "30"},  {Qt::Key_Down, "30"}, {Qt::Key_Right, "31"},
+            {Qt::Key_Right, "31"}, {Qt::Key_Up, "24"},   {Qt::Key_Left, "23"},
+            {Qt::Key_Up, "16"},    {Qt::Key_Up, "9"},    {Qt::Key_Up, "2"},
+            {Qt::Key_Up, "2"},     {Qt::Key_Left, "1"},  {Qt::Key_Left, "1"},
+            {Qt::Key_Right, "2"}};
+        for (const auto& [key, day] : moves) {
+            QTest::keyClick(grid, key);
+            QCOMPARE(marked(), QString::fromLatin1(day));
+        }
+        QTest::keyClick(grid, Qt::Key_Space);
+        QCOMPARE(d.f().Frame2.caption(), QStringLiteral("Notes: 26-12-2"));
+
+        // The month steps as the month box's arrows step it, across the year.
+        QTest::keyClick(grid, Qt::Key_PageDown);
+        QCOMPARE(d.f().Combo1.listIndex(), 0);
+        QCOMPARE(d.f().Text1.text(), QStringLiteral("2027"));
+        QCOMPARE(marked(), QStringLiteral("2"));
+        QTest::keyClick(grid, Qt::Key_PageDown);
+        QCOMPARE(d.f().Combo1.listIndex(), 1);
+        QTest::keyClick(grid, Qt::Key_PageUp);
+        QTest::keyClick(grid, Qt::Key_PageUp);
+        QCOMPARE(d.f().Combo1.listIndex(), 11);
+        QCOMPARE(d.f().Text1.text(), QStringLiteral("2026"));
+
+        // Home shows today's month and clicks today, from a month and a year away.
+        for (int i = 0; i < 14; ++i)
+            QTest::keyClick(grid, Qt::Key_PageDown);
+        QCOMPARE(d.f().Text1.text(), QStringLiteral("2028"));
+        QTest::keyClick(grid, Qt::Key_Home);
+        QCOMPARE(d.f().Combo1.listIndex(), 11);
+        QCOMPARE(d.f().Text1.text(), QStringLiteral("2026"));
+        QCOMPARE(d.f().Frame2.caption(), QStringLiteral("Notes: 26-12-22"));
+        QCOMPARE(marked(), QStringLiteral("22"));
+
+        // The mark is drawn only while the grid has the focus.
+        const auto markShown = [&] {
+            const QImage frame = d.binding.widget(d.f().Frame1)->grab().toImage();
+            const QRect cell = d.binding.widget(d.f().dayCell(grid->markedCell()))->geometry();
+            return frame.pixelColor(cell.left(), cell.center().y()) ==
+                   grid->palette().color(QPalette::Highlight);
+        };
+        QVERIFY(markShown());
+        QTest::keyClick(grid, Qt::Key_Tab);
+        QVERIFY(!markShown());
     }
 
     void timesTypedInTheWindowAreShapedAsInTheModel() {
