@@ -34,6 +34,7 @@ Binding::~Binding() {
 }
 
 void Binding::draw(ui::Window& window) {
+    names_.learn(window);
     View* top = add(window, nullptr);
     for (ui::Control* c : window.controls())
         add(*c, view(c->parent() ? *c->parent() : window));
@@ -50,6 +51,7 @@ View* Binding::add(ui::Control& control, View* parent) {
     if (!v)
         return nullptr;
     v->setParent(this);
+    v->setNames(names_);
     views_[&control] = v;
     v->applyAll();
     return v;
@@ -68,6 +70,7 @@ void Binding::forget(ui::Window& window) {
         views_.erase(it);
     }
     std::erase_if(windows_, [&window](const auto& w) { return w.first == &window; });
+    names_.forget(window);
 }
 
 View* Binding::view(const ui::Control& control) const {
@@ -101,6 +104,9 @@ DayGrid* Binding::dayGrid() const {
 void Binding::propertyChanged(ui::Control& control, ui::Prop prop) {
     if (View* v = view(control))
         v->apply(prop);
+    for (const ui::Control* c : names_.following(control, prop))
+        if (View* v = view(*c))
+            v->nameChanged();
     if (grid_)
         grid_->modelChanged(control);
 }

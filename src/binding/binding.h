@@ -1,6 +1,8 @@
 #pragma once
 
+#include "binding/accessible_names.h"
 #include "binding/dispatch.h"
+#include "binding/label_accessible.h"
 #include "ui/control.h"
 
 #include <QObject>
@@ -56,7 +58,9 @@ private:
 
     ui::Window& root_;
     ui::Services& services_;
+    LabelAccessibility accessibility_;
     Dispatch dispatch_;
+    AccessibleNames names_;
     std::unordered_map<const ui::Control*, View*> views_;
     // The windows drawn and not unloaded, each with its view.
     std::vector<std::pair<ui::Window*, View*>> windows_;

@@ -8,6 +8,7 @@
 
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSignalBlocker>
 
@@ -45,7 +46,6 @@ ComboBoxView::ComboBoxView(ui::ComboBox& box, QWidget* parent, Dispatch& dispatc
     widget_->setInsertPolicy(QComboBox::NoInsert);
     // Inline completion would show a text the model does not hold.
     widget_->setCompleter(nullptr);
-    widget_->setAccessibleName(box.name());
     watch(widget_);
     watch(widget_->lineEdit());
     connect(widget_, &QComboBox::activated, this, [this](int i) {
@@ -84,6 +84,19 @@ void ComboBoxView::apply(ui::Prop prop) {
     case ui::Prop::Text: showField(); break;
     default: break;
     }
+}
+
+void ComboBoxView::showName(const QString& name) {
+    View::showName(name);
+    if (!widget_)
+        return;
+    if (!nameLabel_) {
+        nameLabel_ = new QLabel(widget_->parentWidget());
+        nameLabel_->setObjectName(box_.name() + QStringLiteral("Name"));
+        nameLabel_->hide();
+        nameLabel_->setBuddy(widget_);
+    }
+    nameLabel_->setText(name);
 }
 
 // Only what differs is set, and the caret stays where the user typed.

@@ -3,6 +3,7 @@
 #include "binding/view.h"
 
 class QComboBox;
+class QLabel;
 class QKeyEvent;
 namespace ui {
 class ComboBox;
@@ -24,6 +25,7 @@ public:
     void apply(ui::Prop prop) override;
 
 protected:
+    void showName(const QString& name) override;
     bool filter(QObject* watched, QEvent* event) override;
 
 private:
@@ -34,6 +36,9 @@ private:
 
     ui::ComboBox& box_;
     QPointer<QComboBox> widget_;
+    // Assistive technology on Linux reads a combo box's text as its name and takes the name
+    // from a label whose buddy it is; this one is never shown.
+    QPointer<QLabel> nameLabel_;
     // A key let through to the field is being handled there: an edit now is typed.
     bool typing_ = false;
 };

@@ -2,10 +2,12 @@
 
 #include "binding/combo_box_view.h"
 #include "binding/dispatch.h"
+#include "binding/label_accessible.h"
 #include "ui/controls.h"
 #include "ui/services.h"
 
 #include <QKeyEvent>
+#include <QLocale>
 #include <QPainter>
 
 namespace binding {
@@ -24,7 +26,6 @@ DayGrid::DayGrid(const Planner& planner, WidgetOf widgetOf, Dispatch& dispatch,
     : QWidget(widgetOf(*planner.calendarFrame)), planner_(planner), widgetOf_(std::move(widgetOf)),
       dispatch_(dispatch), services_(services) {
     setObjectName(QStringLiteral("dayGrid"));
-    setAccessibleName(QStringLiteral("Days"));
     setFocusPolicy(Qt::TabFocus);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     QRect area;
@@ -35,6 +36,7 @@ DayGrid::DayGrid(const Planner& planner, WidgetOf widgetOf, Dispatch& dispatch,
     }
     setGeometry(area.adjusted(-2, -2, 2, 2));
     raise();
+    modelChanged(*planner_.month);
     // After the year, before the note.
     QWidget::setTabOrder(widgetOf_(*planner_.year), this);
 }
@@ -65,12 +67,33 @@ void DayGrid::mark(int cell) {
     if (!hasDay(cell))
         return;
     day_ = planner_.cells[cell - 1]->caption().toInt();
-    update();
+    showMark();
 }
 
 void DayGrid::modelChanged(const ui::Control& control) {
-    if (planner_.cellNumber(control) || &control == planner_.month || &control == planner_.year)
-        update();
+    if (planner_.cellNumber(control)) {
+        showMark();
+    } else if (&control == planner_.month || &control == planner_.year) {
+        const auto first = planner_.firstOfShownMonth();
+        setAccessibleName(first ? QStringLiteral("Days of ") +
+                                      QLocale(QLocale::English, QLocale::UnitedKingdom)
+                                          .toString(*first, QStringLiteral("MMMM yyyy"))
+                                : QStringLiteral("Days"));
+        showMark();
+    }
+}
+
+void DayGrid::showMark() {
+    update();
+    const int cell = hasFocus() ? markedCell() : 0;
+    QWidget* now = cell ? widgetOf_(*planner_.cells[cell - 1]) : nullptr;
+    if (now == markShown_)
+        return;
+    if (markShown_)
+        setFocusMark(markShown_, false);
+    markShown_ = now;
+    if (now)
+        setFocusMark(now, true);
 }
 
 // Left and Right go through the days in reading order, across rows; Up and Down keep the
@@ -148,7 +171,7 @@ void DayGrid::keyPressEvent(QKeyEvent* e) {
     case Qt::Key_Home: goToToday(); break;
     default: QWidget::keyPressEvent(e); return;
     }
-    update();
+    showMark();
 }
 
 void DayGrid::focusInEvent(QFocusEvent* e) {
@@ -164,12 +187,12 @@ void DayGrid::focusInEvent(QFocusEvent* e) {
         mark(start);
     else if (!markedCell())
         day_ = 1;
-    update();
+    showMark();
     QWidget::focusInEvent(e);
 }
 
 void DayGrid::focusOutEvent(QFocusEvent* e) {
-    update();
+    showMark();
     QWidget::focusOutEvent(e);
 }
 

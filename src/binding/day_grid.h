@@ -2,6 +2,7 @@
 
 #include "binding/planner.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -43,6 +44,8 @@ private:
     void step(int by);
     void goToToday();
     void click(int cell);
+    // Repaints the mark and tells assistive technology which cell has it.
+    void showMark();
 
     Planner planner_;
     WidgetOf widgetOf_;
@@ -50,6 +53,7 @@ private:
     ui::Services& services_;
     // The day the mark stands on, kept across months; 0 before the grid has had the focus.
     int day_ = 0;
+    QPointer<QWidget> markShown_;
 };
 
 } // namespace binding

@@ -2,6 +2,7 @@
 
 #include "binding/convert.h"
 #include "binding/dispatch.h"
+#include "binding/label_accessible.h"
 #include "ui/controls.h"
 
 #include <QLabel>
@@ -26,6 +27,7 @@ LabelView::LabelView(ui::Label& label, QWidget* parent, Dispatch& dispatch)
     widget_->setObjectName(label.name());
     widget_->setTextFormat(Qt::PlainText);
     widget_->setMargin(0);
+    readOnlyItsName(widget_);
     watch(widget_);
 }
 
@@ -44,6 +46,12 @@ void LabelView::apply(ui::Prop prop) {
     case ui::Prop::Alignment: widget_->setAlignment(alignment(label_.alignment())); break;
     default: break;
     }
+}
+
+void LabelView::showName(const QString& name) {
+    // Set even when empty: an empty name is how a label without a caption stays unannounced.
+    if (widget_ && (widget_->accessibleName() != name || name.isEmpty()))
+        widget_->setAccessibleName(name);
 }
 
 bool LabelView::filter(QObject*, QEvent* event) {

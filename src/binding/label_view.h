@@ -17,6 +17,7 @@ public:
     void apply(ui::Prop prop) override;
 
 protected:
+    void showName(const QString& name) override;
     bool filter(QObject* watched, QEvent* event) override;
 
 private:

@@ -35,7 +35,6 @@ TextBoxView::TextBoxView(ui::TextBox& box, QWidget* parent, Dispatch& dispatch)
         widget_ = line_;
     }
     widget_->setObjectName(box.name());
-    widget_->setAccessibleName(box.name());
     watch(widget_);
 }
 
@@ -68,7 +67,7 @@ void TextBoxView::apply(ui::Prop prop) {
     }
 }
 
-void TextBoxView::flush() {
+void TextBoxView::showHeldBack() {
     if (!textDue_)
         return;
     textDue_ = false;

@@ -19,9 +19,9 @@ public:
     TextBoxView(ui::TextBox& box, QWidget* parent, Dispatch& dispatch);
     QWidget* widget() const override { return widget_; }
     void apply(ui::Prop prop) override;
-    void flush() override;
 
 protected:
+    void showHeldBack() override;
     bool filter(QObject* watched, QEvent* event) override;
 
 private:

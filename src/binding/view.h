@@ -6,8 +6,11 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <optional>
+
 namespace binding {
 
+class AccessibleNames;
 class Dispatch;
 
 // Draws one control of a model window: shows each of its properties as the model holds it and
@@ -30,7 +33,11 @@ public:
     // Shows every property; once, when drawn.
     void applyAll();
     // Shows what it held back while a handler ran.
-    virtual void flush() {}
+    void flush();
+    // The names read to assistive technology; the view reads none until it has them.
+    void setNames(const AccessibleNames& names) { names_ = &names; }
+    // The control's name may have changed with the model.
+    void nameChanged();
 
     // The control's window was unloaded: from now on the view touches its control no more.
     virtual void detach();
@@ -40,6 +47,10 @@ protected:
     // Place and size, visibility, enabled state and tooltip, the same for every widget. Returns
     // whether the property was one of these.
     bool applyCommon(ui::Prop prop);
+    // What the view holds back while a handler runs.
+    virtual void showHeldBack() {}
+    // Gives the widget the name assistive technology reads.
+    virtual void showName(const QString& name);
     // Input on a watched object, while the view is attached.
     virtual bool filter(QObject* watched, QEvent* event);
     void watch(QObject* object) { object->installEventFilter(this); }
@@ -50,7 +61,9 @@ private:
 
     ui::Control& control_;
     Dispatch& dispatch_;
+    const AccessibleNames* names_ = nullptr;
     bool detached_ = false;
+    bool nameDue_ = false;
 };
 
 } // namespace binding

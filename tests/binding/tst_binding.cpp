@@ -7,6 +7,7 @@
 #include "ui/window.h"
 
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -62,6 +63,22 @@ QString focusedControl(const Binding& binding, const Form1& form) {
             if (binding.widget(*c) == w)
                 return c->name();
     return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
+}
+
+// What a screen reader reads for a widget.
+QString spoken(QWidget* w) {
+    return QAccessible::queryAccessibleInterface(w)->text(QAccessible::Name);
+}
+
+// The name a screen reader gives a combo box: its own, or on Linux its label's.
+QString spokenBox(QWidget* w) {
+    QAccessibleInterface* box = QAccessible::queryAccessibleInterface(w);
+#ifdef Q_OS_UNIX
+    const auto labels = box->relations(QAccessible::Label);
+    return labels.isEmpty() ? QString() : labels.first().first->text(QAccessible::Name);
+#else
+    return box->text(QAccessible::Name);
+#endif
 }
 
 } // namespace
@@ -419,6 +436,53 @@ private slots:
         QVERIFY(markShown());
         QTest::keyClick(grid, Qt::Key_Tab);
         QVERIFY(!markShown());
+    }
+
+    // A screen reader reads names a person understands, following the model's state.
+    void aScreenReaderHearsWhatAPersonUnderstands() {
+        Drawn d;
+        const auto cell = [&d](const QString& day) {
+            for (int n = 1; n <= 38; ++n)
+                if (d.f().dayCell(n).caption() == day)
+                    return d.binding.widget(d.f().dayCell(n));
+            return static_cast<QWidget*>(nullptr);
+        };
+        QTest::mouseClick(cell("23"), Qt::LeftButton);
+        QTest::keyClicks(d.w<QPlainTextEdit>(d.f().Text2), QStringLiteral("Dinner"));
+        QTest::mouseClick(d.w<QPushButton>(d.f().Command1), Qt::LeftButton);
+        QTest::mouseClick(cell("24"), Qt::LeftButton);
+
+        QCOMPARE(spoken(cell("22")), QStringLiteral("Tuesday 22 December 2026, today"));
+        QCOMPARE(spoken(cell("23")), QStringLiteral("Wednesday 23 December 2026, has a note"));
+        QCOMPARE(spoken(cell("24")), QStringLiteral("Thursday 24 December 2026, selected"));
+        QCOMPARE(spoken(cell("1")), QStringLiteral("Tuesday 1 December 2026"));
+        QWidget* empty = d.binding.widget(d.f().dayCell(1));
+        QCOMPARE(spoken(empty), QString());
+        QVERIFY(QAccessible::queryAccessibleInterface(empty)->state().invisible);
+        QCOMPARE(spoken(d.binding.widget(d.f().weekLabel(4))), QStringLiteral("Week 52"));
+        QCOMPARE(spoken(d.binding.widget(d.f().Text2)),
+                 QStringLiteral("Note for 24 December 2026"));
+        QCOMPARE(spokenBox(d.binding.widget(d.f().Combo1)), QStringLiteral("Month"));
+        QCOMPARE(spokenBox(d.binding.widget(d.f().Combo3)), QStringLiteral("Font"));
+        QCOMPARE(spoken(d.binding.widget(d.f().Text1)), QStringLiteral("Year"));
+        QCOMPARE(spoken(d.binding.widget(d.f().mo)), QStringLiteral("Monday"));
+        QCOMPARE(spoken(d.binding.widget(d.f().Text3)), QStringLiteral("Activities"));
+        QCOMPARE(spoken(d.binding.widget(d.f().Text6)), QStringLiteral("Times"));
+        QCOMPARE(spoken(d.binding.widget(d.f().Text8)), QStringLiteral("Back colour red"));
+        QCOMPARE(spoken(d.binding.widget(d.f().Text13)), QStringLiteral("Font colour blue"));
+        QCOMPARE(spoken(d.binding.widget(d.f().Command1)), QStringLiteral("Save"));
+        for (ui::Frame* frame : {&d.f().Frame1, &d.f().Frame2, &d.f().Frame3, &d.f().Frame4,
+                                 &d.f().Frame5, &d.f().Frame6, &d.f().Frame7})
+            QCOMPARE(spoken(d.binding.widget(*frame)), frame->caption());
+        QCOMPARE(spoken(d.binding.widget(d.f().Frame2)), QStringLiteral("Notes: 26-12-24"));
+        QCOMPARE(spoken(d.binding.widget(d.f().Frame6)), QStringLiteral("Settings"));
+
+        // Another month: the cells and the note box follow.
+        QTest::keyClick(d.w<QComboBox>(d.f().Combo1)->lineEdit(), Qt::Key_Down);
+        QCOMPARE(spoken(cell("1")), QStringLiteral("Friday 1 January 2027"));
+        QCOMPARE(spoken(cell("22")), QStringLiteral("Friday 22 January 2027"));
+        QCOMPARE(spoken(d.binding.widget(d.f().Text2)), QStringLiteral("Note"));
+        QCOMPARE(spoken(d.binding.dayGrid()), QStringLiteral("Days of January 2027"));
     }
 
     void timesTypedInTheWindowAreShapedAsInTheModel() {
