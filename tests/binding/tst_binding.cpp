@@ -485,6 +485,23 @@ private slots:
         QCOMPARE(spoken(d.binding.dayGrid()), QStringLiteral("Days of January 2027"));
     }
 
+    // Frames and labels are white as the window: an empty day cell cannot be told from the
+    // frame around it.
+    void framesAndLabelsAreWhiteAsTheWindow() {
+        Drawn d;
+        QWidget* frame = d.binding.widget(d.f().Frame1);
+        const QImage image = frame->grab().toImage();
+        const QRect empty = d.binding.widget(d.f().dayCell(38))->geometry();
+        const QPoint inside[] = {empty.center(), empty.topLeft() + QPoint(1, 1),
+                                 QPoint(empty.left() - 3, empty.center().y()),
+                                 QPoint(frame->width() / 2, frame->height() - 8),
+                                 QPoint(8, frame->height() / 2)};
+        for (const QPoint& p : inside)
+            QCOMPARE(image.pixelColor(p), QColor(Qt::white));
+        const QImage panel = d.binding.panelArea()->grab().toImage();
+        QCOMPARE(panel.pixelColor(2, 2), QColor(Qt::white));
+    }
+
     void timesTypedInTheWindowAreShapedAsInTheModel() {
         Drawn d;
         d.action(QStringLiteral("schedule"))->trigger();
