@@ -48,12 +48,6 @@ void LabelView::apply(ui::Prop prop) {
     }
 }
 
-void LabelView::showName(const QString& name) {
-    // Set even when empty: an empty name is how a label without a caption stays unannounced.
-    if (widget_ && (widget_->accessibleName() != name || name.isEmpty()))
-        widget_->setAccessibleName(name);
-}
-
 bool LabelView::filter(QObject*, QEvent* event) {
     if (event->type() != QEvent::MouseButtonRelease ||
         static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton)

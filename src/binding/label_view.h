@@ -17,7 +17,6 @@ public:
     void apply(ui::Prop prop) override;
 
 protected:
-    void showName(const QString& name) override;
     bool filter(QObject* watched, QEvent* event) override;
 
 private:

@@ -6,8 +6,6 @@
 #include <QPointer>
 #include <QWidget>
 
-#include <optional>
-
 namespace binding {
 
 class AccessibleNames;

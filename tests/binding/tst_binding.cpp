@@ -579,6 +579,16 @@ private slots:
         d.f().unloadForm2();
         QVERIFY(!d.binding.windowWidget(d.f().form2()) ||
                 d.binding.windowWidget(d.f().form2()) != w);
+
+        // A click on the strip that unloads it, as the reminder's does, lets its widgets go.
+        app::Form2& again = d.f().form2();
+        again.Label1.onClick = [&d] { d.f().unloadForm2(); };
+        again.show();
+        QPointer<QWidget> label = d.binding.widget(again.Label1);
+        QTest::mouseClick(label, Qt::LeftButton);
+        QVERIFY(!d.f().form2Loaded());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!label);
     }
     void propertiesChangedAtRunTimeReachTheirWidgets() {
         Drawn d;
