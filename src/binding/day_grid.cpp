@@ -16,7 +16,7 @@ namespace {
 constexpr ui::Rgb kTodayMark{200, 200, 200};
 constexpr ui::Rgb kSelectedDay{230, 230, 230};
 constexpr int kRow = 7;
-// A month from one end of the calendar to the other is far fewer steps of the year stepper.
+// The stepper spans 97 years: a year it has not reached after this many steps it cannot reach.
 constexpr int kMaxYearSteps = 200;
 
 } // namespace
