@@ -1,5 +1,7 @@
 #include "binding/binding.h"
 
+#include "binding/day_grid.h"
+#include "binding/planner.h"
 #include "binding/view.h"
 #include "binding/view_factory.h"
 #include "binding/window_view.h"
@@ -13,7 +15,8 @@
 
 namespace binding {
 
-Binding::Binding(ui::Window& window, ui::Services& services) : root_(window), dispatch_(services) {
+Binding::Binding(ui::Window& window, ui::Services& services)
+    : root_(window), services_(services), dispatch_(services) {
     draw(window);
 }
 
@@ -31,10 +34,15 @@ Binding::~Binding() {
 }
 
 void Binding::draw(ui::Window& window) {
+    names_.learn(window);
     View* top = add(window, nullptr);
     for (ui::Control* c : window.controls())
         add(*c, view(c->parent() ? *c->parent() : window));
     windows_.emplace_back(&window, top);
+    if (!grid_)
+        if (const auto planner = Planner::find(window))
+            grid_ = new DayGrid(
+                *planner, [this](const ui::Control& c) { return widget(c); }, dispatch_, services_);
     window.setObserver(this);
 }
 
@@ -43,6 +51,7 @@ View* Binding::add(ui::Control& control, View* parent) {
     if (!v)
         return nullptr;
     v->setParent(this);
+    v->setNames(names_);
     views_[&control] = v;
     v->applyAll();
     return v;
@@ -61,6 +70,7 @@ void Binding::forget(ui::Window& window) {
         views_.erase(it);
     }
     std::erase_if(windows_, [&window](const auto& w) { return w.first == &window; });
+    names_.forget(window);
 }
 
 View* Binding::view(const ui::Control& control) const {
@@ -87,9 +97,18 @@ QWidget* Binding::panelArea() const {
     return v ? v->container() : nullptr;
 }
 
+DayGrid* Binding::dayGrid() const {
+    return grid_;
+}
+
 void Binding::propertyChanged(ui::Control& control, ui::Prop prop) {
     if (View* v = view(control))
         v->apply(prop);
+    for (const ui::Control* c : names_.following(control, prop))
+        if (View* v = view(*c))
+            v->nameChanged();
+    if (grid_)
+        grid_->modelChanged(control);
 }
 
 void Binding::windowLoaded(ui::Window& window) {

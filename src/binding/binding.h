@@ -1,9 +1,12 @@
 #pragma once
 
+#include "binding/accessible_names.h"
 #include "binding/dispatch.h"
+#include "binding/label_accessible.h"
 #include "ui/control.h"
 
 #include <QObject>
+#include <QPointer>
 
 #include <unordered_map>
 #include <utility>
@@ -18,6 +21,7 @@ class Window;
 
 namespace binding {
 
+class DayGrid;
 class View;
 
 // Draws model windows with real widgets, one view for each control: every control at its
@@ -38,6 +42,9 @@ public:
     // panels.
     QMainWindow* mainWindow() const;
     QWidget* panelArea() const;
+    Dispatch& dispatch() { return dispatch_; }
+    // The day cells as one stop of the keyboard, when a window drawn holds the month grid.
+    DayGrid* dayGrid() const;
 
     void propertyChanged(ui::Control& control, ui::Prop prop) override;
     void windowLoaded(ui::Window& window) override;
@@ -50,10 +57,14 @@ private:
     View* view(const ui::Control& control) const;
 
     ui::Window& root_;
+    ui::Services& services_;
+    LabelAccessibility accessibility_;
     Dispatch dispatch_;
+    AccessibleNames names_;
     std::unordered_map<const ui::Control*, View*> views_;
     // The windows drawn and not unloaded, each with its view.
     std::vector<std::pair<ui::Window*, View*>> windows_;
+    QPointer<DayGrid> grid_;
 };
 
 } // namespace binding

@@ -8,6 +8,7 @@
 
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSignalBlocker>
 
@@ -22,7 +23,21 @@ void moveSelection(ui::ComboBox& box, int keyCode) {
         box.setListIndex(i);
 }
 
+// The keys that open the list: F4, and Alt with an arrow, which never acts as the arrow.
+bool opensList(const QKeyEvent* e) {
+    const auto m = e->modifiers() & ~Qt::KeypadModifier;
+    if (e->key() == Qt::Key_F4)
+        return m == Qt::NoModifier;
+    return (e->key() == Qt::Key_Down || e->key() == Qt::Key_Up) && m == Qt::AltModifier;
+}
+
 } // namespace
+
+void arrowKey(ui::ComboBox& box, int keyCode) {
+    const int k = box.keyDown(keyCode, 0);
+    if (k == ui::key::Up || k == ui::key::Down)
+        moveSelection(box, k);
+}
 
 ComboBoxView::ComboBoxView(ui::ComboBox& box, QWidget* parent, Dispatch& dispatch)
     : View(box, dispatch), box_(box), widget_(new QComboBox(parent)) {
@@ -31,7 +46,6 @@ ComboBoxView::ComboBoxView(ui::ComboBox& box, QWidget* parent, Dispatch& dispatc
     widget_->setInsertPolicy(QComboBox::NoInsert);
     // Inline completion would show a text the model does not hold.
     widget_->setCompleter(nullptr);
-    widget_->setAccessibleName(box.name());
     watch(widget_);
     watch(widget_->lineEdit());
     connect(widget_, &QComboBox::activated, this, [this](int i) {
@@ -72,6 +86,19 @@ void ComboBoxView::apply(ui::Prop prop) {
     }
 }
 
+void ComboBoxView::showName(const QString& name) {
+    View::showName(name);
+    if (!widget_)
+        return;
+    if (!nameLabel_) {
+        nameLabel_ = new QLabel(widget_->parentWidget());
+        nameLabel_->setObjectName(box_.name() + QStringLiteral("Name"));
+        nameLabel_->hide();
+        nameLabel_->setBuddy(widget_);
+    }
+    nameLabel_->setText(name);
+}
+
 // Only what differs is set, and the caret stays where the user typed.
 void ComboBoxView::showField() {
     const QSignalBlocker block(widget_);
@@ -89,15 +116,75 @@ void ComboBoxView::showField() {
 void ComboBoxView::edited(const QString& text) {
     if (detached())
         return;
+    if (!typing_) {
+        editedOtherwise(text);
+        return;
+    }
     const QString kept = singleLine(text);
     if (kept != text) {
         const QSignalBlocker block(widget_->lineEdit());
         widget_->lineEdit()->setText(kept);
+        if (representableOnly(text) != text)
+            dispatch().refuseCharacter(box_, widget_);
     }
     dispatch().run([&] { box_.userEdit(kept); });
 }
 
+void ComboBoxView::editedOtherwise(const QString& text) {
+    const QString before = box_.text();
+    const QString after = singleLine(text);
+    if (representableOnly(text) != text)
+        dispatch().refuseCharacter(box_, widget_);
+    // What the edit removed and what it inserted, between the text both keep at each end.
+    qsizetype head = 0;
+    while (head < before.size() && head < after.size() && before[head] == after[head])
+        ++head;
+    qsizetype tail = 0;
+    while (tail < before.size() - head && tail < after.size() - head &&
+           before[before.size() - 1 - tail] == after[after.size() - 1 - tail])
+        ++tail;
+    const qsizetype removed = before.size() - head - tail;
+    const QString inserted = after.mid(head, after.size() - head - tail);
+    dispatch().run([&] {
+        // A deletion is the Delete key's; each character inserted is typed.
+        bool accepted = true;
+        QString kept;
+        if (inserted.isEmpty()) {
+            accepted = removed == 0 || box_.keyDown(ui::key::Delete, 0) != 0;
+        } else {
+            for (const QChar c : inserted) {
+                box_.keyDown(ui::keyCodeFor(c.unicode()), 0);
+                if (detached())
+                    return;
+                const int k = box_.keyPress(c.unicode());
+                if (detached())
+                    return;
+                if (k >= 32 && io::representable(QChar(char16_t(k))))
+                    kept += QChar(char16_t(k));
+            }
+            accepted = !kept.isEmpty();
+        }
+        if (detached())
+            return;
+        if (accepted) {
+            const QString result = before.left(head) + kept + before.mid(before.size() - tail);
+            if (result != before)
+                box_.userEdit(result);
+        }
+        if (!detached())
+            showField();
+    });
+}
+
 bool ComboBoxView::key(const QKeyEvent* e) {
+    // Tab and Shift+Tab are the window's: they move the focus whatever the box's handlers
+    // discard.
+    if (movesFocus(e))
+        return false;
+    if (opensList(e)) {
+        widget_->showPopup();
+        return true;
+    }
     const int code = keyCode(e);
     const int shift = shiftState(e);
     const int ch = charCode(e);
@@ -118,19 +205,32 @@ bool ComboBoxView::key(const QKeyEvent* e) {
             discarded = false;
             return;
         }
-        if (ch >= 32 && !io::representable(QChar(char16_t(ch))))
+        if (ch >= 32 && !io::representable(QChar(char16_t(ch)))) {
+            dispatch().refuseCharacter(box_, widget_);
             return;
+        }
         discarded = box_.keyPress(ch) == 0;
     });
+    if (!discarded)
+        typing_ = true;
     return discarded;
 }
 
 bool ComboBoxView::filter(QObject*, QEvent* event) {
     switch (event->type()) {
     case QEvent::KeyPress: return key(static_cast<QKeyEvent*>(event));
+    case QEvent::KeyRelease: typing_ = false; return false;
     case QEvent::Wheel:
         // A wheel over a closed list would change the selection behind the model's back.
         return true;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::ContextMenu:
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+    case QEvent::FocusOut: typing_ = false; return false;
     default: return false;
     }
 }

@@ -1,13 +1,61 @@
 #include "binding/dispatch.h"
 
+#include "binding/view.h"
 #include "io/file_error.h"
 #include "ui/control.h"
 #include "ui/services.h"
+#include "ui/window.h"
+
+#include <QApplication>
+#include <QToolTip>
+#include <QWidget>
+
+#include <algorithm>
 
 namespace binding {
 
+Dispatch::Dispatch(ui::Services& services)
+    : beep([] { QApplication::beep(); }), services_(services) {}
+
+void Dispatch::later(View& view) {
+    if (std::find(pending_.begin(), pending_.end(), &view) == pending_.end())
+        pending_.emplace_back(&view);
+}
+
+void Dispatch::forget(const View& view) {
+    std::erase_if(pending_, [&view](const QPointer<View>& p) { return p.data() == &view; });
+}
+
+void Dispatch::flush() {
+    while (!pending_.empty()) {
+        const std::vector<QPointer<View>> due = std::move(pending_);
+        pending_.clear();
+        for (const QPointer<View>& v : due)
+            if (v && !v->detached())
+                v->flush();
+    }
+}
+
+QString Dispatch::refusedCharacterTip() {
+    return QStringLiteral("This character cannot be stored; notes and schedules are kept in the "
+                          "Western (Windows-1252) character set.");
+}
+
+void Dispatch::refuseCharacter(const ui::Control& box, QWidget* widget) {
+    if (beep)
+        beep();
+    const QString key = box.window().name() + QLatin1Char('.') + box.name();
+    if (!widget || toldBoxes_.contains(key))
+        return;
+    toldBoxes_.insert(key);
+    QToolTip::showText(widget->mapToGlobal(QPoint(0, widget->height())), refusedCharacterTip(),
+                       widget);
+}
+
 void Dispatch::report(const std::exception& e) noexcept {
     try {
+        // The window behind the box shows what the handler has done so far.
+        flush();
         QString text;
         if (const auto* file = dynamic_cast<const io::FileError*>(&e))
             text = file->numberedLine();

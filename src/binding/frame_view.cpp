@@ -4,11 +4,42 @@
 #include "ui/controls.h"
 
 #include <QGroupBox>
+#include <QStyleOptionGroupBox>
+#include <QStylePainter>
 
 namespace binding {
+namespace {
+
+// A group box whose inside is the colour of the window: the style's own frame fills it with a
+// shade, which shows empty day cells as faint squares. The frame is drawn as a plain line.
+class FrameBox final : public QGroupBox {
+public:
+    using QGroupBox::QGroupBox;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QStylePainter painter(this);
+        QStyleOptionGroupBox option;
+        initStyleOption(&option);
+        QRect frame =
+            style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxFrame, this);
+        if (!title().isEmpty())
+            frame.setTop(
+                style()
+                    ->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, this)
+                    .bottom() +
+                2);
+        painter.setPen(palette().color(QPalette::Window).darker(140));
+        painter.drawRect(frame.adjusted(0, 0, -1, -1));
+        option.subControls &= ~QStyle::SC_GroupBoxFrame;
+        painter.drawComplexControl(QStyle::CC_GroupBox, option);
+    }
+};
+
+} // namespace
 
 FrameView::FrameView(ui::Frame& frame, QWidget* parent, Dispatch& dispatch)
-    : View(frame, dispatch), frame_(frame), widget_(new QGroupBox(parent)) {
+    : View(frame, dispatch), frame_(frame), widget_(new FrameBox(parent)) {
     widget_->setObjectName(frame.name());
     setColours(widget_, ui::kWhite, ui::kBlack);
 }

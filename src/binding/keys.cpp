@@ -52,4 +52,10 @@ int charCode(const QKeyEvent* e) {
     return 0;
 }
 
+bool movesFocus(const QKeyEvent* e) {
+    if (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+        return false;
+    return e->key() == Qt::Key_Tab || e->key() == Qt::Key_Backtab;
+}
+
 } // namespace binding

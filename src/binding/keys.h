@@ -12,5 +12,7 @@ int keyCode(const QKeyEvent* e);
 int shiftState(const QKeyEvent* e);
 // The character a key types, or 0 for a key that types none.
 int charCode(const QKeyEvent* e);
+// Tab and Shift+Tab move the focus: they belong to the window, never to a control.
+bool movesFocus(const QKeyEvent* e);
 
 } // namespace binding

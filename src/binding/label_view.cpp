@@ -2,6 +2,7 @@
 
 #include "binding/convert.h"
 #include "binding/dispatch.h"
+#include "binding/label_accessible.h"
 #include "ui/controls.h"
 
 #include <QLabel>
@@ -26,6 +27,7 @@ LabelView::LabelView(ui::Label& label, QWidget* parent, Dispatch& dispatch)
     widget_->setObjectName(label.name());
     widget_->setTextFormat(Qt::PlainText);
     widget_->setMargin(0);
+    readOnlyItsName(widget_);
     watch(widget_);
 }
 

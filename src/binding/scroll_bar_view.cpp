@@ -13,7 +13,6 @@ ScrollBarView::ScrollBarView(ui::ScrollBar& bar, QWidget* parent, Dispatch& disp
     widget_->setObjectName(bar.name());
     widget_->setSingleStep(1);
     widget_->setPageStep(1);
-    widget_->setAccessibleName(bar.name());
     connect(widget_, &QScrollBar::valueChanged, this, [this](int v) {
         if (detached())
             return;

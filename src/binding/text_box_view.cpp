@@ -35,7 +35,6 @@ TextBoxView::TextBoxView(ui::TextBox& box, QWidget* parent, Dispatch& dispatch)
         widget_ = line_;
     }
     widget_->setObjectName(box.name());
-    widget_->setAccessibleName(box.name());
     watch(widget_);
 }
 
@@ -45,7 +44,10 @@ void TextBoxView::apply(ui::Prop prop) {
     switch (prop) {
     case ui::Prop::Text:
     case ui::Prop::Selection:
-        if (prop == ui::Prop::Text) {
+        if (dispatch().busy()) {
+            textDue_ = true;
+            dispatch().later(*this);
+        } else if (prop == ui::Prop::Text) {
             showText();
         } else {
             showSelection();
@@ -63,6 +65,13 @@ void TextBoxView::apply(ui::Prop prop) {
         break;
     default: break;
     }
+}
+
+void TextBoxView::showHeldBack() {
+    if (!textDue_)
+        return;
+    textDue_ = false;
+    showText();
 }
 
 QString TextBoxView::widgetText() const {
@@ -132,7 +141,8 @@ void TextBoxView::edited() {
     if (detached())
         return;
     const QString raw = widgetText();
-    const QString kept = box_.multiLine() ? representableOnly(raw) : singleLine(raw);
+    const QString representable = representableOnly(raw);
+    const QString kept = box_.multiLine() ? representable : singleLine(raw);
     int pos = caret();
     if (kept != raw) {
         // A paste of characters the files cannot hold, or of line breaks into a one-line box:
@@ -140,6 +150,8 @@ void TextBoxView::edited() {
         pos = std::max(0, pos - int(raw.size() - kept.size()));
         setWidgetText(kept);
         setWidgetSelection(pos, 0);
+        if (representable != raw)
+            dispatch().refuseCharacter(box_, widget_);
     }
     dispatch().run([&] {
         if (!box_.userEdit(toModelText(kept), toModelPos(kept, pos)) && !detached())
@@ -148,6 +160,10 @@ void TextBoxView::edited() {
 }
 
 bool TextBoxView::key(const QKeyEvent* e) {
+    // Tab and Shift+Tab are the window's: they move the focus whatever the box's handlers
+    // discard.
+    if (movesFocus(e))
+        return false;
     const int code = keyCode(e);
     const int shift = shiftState(e);
     const int ch = charCode(e);
@@ -162,8 +178,10 @@ bool TextBoxView::key(const QKeyEvent* e) {
             discarded = code != 0 && k == 0;
             return;
         }
-        if (ch >= 32 && !io::representable(QChar(char16_t(ch))))
+        if (ch >= 32 && !io::representable(QChar(char16_t(ch)))) {
+            dispatch().refuseCharacter(box_, widget_);
             return;
+        }
         discarded = box_.keyPress(ch) == 0;
     });
     return discarded;

@@ -12,7 +12,8 @@ class TextBox;
 namespace binding {
 
 // A text box: a QLineEdit, or a QPlainTextEdit when it has several lines. The user's edits
-// arrive as model writes, keys as KeyDown then KeyPress.
+// arrive as model writes, keys as KeyDown then KeyPress. While a handler runs, the box shows its
+// text and caret once, when the handler returns.
 class TextBoxView final : public View {
 public:
     TextBoxView(ui::TextBox& box, QWidget* parent, Dispatch& dispatch);
@@ -20,6 +21,7 @@ public:
     void apply(ui::Prop prop) override;
 
 protected:
+    void showHeldBack() override;
     bool filter(QObject* watched, QEvent* event) override;
 
 private:
@@ -38,6 +40,7 @@ private:
     QPointer<QWidget> widget_;
     QLineEdit* line_ = nullptr;
     QPlainTextEdit* plain_ = nullptr;
+    bool textDue_ = false;
 };
 
 } // namespace binding

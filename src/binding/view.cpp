@@ -1,8 +1,19 @@
 #include "binding/view.h"
 
+#include "binding/accessible_names.h"
 #include "binding/convert.h"
+#include "binding/dispatch.h"
 
 namespace binding {
+
+View::~View() {
+    dispatch_.forget(*this);
+}
+
+void View::detach() {
+    detached_ = true;
+    dispatch_.forget(*this);
+}
 
 void View::applyAll() {
     for (const ui::Prop p :
@@ -12,6 +23,30 @@ void View::applyAll() {
           ui::Prop::Font,     ui::Prop::Alignment, ui::Prop::Checkable, ui::Prop::Checked,
           ui::Prop::Interval, ui::Prop::ToolTip,   ui::Prop::Enabled,   ui::Prop::Visible})
         apply(p);
+    nameChanged();
+}
+
+void View::flush() {
+    showHeldBack();
+    if (!nameDue_)
+        return;
+    nameDue_ = false;
+    if (names_)
+        if (const auto name = names_->of(control_))
+            showName(*name);
+}
+
+void View::nameChanged() {
+    nameDue_ = true;
+    if (dispatch_.busy())
+        dispatch_.later(*this);
+    else
+        flush();
+}
+
+void View::showName(const QString& name) {
+    if (QWidget* w = widget(); w && w->accessibleName() != name)
+        w->setAccessibleName(name);
 }
 
 bool View::applyCommon(ui::Prop prop) {

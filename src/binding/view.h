@@ -8,6 +8,7 @@
 
 namespace binding {
 
+class AccessibleNames;
 class Dispatch;
 
 // Draws one control of a model window: shows each of its properties as the model holds it and
@@ -15,6 +16,7 @@ class Dispatch;
 class View : public QObject {
 public:
     View(ui::Control& control, Dispatch& dispatch) : control_(control), dispatch_(dispatch) {}
+    ~View() override;
 
     ui::Control& control() const { return control_; }
     // The widget that draws the control; none for a timer, and a menu item is an action.
@@ -28,15 +30,25 @@ public:
     virtual void apply(ui::Prop prop) = 0;
     // Shows every property; once, when drawn.
     void applyAll();
+    // Shows what it held back while a handler ran.
+    void flush();
+    // The names read to assistive technology; the view reads none until it has them.
+    void setNames(const AccessibleNames& names) { names_ = &names; }
+    // The control's name may have changed with the model.
+    void nameChanged();
 
     // The control's window was unloaded: from now on the view touches its control no more.
-    virtual void detach() { detached_ = true; }
+    virtual void detach();
     bool detached() const { return detached_; }
 
 protected:
     // Place and size, visibility, enabled state and tooltip, the same for every widget. Returns
     // whether the property was one of these.
     bool applyCommon(ui::Prop prop);
+    // What the view holds back while a handler runs.
+    virtual void showHeldBack() {}
+    // Gives the widget the name assistive technology reads.
+    virtual void showName(const QString& name);
     // Input on a watched object, while the view is attached.
     virtual bool filter(QObject* watched, QEvent* event);
     void watch(QObject* object) { object->installEventFilter(this); }
@@ -47,7 +59,9 @@ private:
 
     ui::Control& control_;
     Dispatch& dispatch_;
+    const AccessibleNames* names_ = nullptr;
     bool detached_ = false;
+    bool nameDue_ = false;
 };
 
 } // namespace binding

@@ -103,6 +103,10 @@ bool WindowView::filter(QObject* watched, QEvent* event) {
     if (watched != top_)
         return false;
     switch (event->type()) {
+    case QEvent::WindowBlocked:
+        // A message box opens over the window: it shows what the running handler has done.
+        dispatch().flush();
+        return false;
     case QEvent::Close:
         // Every way of closing the window with menus is its unload; the others only hide.
         if (main_)

@@ -1,10 +1,13 @@
 #include "app_fixture.h"
 #include "binding/binding.h"
 #include "binding/convert.h"
+#include "binding/day_grid.h"
 #include "io/file_error.h"
 #include "ui/controls.h"
 #include "ui/window.h"
 
+#include <QAbstractItemView>
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -16,11 +19,14 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
+#include <QTextDocument>
 #include <QTimer>
+#include <QToolTip>
 
 #include <stdexcept>
 
@@ -46,6 +52,33 @@ void typeText(QWidget* w, const QString& text) {
         QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
         QApplication::sendEvent(w, &release);
     }
+}
+
+// The model control whose widget has the focus, by name.
+QString focusedControl(const Binding& binding, const Form1& form) {
+    if (QApplication::focusWidget() == binding.dayGrid())
+        return QStringLiteral("dayGrid");
+    for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget())
+        for (ui::Control* c : form.controls())
+            if (binding.widget(*c) == w)
+                return c->name();
+    return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
+}
+
+// What a screen reader reads for a widget.
+QString spoken(QWidget* w) {
+    return QAccessible::queryAccessibleInterface(w)->text(QAccessible::Name);
+}
+
+// The name a screen reader gives a combo box: its own, or on Linux its label's.
+QString spokenBox(QWidget* w) {
+    QAccessibleInterface* box = QAccessible::queryAccessibleInterface(w);
+#ifdef Q_OS_UNIX
+    const auto labels = box->relations(QAccessible::Label);
+    return labels.isEmpty() ? QString() : labels.first().first->text(QAccessible::Name);
+#else
+    return box->text(QAccessible::Name);
+#endif
 }
 
 } // namespace
@@ -165,6 +198,310 @@ private slots:
         QVERIFY(d.f().Text2.text().endsWith(QStringLiteral("!x")));
     }
 
+    // Tab and Shift+Tab move through the panels in reading order, whatever a box's key handlers
+    // discard.
+    void tabMovesThroughEveryPanelInOrder() {
+        Drawn d;
+        d.action(QStringLiteral("schedule"))->trigger();
+        d.action(QStringLiteral("activity"))->trigger();
+        d.binding.mainWindow()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(d.binding.mainWindow()));
+        const QStringList order = {"Combo1",   "Text1",    "dayGrid",  "Text2",    "Command2",
+                                   "Text3",    "Text4",    "Command3", "Command4", "Combo2",
+                                   "Text5",    "Text6",    "Command6", "Command5", "Command7",
+                                   "Command9", "Command8", "Text8",    "Text9",    "Text10",
+                                   "Text11",   "Text12",   "Text13",   "Combo3",   "Text7"};
+        d.binding.widget(d.f().Combo1)->setFocus(Qt::OtherFocusReason);
+        QStringList forward{focusedControl(d.binding, d.f())};
+        for (int i = 1; i < order.size(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            forward.append(focusedControl(d.binding, d.f()));
+        }
+        QCOMPARE(forward, order);
+        QStringList backward{forward.back()};
+        for (int i = 1; i < order.size(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+            backward.prepend(focusedControl(d.binding, d.f()));
+        }
+        QCOMPARE(backward, order);
+        // The year stays as it was: Tab is no key of the year box.
+        QCOMPARE(d.f().Text1.text(), QStringLiteral("2026"));
+    }
+
+    // The month box and the font list take no edits but their arrows and their list, from the
+    // keyboard or otherwise; the weekday box, which has no key handlers, takes them all.
+    void listBoxesTakeNoEditsButTheirList_data() {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<bool>("edits");
+        for (const char* box : {"Combo1", "Combo3", "Combo2"})
+            for (const char* way : {"paste", "delete", "cut", "drop"})
+                QTest::addRow("%s %s", box, way)
+                    << QString::fromLatin1(box) << QString::fromLatin1(way)
+                    << (QByteArray(box) == "Combo2");
+    }
+
+    void listBoxesTakeNoEditsButTheirList() {
+        QFETCH(QString, box);
+        QFETCH(QString, way);
+        QFETCH(bool, edits);
+        Drawn d;
+        d.f().Combo3.pick(2);
+        auto& model = *static_cast<ui::ComboBox*>(d.f().find(box));
+        const int index = model.listIndex();
+        const QString text = model.text();
+        QLineEdit* field = d.w<QComboBox>(model)->lineEdit();
+        QGuiApplication::clipboard()->setText(QStringLiteral("May"));
+        if (way == QLatin1String("paste")) {
+            field->paste();
+        } else if (way == QLatin1String("delete")) {
+            field->selectAll();
+            field->del();
+        } else if (way == QLatin1String("cut")) {
+            field->setSelection(0, 2);
+            field->cut();
+        } else {
+            QMimeData data;
+            data.setText(QStringLiteral("May"));
+            QDragEnterEvent enter(QPoint(2, 5), Qt::CopyAction, &data, Qt::LeftButton,
+                                  Qt::NoModifier);
+            QApplication::sendEvent(field, &enter);
+            QDragMoveEvent move(QPoint(2, 5), Qt::CopyAction, &data, Qt::LeftButton,
+                                Qt::NoModifier);
+            QApplication::sendEvent(field, &move);
+            QDropEvent drop(QPointF(2, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(field, &drop);
+        }
+        QCOMPARE(model.text() != text, edits);
+        QCOMPARE(model.listIndex(), edits ? -1 : index);
+        QCOMPARE(field->text(), model.text());
+        if (box != QLatin1String("Combo1"))
+            return;
+        // A note saved after it lands under the month shown.
+        QTest::mouseClick(d.w<QLabel>(d.f().dayCell(10)), Qt::LeftButton);
+        QCOMPARE(d.f().Frame2.caption(), QStringLiteral("Notes: 26-12-9"));
+        QTest::keyClicks(d.w<QPlainTextEdit>(d.f().Text2), QStringLiteral("Dentist"));
+        QTest::mouseClick(d.w<QPushButton>(d.f().Command1), Qt::LeftButton);
+        QCOMPARE(d.app.readData(QStringLiteral("26-12-9")), QByteArray("Dentist\r\n"));
+    }
+
+    // A note arrives in the model line by line, each line a Change; the editor is rewritten
+    // once, when the click is done.
+    void aNoteOpensWithOneRewriteOfTheEditor() {
+        Drawn d;
+        QByteArray note;
+        for (int i = 1; i <= 200; ++i)
+            note += "line " + QByteArray::number(i) + "\r\n";
+        d.app.writeData(QStringLiteral("26-12-15"), note);
+        int changes = 0;
+        d.f().Text2.onChange = [&, change = d.f().Text2.onChange] {
+            ++changes;
+            change();
+        };
+        auto* editor = d.w<QPlainTextEdit>(d.f().Text2);
+        editor->setPlainText(QStringLiteral("an edit not stored"));
+        changes = 0;
+        int rewrites = 0;
+        connect(editor->document(), &QTextDocument::contentsChanged, [&rewrites] { ++rewrites; });
+        QTest::mouseClick(d.w<QLabel>(d.f().dayCell(16)), Qt::LeftButton);
+        QCOMPARE(changes, 201);
+        QCOMPARE(rewrites, 1);
+        QCOMPARE(editor->toPlainText(), binding::toWidgetText(QString::fromLatin1(note)));
+        QCOMPARE(editor->textCursor().position(), 0);
+        QVERIFY(d.w<QPushButton>(d.f().Command1)->isEnabled());
+    }
+
+    // A character the files cannot hold stays out of the box, with a beep, and once for each
+    // box a tip that says why.
+    void aCharacterTheFilesCannotHoldIsRefusedAloud() {
+        Drawn d;
+        int beeps = 0;
+        d.binding.dispatch().beep = [&beeps] { ++beeps; };
+        QTest::mouseClick(d.w<QLabel>(d.f().dayCell(5)), Qt::LeftButton);
+        auto* note = d.w<QPlainTextEdit>(d.f().Text2);
+        typeText(note, QStringLiteral("a\u4e2d"));
+        QCOMPARE(d.f().Text2.text(), QStringLiteral("a"));
+        QCOMPARE(beeps, 1);
+        QTRY_VERIFY(QToolTip::isVisible());
+        QCOMPARE(QToolTip::text(), binding::Dispatch::refusedCharacterTip());
+        QToolTip::hideText();
+        QTRY_VERIFY(!QToolTip::isVisible());
+
+        typeText(note, QStringLiteral("\u4e2d"));
+        note->insertPlainText(QStringLiteral("\u20ac\u4e2d")); // the euro sign is held
+        QCOMPARE(d.f().Text2.text(), QStringLiteral("a\u20ac"));
+        QCOMPARE(beeps, 3);
+        QTest::qWait(50);
+        QVERIFY(!QToolTip::isVisible());
+
+        d.action(QStringLiteral("schedule"))->trigger();
+        typeText(d.w<QPlainTextEdit>(d.f().Text3), QStringLiteral("\u4e2d"));
+        QCOMPARE(beeps, 4);
+        QTRY_VERIFY(QToolTip::isVisible());
+        QToolTip::hideText();
+    }
+
+    // F4 and Alt+Down open the month list; Enter there picks as the mouse does.
+    void theMonthListOpensFromTheKeyboard() {
+        Drawn d;
+        int clicks = 0;
+        d.f().Combo1.onClick = [&clicks, click = d.f().Combo1.onClick] {
+            ++clicks;
+            click();
+        };
+        auto* month = d.w<QComboBox>(d.f().Combo1);
+        QTest::keyClick(month->lineEdit(), Qt::Key_Down, Qt::AltModifier);
+        QTRY_VERIFY(month->view()->isVisible());
+        QCOMPARE(d.f().Combo1.listIndex(), 11);
+        QCOMPARE(clicks, 0);
+        QTest::keyClick(month->view(), Qt::Key_Escape);
+        QTRY_VERIFY(!month->view()->isVisible());
+
+        QTest::keyClick(month->lineEdit(), Qt::Key_F4);
+        QTRY_VERIFY(month->view()->isVisible());
+        QTest::keyClick(month->view(), Qt::Key_Up);
+        QTest::keyClick(month->view(), Qt::Key_Return);
+        QTRY_VERIFY(!month->view()->isVisible());
+        QCOMPARE(d.f().Combo1.listIndex(), 10);
+        QCOMPARE(clicks, 1);
+        QCOMPARE(month->currentText(), QStringLiteral("November"));
+        QCOMPARE(d.f().Frame2.caption(), QStringLiteral("Notes"));
+    }
+
+    // The day cells take the focus as one grid: the arrows move a mark between the days, Enter
+    // and Space click, Page Up and Page Down step the month, Home goes to today.
+    void theDaysAreReachedFromTheKeyboard() {
+        Drawn d;
+        d.app.writeData(QStringLiteral("26-12-23"), "Dinner\r\n");
+        d.binding.mainWindow()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(d.binding.mainWindow()));
+        binding::DayGrid* grid = d.binding.dayGrid();
+        d.binding.widget(d.f().Text1)->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), grid);
+        const auto marked = [&] { return d.f().dayCell(grid->markedCell()).caption(); };
+        QCOMPARE(marked(), QStringLiteral("22")); // today
+
+        QTest::keyClick(grid, Qt::Key_Right);
+        QCOMPARE(marked(), QStringLiteral("23"));
+        QCOMPARE(d.f().Frame2.caption(), QStringLiteral("Notes"));
+        QTest::keyClick(grid, Qt::Key_Return);
+        QCOMPARE(d.f().Frame2.caption(), QStringLiteral("Notes: 26-12-23"));
+        QCOMPARE(d.f().Text2.text(), QStringLiteral("Dinner\r\n"));
+        QCOMPARE(d.w<QPlainTextEdit>(d.f().Text2)->toPlainText(), QStringLiteral("Dinner\n"));
+
+        // Down keeps the column and stays where it has no day; Right runs across the rows.
+        const std::pair<Qt::Key, const char*> moves[] = {
+            {Qt::Key_Down, "30"},  {Qt::Key_Down, "30"}, {Qt::Key_Right, "31"},
+            {Qt::Key_Right, "31"}, {Qt::Key_Up, "24"},   {Qt::Key_Left, "23"},
+            {Qt::Key_Up, "16"},    {Qt::Key_Up, "9"},    {Qt::Key_Up, "2"},
+            {Qt::Key_Up, "2"},     {Qt::Key_Left, "1"},  {Qt::Key_Left, "1"},
+            {Qt::Key_Right, "2"}};
+        for (const auto& [key, day] : moves) {
+            QTest::keyClick(grid, key);
+            QCOMPARE(marked(), QString::fromLatin1(day));
+        }
+        QTest::keyClick(grid, Qt::Key_Space);
+        QCOMPARE(d.f().Frame2.caption(), QStringLiteral("Notes: 26-12-2"));
+
+        // The month steps as the month box's arrows step it, across the year.
+        QTest::keyClick(grid, Qt::Key_PageDown);
+        QCOMPARE(d.f().Combo1.listIndex(), 0);
+        QCOMPARE(d.f().Text1.text(), QStringLiteral("2027"));
+        QCOMPARE(marked(), QStringLiteral("2"));
+        QTest::keyClick(grid, Qt::Key_PageDown);
+        QCOMPARE(d.f().Combo1.listIndex(), 1);
+        QTest::keyClick(grid, Qt::Key_PageUp);
+        QTest::keyClick(grid, Qt::Key_PageUp);
+        QCOMPARE(d.f().Combo1.listIndex(), 11);
+        QCOMPARE(d.f().Text1.text(), QStringLiteral("2026"));
+
+        // Home shows today's month and clicks today, from a month and a year away.
+        for (int i = 0; i < 14; ++i)
+            QTest::keyClick(grid, Qt::Key_PageDown);
+        QCOMPARE(d.f().Text1.text(), QStringLiteral("2028"));
+        QTest::keyClick(grid, Qt::Key_Home);
+        QCOMPARE(d.f().Combo1.listIndex(), 11);
+        QCOMPARE(d.f().Text1.text(), QStringLiteral("2026"));
+        QCOMPARE(d.f().Frame2.caption(), QStringLiteral("Notes: 26-12-22"));
+        QCOMPARE(marked(), QStringLiteral("22"));
+
+        // The mark is drawn only while the grid has the focus.
+        const auto markShown = [&] {
+            const QImage frame = d.binding.widget(d.f().Frame1)->grab().toImage();
+            const QRect cell = d.binding.widget(d.f().dayCell(grid->markedCell()))->geometry();
+            return frame.pixelColor(cell.left(), cell.center().y()) ==
+                   grid->palette().color(QPalette::Highlight);
+        };
+        QVERIFY(markShown());
+        QTest::keyClick(grid, Qt::Key_Tab);
+        QVERIFY(!markShown());
+    }
+
+    // A screen reader reads names a person understands, following the model's state.
+    void aScreenReaderHearsWhatAPersonUnderstands() {
+        Drawn d;
+        const auto cell = [&d](const QString& day) {
+            for (int n = 1; n <= 38; ++n)
+                if (d.f().dayCell(n).caption() == day)
+                    return d.binding.widget(d.f().dayCell(n));
+            return static_cast<QWidget*>(nullptr);
+        };
+        QTest::mouseClick(cell("23"), Qt::LeftButton);
+        QTest::keyClicks(d.w<QPlainTextEdit>(d.f().Text2), QStringLiteral("Dinner"));
+        QTest::mouseClick(d.w<QPushButton>(d.f().Command1), Qt::LeftButton);
+        QTest::mouseClick(cell("24"), Qt::LeftButton);
+
+        QCOMPARE(spoken(cell("22")), QStringLiteral("Tuesday 22 December 2026, today"));
+        QCOMPARE(spoken(cell("23")), QStringLiteral("Wednesday 23 December 2026, has a note"));
+        QCOMPARE(spoken(cell("24")), QStringLiteral("Thursday 24 December 2026, selected"));
+        QCOMPARE(spoken(cell("1")), QStringLiteral("Tuesday 1 December 2026"));
+        QWidget* empty = d.binding.widget(d.f().dayCell(1));
+        QCOMPARE(spoken(empty), QString());
+        QVERIFY(QAccessible::queryAccessibleInterface(empty)->state().invisible);
+        QCOMPARE(spoken(d.binding.widget(d.f().weekLabel(4))), QStringLiteral("Week 52"));
+        QCOMPARE(spoken(d.binding.widget(d.f().Text2)),
+                 QStringLiteral("Note for 24 December 2026"));
+        QCOMPARE(spokenBox(d.binding.widget(d.f().Combo1)), QStringLiteral("Month"));
+        QCOMPARE(spokenBox(d.binding.widget(d.f().Combo3)), QStringLiteral("Font"));
+        QCOMPARE(spoken(d.binding.widget(d.f().Text1)), QStringLiteral("Year"));
+        QCOMPARE(spoken(d.binding.widget(d.f().mo)), QStringLiteral("Monday"));
+        QCOMPARE(spoken(d.binding.widget(d.f().Text3)), QStringLiteral("Activities"));
+        QCOMPARE(spoken(d.binding.widget(d.f().Text6)), QStringLiteral("Times"));
+        QCOMPARE(spoken(d.binding.widget(d.f().Text8)), QStringLiteral("Back colour red"));
+        QCOMPARE(spoken(d.binding.widget(d.f().Text13)), QStringLiteral("Font colour blue"));
+        QCOMPARE(spoken(d.binding.widget(d.f().Command1)), QStringLiteral("Save"));
+        for (ui::Frame* frame : {&d.f().Frame1, &d.f().Frame2, &d.f().Frame3, &d.f().Frame4,
+                                 &d.f().Frame5, &d.f().Frame6, &d.f().Frame7})
+            QCOMPARE(spoken(d.binding.widget(*frame)), frame->caption());
+        QCOMPARE(spoken(d.binding.widget(d.f().Frame2)), QStringLiteral("Notes: 26-12-24"));
+        QCOMPARE(spoken(d.binding.widget(d.f().Frame6)), QStringLiteral("Settings"));
+
+        // Another month: the cells and the note box follow.
+        QTest::keyClick(d.w<QComboBox>(d.f().Combo1)->lineEdit(), Qt::Key_Down);
+        QCOMPARE(spoken(cell("1")), QStringLiteral("Friday 1 January 2027"));
+        QCOMPARE(spoken(cell("22")), QStringLiteral("Friday 22 January 2027"));
+        QCOMPARE(spoken(d.binding.widget(d.f().Text2)), QStringLiteral("Note"));
+        QCOMPARE(spoken(d.binding.dayGrid()), QStringLiteral("Days of January 2027"));
+    }
+
+    // Frames and labels are white as the window: an empty day cell cannot be told from the
+    // frame around it.
+    void framesAndLabelsAreWhiteAsTheWindow() {
+        Drawn d;
+        QWidget* frame = d.binding.widget(d.f().Frame1);
+        const QImage image = frame->grab().toImage();
+        const QRect empty = d.binding.widget(d.f().dayCell(38))->geometry();
+        const QPoint inside[] = {empty.center(), empty.topLeft() + QPoint(1, 1),
+                                 QPoint(empty.left() - 3, empty.center().y()),
+                                 QPoint(frame->width() / 2, frame->height() - 8),
+                                 QPoint(8, frame->height() / 2)};
+        for (const QPoint& p : inside)
+            QCOMPARE(image.pixelColor(p), QColor(Qt::white));
+        const QImage panel = d.binding.panelArea()->grab().toImage();
+        QCOMPARE(panel.pixelColor(2, 2), QColor(Qt::white));
+    }
+
     void timesTypedInTheWindowAreShapedAsInTheModel() {
         Drawn d;
         d.action(QStringLiteral("schedule"))->trigger();
@@ -242,6 +579,16 @@ private slots:
         d.f().unloadForm2();
         QVERIFY(!d.binding.windowWidget(d.f().form2()) ||
                 d.binding.windowWidget(d.f().form2()) != w);
+
+        // A click on the strip that unloads it, as the reminder's does, lets its widgets go.
+        app::Form2& again = d.f().form2();
+        again.Label1.onClick = [&d] { d.f().unloadForm2(); };
+        again.show();
+        QPointer<QWidget> label = d.binding.widget(again.Label1);
+        QTest::mouseClick(label, Qt::LeftButton);
+        QVERIFY(!d.f().form2Loaded());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!label);
     }
     void propertiesChangedAtRunTimeReachTheirWidgets() {
         Drawn d;

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "binding/planner.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+
+namespace ui {
+class Control;
+class Services;
+} // namespace ui
+
+namespace binding {
+
+class Dispatch;
+
+// The day cells of the month grid as one stop of the keyboard: a focus mark that the arrow keys
+// move between the days of the shown month; Enter or Space clicks the marked day as the mouse
+// does; Page Up and Page Down step the month through the month box's own arrow path, so the
+// year is crossed as there; Home clicks today, showing its month first. The grid lies over the
+// cells and lets the mouse through to them; a cell clicked takes the mark.
+class DayGrid final : public QWidget {
+public:
+    using WidgetOf = std::function<QWidget*(const ui::Control&)>;
+    DayGrid(const Planner& planner, WidgetOf widgetOf, Dispatch& dispatch, ui::Services& services);
+
+    // The cell the focus mark stands on, from 1; 0 for none.
+    int markedCell() const;
+    // A property of the model changed: the mark follows its day.
+    void modelChanged(const ui::Control& control);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool hasDay(int cell) const;
+    void mark(int cell);
+    void step(int by);
+    void goToToday();
+    void click(int cell);
+    // Repaints the mark and tells assistive technology which cell has it.
+    void showMark();
+
+    Planner planner_;
+    WidgetOf widgetOf_;
+    Dispatch& dispatch_;
+    ui::Services& services_;
+    // The day the mark stands on, kept across months; 0 before the grid has had the focus.
+    int day_ = 0;
+    QPointer<QWidget> markShown_;
+};
+
+} // namespace binding
