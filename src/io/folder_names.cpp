@@ -27,7 +27,7 @@ QStringList fileNames(const QString& folder) {
             folderEntry = ::stat(full.constData(), &st) == 0 && S_ISDIR(st.st_mode);
         }
         if (!folderEntry)
-            names.append(QFile::decodeName(e->d_name));
+            names.append(QString::fromUtf8(e->d_name));
     }
     ::closedir(dir);
 #else

@@ -7,32 +7,61 @@ namespace {
 
 bool digit(char c) { return c >= '0' && c <= '9'; }
 
-// The length of a month's prefix standing at `at` (YY-M- or YY-MM-), or 0.
-qsizetype prefixAt(std::string_view text, std::size_t at) {
+// A month's prefix (YY-M- or YY-MM-) numbered below kPrefixes: the year's two digits, then the
+// month's digits as they stand, so "1" and "01" stay apart.
+constexpr int kPrefixes = 100 * 110;
+
+struct Prefix {
+    std::size_t length = 0; // 0: no prefix stands there
+    int number = 0;
+};
+
+Prefix prefixAt(std::string_view text, std::size_t at) {
     if (at + 5 > text.size() || !digit(text[at]) || !digit(text[at + 1]) || text[at + 2] != '-')
-        return 0;
+        return {};
     std::size_t end = at + 3;
     while (end < text.size() && end < at + 5 && digit(text[end]))
         ++end;
     if (end == at + 3 || end >= text.size() || text[end] != '-')
-        return 0;
-    return qsizetype(end + 1 - at);
+        return {};
+    const int year = (text[at] - '0') * 10 + (text[at + 1] - '0');
+    const int month = end == at + 4 ? text[at + 3] - '0'
+                                    : 10 + (text[at + 3] - '0') * 10 + (text[at + 4] - '0');
+    return {end + 1 - at, year * 110 + month};
 }
 
 } // namespace
 
 NoteIndex::NoteIndex(QByteArray joinedUtf8) : joined_(std::move(joinedUtf8)) {
     const std::string_view text(joined_.constData(), std::size_t(joined_.size()));
-    for (std::size_t at = 0; at < text.size(); ++at) {
-        const qsizetype length = prefixAt(text, at);
-        if (length == 0)
+    struct Found {
+        int prefix;
+        Day day;
+    };
+    std::vector<Found> found;
+    // A prefix has a "-" as its third character: only the places two before a "-" are looked at.
+    for (std::size_t dash = text.find('-', 2); dash != std::string_view::npos;
+         dash = text.find('-', dash + 1)) {
+        const std::size_t at = dash - 2;
+        const Prefix p = prefixAt(text, at);
+        if (p.length == 0)
             continue;
-        const std::size_t start = at + std::size_t(length);
+        const std::size_t start = at + p.length;
         const std::size_t end = text.find(';', start);
         if (end == std::string_view::npos)
             continue;
-        days_[QByteArray(text.data() + at, length)].push_back(text.substr(start, end - start));
+        found.push_back({p.number, {std::uint32_t(start), std::uint32_t(end - start)}});
     }
+    // Grouped by prefix with one counting pass: no sorting and no allocation per entry.
+    first_.assign(kPrefixes + 1, 0);
+    for (const Found& f : found)
+        ++first_[std::size_t(f.prefix) + 1];
+    for (std::size_t k = 1; k < first_.size(); ++k)
+        first_[k] += first_[k - 1];
+    days_.resize(found.size());
+    std::vector<std::uint32_t> next(first_.begin(), first_.end() - 1);
+    for (const Found& f : found)
+        days_[next[std::size_t(f.prefix)]++] = f.day;
 }
 
 CellMarks NoteIndex::marks(const QString& yearText, int listIndex,
@@ -42,12 +71,14 @@ CellMarks NoteIndex::marks(const QString& yearText, int listIndex,
     // ";", so a key occurs at a place exactly when the prefix occurs there and the text from
     // the prefix's end to the next ";" is the caption.
     const QByteArray prefix = noteName(yearText, listIndex, QString()).toUtf8();
+    const std::string_view key(prefix.constData(), std::size_t(prefix.size()));
     const std::string_view text(joined_.constData(), std::size_t(joined_.size()));
     std::vector<std::string_view> found;
-    if (prefixAt(std::string_view(prefix.constData(), std::size_t(prefix.size())), 0) ==
-        prefix.size()) {
-        found = days_.value(prefix);
-    } else {
+    const Prefix p = prefixAt(key, 0);
+    if (p.length == key.size() && !first_.empty()) {
+        for (std::uint32_t i = first_[std::size_t(p.number)]; i < first_[std::size_t(p.number) + 1]; ++i)
+            found.push_back(text.substr(days_[i].at, days_[i].length));
+    } else if (p.length != key.size()) {
         // A prefix of another shape (a year text that is not four digits): search for it.
         for (qsizetype at = joined_.indexOf(prefix); at >= 0; at = joined_.indexOf(prefix, at + 1)) {
             const std::size_t start = std::size_t(at + prefix.size());

@@ -1,10 +1,10 @@
 #pragma once
 
 #include <QByteArray>
-#include <QHash>
 #include <QString>
 
 #include <array>
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -34,8 +34,16 @@ public:
     CellMarks marks(const QString& yearText, int listIndex, const CellCaptions& captions) const;
 
 private:
+    // Where the text after a prefix stands in the joined list.
+    struct Day {
+        std::uint32_t at;
+        std::uint32_t length;
+    };
     QByteArray joined_;
-    QHash<QByteArray, std::vector<std::string_view>> days_;
+    // The days of every prefix, grouped by the prefix's number: those of prefix k are
+    // days_[first_[k]] up to days_[first_[k + 1]].
+    std::vector<std::uint32_t> first_;
+    std::vector<Day> days_;
 };
 
 } // namespace notes

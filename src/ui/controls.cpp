@@ -175,11 +175,16 @@ void FileList::prime(const QString& folder, const QStringList& names) {
 
 const QByteArray& FileList::joinedNames() const {
     if (!joinedValid_) {
-        joined_.clear();
+        qsizetype length = 0;
+        for (const QString& n : names_)
+            length += n.size() + 1;
+        QString text;
+        text.reserve(length);
         for (const QString& n : names_) {
-            joined_ += n.toUtf8();
-            joined_ += ';';
+            text += n;
+            text += QLatin1Char(';');
         }
+        joined_ = text.toUtf8();
         joinedValid_ = true;
     }
     return joined_;
