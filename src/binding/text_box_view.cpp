@@ -75,7 +75,16 @@ void TextBoxView::showHeldBack() {
 }
 
 QString TextBoxView::widgetText() const {
-    return plain_ ? plain_->toPlainText() : line_->text();
+    if (!plain_)
+        return line_->text();
+    // The editor's plain text turns every no-break space into a blank: its raw text keeps them,
+    // with its own marks for the line breaks, which become the plain text's.
+    QString text = plain_->document()->toRawText();
+    for (QChar& c : text)
+        if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator || c == QChar(0xfdd0) ||
+            c == QChar(0xfdd1))
+            c = u'\n';
+    return text;
 }
 
 int TextBoxView::caret() const {

@@ -287,6 +287,33 @@ private slots:
 
     // A note arrives in the model line by line, each line a Change; the editor is rewritten
     // once, when the click is done.
+    // Every byte the files hold comes back from the editors as it went in: no-break spaces
+    // among them, which the editor's plain text would turn into blanks.
+    void everyByteOfANoteAndAScheduleRoundTripsThroughTheEditors() {
+        QByteArray bytes;
+        for (int b = 1; b < 256; ++b)
+            if (b != '\r' && b != '\n')
+                bytes.append(char(b));
+        Drawn d;
+        const QString name = QStringLiteral("26-12-5");
+        d.app.writeData(name, "a\xa0b\r\n" + bytes + "\r\n");
+        int cell = 1;
+        while (d.f().dayCell(cell).caption() != QStringLiteral("5"))
+            ++cell;
+        QTest::mouseClick(d.w<QLabel>(d.f().dayCell(cell)), Qt::LeftButton);
+        QCOMPARE(d.f().Frame2.caption(), QStringLiteral("Notes: ") + name);
+        auto* note = d.w<QPlainTextEdit>(d.f().Text2);
+        note->moveCursor(QTextCursor::End);
+        QTest::keyClicks(note, QStringLiteral("x"));
+        QTest::mouseClick(d.w<QPushButton>(d.f().Command1), Qt::LeftButton);
+        QCOMPARE(d.app.readData(name), "a\xa0b\r\n" + bytes + "\r\nx\r\n");
+
+        auto* times = d.w<QPlainTextEdit>(d.f().Text3);
+        times->setPlainText(QStringLiteral("Lunch\u00a0break"));
+        QTest::keyClicks(times, QStringLiteral("!"));
+        QCOMPARE(d.f().Text3.text(), QStringLiteral("!Lunch\u00a0break"));
+    }
+
     void aNoteOpensWithOneRewriteOfTheEditor() {
         Drawn d;
         QByteArray note;
