@@ -60,7 +60,7 @@ void MarkNoteDays(Form1& f) { ui::raise(f.MarkNoteDays); }
 
 void LoadNote(Form1& f, const QString& name) {
     io::LineReader reader(f.dataFile(name));
-    readNoteLines(reader, [&f](const QString& line) { f.Text2.setText(f.Text2.text() + line); });
+    readNoteLines(reader, [&f](const QString& line) { f.Text2.appendText(line); });
 }
 
 void readNoteLines(io::LineReader& reader, const std::function<void(const QString&)>& append) {

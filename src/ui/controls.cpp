@@ -60,6 +60,16 @@ void TextBox::setText(const QString& t) {
     raise(onChange);
 }
 
+void TextBox::appendText(const QString& more) {
+    if (more.isEmpty())
+        return;
+    text_ += more;
+    selStart_ = 0;
+    selLength_ = 0;
+    notify(Prop::Text);
+    raise(onChange);
+}
+
 void TextBox::setSelStart(int p) {
     selStart_ = std::clamp(p, 0, int(text_.size()));
     selLength_ = 0;

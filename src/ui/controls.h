@@ -57,6 +57,9 @@ public:
     const QString& text() const { return text_; }
     // A change raises Change before returning; the caret goes to the start.
     void setText(const QString& t);
+    // The same as setting the text followed by `more`, without copying what the box holds: a
+    // long note read line by line costs time in proportion to its size.
+    void appendText(const QString& more);
     int selStart() const { return selStart_; }
     void setSelStart(int p);
     int selLength() const { return selLength_; }

@@ -39,6 +39,14 @@ private slots:
         log.clear();
         box.setText(QStringLiteral("good"));
         QVERIFY(log.isEmpty());
+        // An append is a write of the longer text: one Change, the caret at the start.
+        box.setSelStart(2);
+        box.appendText(QStringLiteral("\r\nx"));
+        QCOMPARE(log, QStringList({"good\r\nx", "end good\r\nx"}));
+        QCOMPARE(box.selStart(), 0);
+        log.clear();
+        box.appendText(QString());
+        QVERIFY(log.isEmpty());
 
         ui::ComboBox combo(&w, &w, QStringLiteral("Combo1"));
         combo.setItems({"a", "b"});
