@@ -127,7 +127,7 @@ void Form1_Load(Form1& f) {
                     recovered = io::makeFolder(data);
                 } else if (e.number() == io::FileError::FileNotFound) {
                     try {
-                        io::writeFile(f.dataFile(kSettingsFileName), defaultSettingsText());
+                        io::writeDefaultFile(f.dataFile(kSettingsFileName), defaultSettingsText());
                         recovered = true;
                     } catch (const io::FileError&) {
                     }
