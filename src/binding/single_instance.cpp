@@ -16,9 +16,8 @@ namespace {
 
 const QByteArray kShow = QByteArrayLiteral("show\n");
 
-// How long a later start tries to reach the first, which may itself be starting: it listens
-// right after it has taken the lock.
-constexpr int kConnectMs = 5000;
+// How long a later start tries to reach the program that holds the lock, or to take it.
+constexpr int kWaitMs = 5000;
 
 } // namespace
 
@@ -41,24 +40,35 @@ bool SingleInstance::claim() {
     // makes nothing a running program could lose.
     if (!QFileInfo(folder_).isDir() && !QDir().mkpath(folder_))
         return true;
-    lock_ = std::make_unique<QLockFile>(folder_ + QStringLiteral("/dayloom.lock"));
-    // The program runs for days: its lock is stale only when its process has ended.
-    lock_->setStaleLockTime(0);
-    if (lock_->tryLock(0)) {
-        listen();
-        return true;
+    const QString where = QDir::toNativeSeparators(folder_);
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        lock_ = std::make_unique<QLockFile>(folder_ + QStringLiteral("/dayloom.lock"));
+        // The program runs for days: its lock is stale only when its process has ended.
+        lock_->setStaleLockTime(0);
+        if (lock_->tryLock(0)) {
+            listen();
+            return true;
+        }
+        const bool held = lock_->error() == QLockFile::LockFailedError;
+        lock_.reset();
+        if (!held)
+            return true;
+        // The holder may be starting (it listens right after it has taken the lock) or ending
+        // (then its lock is soon free): ask, and try the lock again, for a few seconds.
+        if (askToShow()) {
+            std::fprintf(stderr, "Dayloom already runs on %s: its window is shown.\n",
+                         qUtf8Printable(where));
+            return false;
+        }
+        if (waited.elapsed() > kWaitMs) {
+            std::fprintf(stderr, "Dayloom already runs on %s but does not answer.\n",
+                         qUtf8Printable(where));
+            return false;
+        }
+        QThread::msleep(100);
     }
-    const bool held = lock_->error() == QLockFile::LockFailedError;
-    lock_.reset();
-    if (!held)
-        return true;
-    if (askToShow())
-        std::fprintf(stderr, "Dayloom already runs on %s: its window is shown.\n",
-                     qUtf8Printable(QDir::toNativeSeparators(folder_)));
-    else
-        std::fprintf(stderr, "Dayloom already runs on %s.\n",
-                     qUtf8Printable(QDir::toNativeSeparators(folder_)));
-    return false;
 }
 
 void SingleInstance::listen() {
@@ -92,16 +102,9 @@ void SingleInstance::listen() {
 
 bool SingleInstance::askToShow() const {
     QLocalSocket socket;
-    QElapsedTimer waited;
-    waited.start();
-    for (;;) {
-        socket.connectToServer(socketName(folder_));
-        if (socket.waitForConnected(500))
-            break;
-        if (waited.elapsed() > kConnectMs)
-            return false;
-        QThread::msleep(100);
-    }
+    socket.connectToServer(socketName(folder_));
+    if (!socket.waitForConnected(500))
+        return false;
     socket.write(kShow);
     socket.flush();
     while (socket.bytesToWrite() > 0 && socket.waitForBytesWritten(2000)) {

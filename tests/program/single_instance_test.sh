@@ -5,6 +5,8 @@
 #    compact window closes.
 # 2. A first instance killed with SIGKILL leaves its lock behind; the next start takes it over
 #    and runs, and lets go of it when it ends.
+# 3. The restart after a settings file that cannot be read: the ending instance lets go of the
+#    lock before it starts the new one, which takes it.
 set -u
 exe=${1:?usage: single_instance_test.sh EXECUTABLE}
 work=$(mktemp -d)
@@ -86,4 +88,18 @@ kill -TERM "$third"
 wait_for 10 sh -c "! kill -0 $third" || fail "SIGTERM did not end the next start"
 [ -e "$work/data/dayloom.lock" ] && fail "the lock stayed after the program ended"
 echo "PASS: the lock of a killed instance is taken over"
-echo "2 passed, 0 failed"
+
+# 3. Eleven lines of settings: the message, then the restart.
+printf '1\r\n0\r\n0\r\n255\r\n255\r\n255\r\n0\r\n0\r\n0\r\n 0 \r\n32\r\n' >"$work/data/data.dat"
+start restart; old=$started
+wait_for 20 visible Error || fail "no message for the broken settings file"
+xdotool windowfocus --sync "$(visible Error | head -n1)" key Return
+wait_for 10 sh -c "! kill -0 $old" || fail "the first instance did not end after OK"
+wait_for 20 sh -c "h=\$(head -n1 '$work/data/dayloom.lock' 2>/dev/null); [ -n \"\$h\" ] && [ \"\$h\" != $old ] && kill -0 \$h" \
+  || fail "the restarted program holds no lock"
+new=$(lock_holder); pids+=("$new")
+wait_for 20 sh -c "xdotool search --onlyvisible --name '^(Form2|Dayloom)\$'" || fail "the restarted program shows no window"
+kill -TERM "$new"
+wait_for 10 sh -c "! kill -0 $new" || fail "SIGTERM did not end the restarted program"
+echo "PASS: the restart hands the lock to the new instance"
+echo "3 passed, 0 failed"
