@@ -7,24 +7,10 @@
 #    instance starts without a message.
 set -u
 exe=${1:?usage: executable_test.sh EXECUTABLE}
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill -TERM "$p" 2>/dev/null; done
-  sleep 0.3
-  for p in "${pids[@]}"; do kill -KILL "$p" 2>/dev/null; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*"; for f in "$work"/*.log; do [ -f "$f" ] && { echo "--- $f"; cat "$f"; }; done; exit 1; }
+. "$(dirname "$0")/../support/session.sh"
 name=$(basename "$exe")
 cp "$exe" "$work/$name"
 
-wait_for() { # seconds, command...
-  local n=$(( $1 * 10 )); shift
-  while ((n-- > 0)); do "$@" >/dev/null 2>&1 && return 0; sleep 0.1; done
-  return 1
-}
 twelve_lines() {
   [ "$(grep -c $'\r$' "$work/data/data.dat")" = 12 ] && [ "$(wc -l <"$work/data/data.dat")" = 12 ]
 }

@@ -6,21 +6,7 @@
 #    shows; the program then keeps its files in the per-user folder and leaves `data` alone.
 set -u
 exe=${1:?usage: data_folder_test.sh EXECUTABLE}
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill -TERM "$p" 2>/dev/null; done
-  sleep 0.3
-  for p in "${pids[@]}"; do kill -KILL "$p" 2>/dev/null; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*"; for f in "$work"/*.log; do [ -f "$f" ] && { echo "--- $f"; cat "$f"; }; done; exit 1; }
-wait_for() { # seconds, command...
-  local n=$(( $1 * 10 )); shift
-  while ((n-- > 0)); do "$@" >/dev/null 2>&1 && return 0; sleep 0.1; done
-  return 1
-}
+. "$(dirname "$0")/../support/session.sh"
 name=$(basename "$exe")
 cp "$exe" "$work/$name"
 

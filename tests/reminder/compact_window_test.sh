@@ -12,21 +12,7 @@ exe=${1:?usage: compact_window_test.sh EXECUTABLE}
 for tool in Xvfb xdotool xprop xwininfo openbox; do
   command -v "$tool" >/dev/null || { echo "SKIP: no $tool"; exit 0; }
 done
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill -TERM "${pids[i]}" 2>/dev/null; done
-  sleep 0.3
-  for p in "${pids[@]}"; do kill -KILL "$p" 2>/dev/null; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*"; for f in "$work"/*.log; do [ -f "$f" ] && { echo "--- $f"; cat "$f"; }; done; exit 1; }
-wait_for() { # seconds, command...
-  local n=$(( $1 * 10 )); shift
-  while ((n-- > 0)); do "$@" >/dev/null 2>&1 && return 0; sleep 0.1; done
-  return 1
-}
+. "$(dirname "$0")/../support/session.sh"
 name=$(basename "$exe")
 cp "$exe" "$work/$name"
 mkdir "$work/data"

@@ -1,0 +1,18 @@
+# Sourced by the tests of the built executable: a fresh work folder, the processes a test
+# started (ended last first, then removed with the folder on exit), a failure that shows the
+# logs, and a wait for a condition.
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill -TERM "${pids[i]}" 2>/dev/null; done
+  sleep 0.3
+  for p in "${pids[@]}"; do kill -KILL "$p" 2>/dev/null; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*"; for f in "$work"/*.log; do [ -f "$f" ] && { echo "--- $f"; cat "$f"; }; done; exit 1; }
+wait_for() { # seconds, command...
+  local n=$(($1 * 10)); shift
+  while ((n-- > 0)); do "$@" >/dev/null 2>&1 && return 0; sleep 0.1; done
+  return 1
+}
