@@ -90,6 +90,42 @@ QString aboutText() {
                           " for info.\nReport bugs to " DAYLOOM_BUG_ADDRESS);
 }
 
+namespace {
+
+enum class Step { Settings, FileList, Today, Done };
+
+// Runs one step of the start after the first tick and gives the next.
+Step runStep(Form1& f, Step step, const QString& data) {
+    switch (step) {
+    case Step::Settings: {
+        io::LineReader reader(f.dataFile(kSettingsFileName));
+        applySettings(f, reader);
+        return Step::FileList;
+    }
+    case Step::FileList: f.File1.setPath(data + QLatin1Char('/')); return Step::Today;
+    case Step::Today: SelectToday(f); return Step::Done;
+    case Step::Done: break;
+    }
+    return Step::Done;
+}
+
+// The recovery of a failed step: a missing data folder is made, a missing settings file
+// written with its defaults; whether the step may run again.
+bool recover(Form1& f, const io::FileError& e, const QString& data) {
+    if (e.number() == io::FileError::PathNotFound)
+        return io::makeFolder(data);
+    if (e.number() != io::FileError::FileNotFound)
+        return false;
+    try {
+        io::writeDefaultFile(f.dataFile(kSettingsFileName), defaultSettingsText());
+        return true;
+    } catch (const io::FileError&) {
+        return false;
+    }
+}
+
+} // namespace
+
 void Form1_Load(Form1& f) {
     const QString data = f.services.dataFolder();
     if (!QFileInfo(data).isDir())
@@ -98,42 +134,13 @@ void Form1_Load(Form1& f) {
     f.setHeight(app::kMainWindowHeight);
     f.show();
 
-    enum class Step { Settings, FileList, Today, Done };
     Step step = Step::Settings;
     int recoveries = 0;
     while (step != Step::Done) {
         try {
-            switch (step) {
-            case Step::Settings: {
-                io::LineReader reader(f.dataFile(kSettingsFileName));
-                applySettings(f, reader);
-                step = Step::FileList;
-                break;
-            }
-            case Step::FileList:
-                f.File1.setPath(data + QLatin1Char('/'));
-                step = Step::Today;
-                break;
-            case Step::Today:
-                SelectToday(f);
-                step = Step::Done;
-                break;
-            case Step::Done: break;
-            }
+            step = runStep(f, step, data);
         } catch (const io::FileError& e) {
-            bool recovered = false;
-            if (++recoveries <= kMaxRecoveries) {
-                if (e.number() == io::FileError::PathNotFound) {
-                    recovered = io::makeFolder(data);
-                } else if (e.number() == io::FileError::FileNotFound) {
-                    try {
-                        io::writeDefaultFile(f.dataFile(kSettingsFileName), defaultSettingsText());
-                        recovered = true;
-                    } catch (const io::FileError&) {
-                    }
-                }
-            }
-            if (!recovered) {
+            if (++recoveries > kMaxRecoveries || !recover(f, e, data)) {
                 fatalReadPath(f, e);
                 return;
             }
