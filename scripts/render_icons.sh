@@ -6,6 +6,7 @@ set -eu
 cd "$(dirname "$0")/../desktop"
 if ! command -v rsvg-convert >/dev/null; then
   if [ "$(id -u)" = 0 ]; then
+    DEBIAN_FRONTEND=noninteractive apt-get update -q >/dev/null
     DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends librsvg2-bin >/dev/null
   else
     echo "Please install the Debian package librsvg2-bin first" >&2

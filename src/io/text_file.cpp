@@ -165,22 +165,6 @@ void writeFile(const QString& path, const QString& text) {
         throw io::FileError(failureNumber(file.error()));
 }
 
-void writeDefaultFile(const QString& path, const QString& text) {
-    QFile file(path);
-    // Only a file that is not there yet; anything else goes the careful way.
-    if (!QFileInfo(path).absoluteDir().exists() || !file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-        writeFile(path, text);
-        return;
-    }
-    const QByteArray bytes = encode(text);
-    if (file.write(bytes) != bytes.size() || !file.flush()) {
-        const int number = failureNumber(file.error());
-        file.close();
-        file.remove();
-        throw io::FileError(number);
-    }
-}
-
 bool removeFile(const QString& path) {
     const QFileInfo info(path);
     if (!info.exists() || info.isDir())

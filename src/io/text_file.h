@@ -49,10 +49,6 @@ QStringList splitLines(const QString& text);
 // not be written, 75 for any other failure and for a path that names anything but a regular
 // file (a folder, a FIFO, a link to a device), which is left as it is.
 void writeFile(const QString& path, const QString& text);
-// Writes a default file where none is: in place and without waiting for the disk, since a
-// default lost to a crash is written again at the next start. A file that is there already is
-// replaced by writeFile. Throws FileError as writeFile does; a half-written file is removed.
-void writeDefaultFile(const QString& path, const QString& text);
 
 // Deletes a file; returns false when it could not (a missing file among others).
 bool removeFile(const QString& path);

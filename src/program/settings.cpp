@@ -23,7 +23,7 @@ double number(const QString& line) {
 
 int fontIndex(const QString& line) {
     const long long i = io::roundHalfEven(number(line));
-    if (i < -1 || (i >= 0 && !app::fontName(int(i))))
+    if (i < -1 || i > int(app::fontListItems().size()) - 1)
         throw io::FileError(io::FileError::InvalidPropertyValue);
     return int(i);
 }

@@ -71,7 +71,10 @@ void fatalReadPath(Form1& f, const io::FileError& e) {
     if (f.isUnloaded())
         return;
     f.unload();
-    f.services.startProgram(f.services.executablePath());
+    if (!f.services.startProgram(f.services.executablePath()))
+        app::showError(f.services,
+                       QStringLiteral("The program could not be started again. Start it yourself; "
+                                      "its settings were written anew."));
 }
 
 } // namespace
@@ -117,7 +120,7 @@ bool recover(Form1& f, const io::FileError& e, const QString& data) {
     if (e.number() != io::FileError::FileNotFound)
         return false;
     try {
-        io::writeDefaultFile(f.dataFile(kSettingsFileName), defaultSettingsText());
+        io::writeFile(f.dataFile(kSettingsFileName), defaultSettingsText());
         return true;
     } catch (const io::FileError&) {
         return false;

@@ -23,7 +23,7 @@ QStringList readRepeatFile(const Form1& f) {
         if (e.number() != io::FileError::FileNotFound)
             throw;
     }
-    io::writeDefaultFile(path, defaultRepeatFile(f.Combo2.items()));
+    io::writeFile(path, defaultRepeatFile(f.Combo2.items()));
     io::LineReader reader(path);
     return reader.readRemaining();
 }

@@ -27,7 +27,7 @@ void LoadTodaysSchedule(Form1& f) {
             e.number() == io::FileError::FileNotFound || e.number() == io::FileError::PathNotFound;
         if (missing || !io::keepAside(path).isEmpty()) {
             try {
-                io::writeDefaultFile(path, placeholderTodayFile());
+                io::writeFile(path, placeholderTodayFile());
             } catch (const io::FileError&) {
             }
         }

@@ -107,23 +107,6 @@ private slots:
         QCOMPARE(readBytes(path), QByteArray("new\r\n"));
     }
 
-    void aDefaultFileIsWrittenWhereNoneIsAndReplacesOneThatIs() {
-        QTemporaryDir dir;
-        const QString path = dir.filePath("today.sch");
-        io::writeDefaultFile(path, QStringLiteral("0000-00-00\r\n0\r\n"));
-        QCOMPARE(readBytes(path), QByteArray("0000-00-00\r\n0\r\n"));
-        io::writeDefaultFile(path, QStringLiteral("0\r\n"));
-        QCOMPARE(readBytes(path), QByteArray("0\r\n"));
-        QDir().mkpath(dir.filePath("folder"));
-        QVERIFY_THROWS_EXCEPTION(io::FileError, io::writeDefaultFile(dir.filePath("folder"), "x"));
-        try {
-            io::writeDefaultFile(dir.filePath("missing/today.sch"), QStringLiteral("x"));
-            QFAIL("written into a missing folder");
-        } catch (const io::FileError& e) {
-            QCOMPARE(e.number(), 76);
-        }
-    }
-
     void failedWritesLeaveNothingBehindAndSayWhy() {
         QTemporaryDir dir;
         writeBytes(dir.filePath("file"), "x");

@@ -67,6 +67,8 @@ private slots:
             << withLine(10, "7") << "Error nr  380 Invalid property value";
         QTest::newRow("line 10 below -1")
             << withLine(10, "-2") << "Error nr  380 Invalid property value";
+        QTest::newRow("line 10 a multiple of 2^32")
+            << withLine(10, "4294967296") << "Error nr  380 Invalid property value";
         // A text editor's UTF-8 byte-order mark before the first line.
         QTest::newRow("byte-order mark")
             << "\xEF\xBB\xBF" + kDefaults << "Error nr  13 Type mismatch";
