@@ -92,11 +92,24 @@ private slots:
         // Shut-down wrote a file the restarted program reads without a message.
         QCOMPARE(lines(a.readData("data.dat")).size(), 12);
         a.services.messages.clear();
-        a.form = std::make_unique<Form1>(a.services);
+        a.form = program::build(a.services);
         a.start();
         QVERIFY(a.services.messages.empty());
+        QCOMPARE(a.f().Label44.caption(), QStringLiteral("Tuesday 2026-12-22"));
         QVERIFY(!a.f().isUnloaded());
         QCOMPARE(a.services.started.size(), 1);
+    }
+
+    void aRestartThatCannotStartIsReported() {
+        AppFixture a;
+        a.writeData("data.dat", "1\r\n");
+        a.services.startSucceeds = false;
+        a.start();
+        QCOMPARE(a.services.messages.size(), size_t(2));
+        QCOMPARE(a.services.messages[1].text,
+                 QStringLiteral("The program could not be started again. Start it yourself; its "
+                                "settings were written anew."));
+        QCOMPARE(lines(a.readData("data.dat")).size(), 12);
     }
 
     void aSettingsFileThatCannotBeWrittenIsReportedWithoutARestart() {

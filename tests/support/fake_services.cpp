@@ -20,7 +20,7 @@ ui::MessageResult FakeServices::messageBox(const QString& text, const QString& t
 
 bool FakeServices::startProgram(const QString& path) {
     started.append(path);
-    return true;
+    return startSucceeds;
 }
 
 void FakeServices::makeTopmost(ui::Window& w) {

@@ -26,6 +26,8 @@ public:
     // Answers for Yes/No questions, taken in order; No once they run out.
     std::deque<ui::MessageResult> answers;
     QStringList started;
+    // What startProgram answers.
+    bool startSucceeds = true;
     int topmostCalls = 0;
     // What a real window would do on top of counting (a binding test sets it).
     std::function<void(ui::Window&)> onTopmost;
