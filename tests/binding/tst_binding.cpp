@@ -199,11 +199,20 @@ private slots:
     }
 
     // Tab and Shift+Tab move through the panels in reading order, whatever a box's key handlers
-    // discard.
+    // discard, and whichever panel was shown (and so drawn) first.
+    void tabMovesThroughEveryPanelInOrder_data() {
+        QTest::addColumn<QStringList>("shown");
+        QTest::newRow("schedule first") << QStringList{"schedule", "activity"};
+        QTest::newRow("activity first") << QStringList{"activity", "schedule"};
+    }
     void tabMovesThroughEveryPanelInOrder() {
+        QFETCH(QStringList, shown);
         Drawn d;
-        d.action(QStringLiteral("schedule"))->trigger();
-        d.action(QStringLiteral("activity"))->trigger();
+        // The hidden panels have no widgets before they are first shown.
+        QVERIFY(!d.binding.panelArea()->findChild<QWidget*>(QStringLiteral("Frame5")));
+        for (const QString& item : shown)
+            d.action(item)->trigger();
+        QVERIFY(d.binding.panelArea()->findChild<QWidget*>(QStringLiteral("Frame5")));
         d.binding.mainWindow()->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(d.binding.mainWindow()));
         const QStringList order = {"Combo1",   "Text1",    "dayGrid",  "Text2",    "Command2",
