@@ -305,7 +305,9 @@ private slots:
                 bytes.append(char(b));
         Drawn d;
         const QString name = QStringLiteral("26-12-5");
-        d.app.writeData(name, "a\xa0b\r\n" + bytes + "\r\n");
+        d.app.writeData(name, "a\xa0"
+                              "b\r\n" +
+                                  bytes + "\r\n");
         int cell = 1;
         while (d.f().dayCell(cell).caption() != QStringLiteral("5"))
             ++cell;
@@ -315,7 +317,9 @@ private slots:
         note->moveCursor(QTextCursor::End);
         QTest::keyClicks(note, QStringLiteral("x"));
         QTest::mouseClick(d.w<QPushButton>(d.f().Command1), Qt::LeftButton);
-        QCOMPARE(d.app.readData(name), "a\xa0b\r\n" + bytes + "\r\nx\r\n");
+        QCOMPARE(d.app.readData(name), "a\xa0"
+                                       "b\r\n" +
+                                           bytes + "\r\nx\r\n");
 
         auto* times = d.w<QPlainTextEdit>(d.f().Text3);
         times->setPlainText(QStringLiteral("Lunch\u00a0break"));
