@@ -134,7 +134,12 @@ int run(int argc, char** argv) {
 #endif
 
     form.File1.prime(data, names.get());
+    // The window shows once, when its Load event has applied the settings; a message the event
+    // shows meanwhile stands over the window as it is then.
+    binding.hold();
+    services.beforeMessage = [&binding] { binding.release(); };
     form.load();
+    binding.release();
     if (form.isUnloaded())
         return 0;
     return QApplication::exec();

@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <utility>
 
 namespace binding {
 
@@ -33,17 +34,116 @@ Binding::~Binding() {
         delete view;
 }
 
+namespace {
+
+// Whether the control lies inside the other one, at any depth.
+bool inside(const ui::Control& control, const ui::Control& outer) {
+    for (const ui::Control* p = control.parent(); p; p = p->parent())
+        if (p == &outer)
+            return true;
+    return false;
+}
+
+// Whether the control and every frame around it are shown in the model.
+bool shownWithItsFrames(const ui::Control& control) {
+    for (const ui::Control* c = &control; c && c->kind() != ui::Kind::Window; c = c->parent())
+        if (!c->visible())
+            return false;
+    return true;
+}
+
+} // namespace
+
 void Binding::draw(ui::Window& window) {
     names_.learn(window);
     View* top = add(window, nullptr);
-    for (ui::Control* c : window.controls())
+    // A frame's widgets are made when it is first seen: the panels a start hides cost it
+    // nothing, and those it shows are drawn once, as the Load event leaves them. A timer has no
+    // widget and runs whether its frame is seen or not.
+    const bool shown = window.visible();
+    for (ui::Control* c : window.controls()) {
+        if (c->kind() != ui::Kind::Timer && waitingFrame(*c))
+            continue;
+        if (c->kind() == ui::Kind::Frame && (!shown || !c->visible())) {
+            waiting_.insert(c);
+            continue;
+        }
         add(*c, view(c->parent() ? *c->parent() : window));
+    }
     windows_.emplace_back(&window, top);
     if (!grid_)
         if (const auto planner = Planner::find(window))
             grid_ = new DayGrid(
                 *planner, [this](const ui::Control& c) { return widget(c); }, dispatch_, services_);
     window.setObserver(this);
+}
+
+const ui::Control* Binding::waitingFrame(const ui::Control& control) const {
+    const ui::Control* outermost = nullptr;
+    if (waiting_.empty())
+        return nullptr;
+    for (const ui::Control* c = &control; c; c = c->parent())
+        if (waiting_.count(c))
+            outermost = c;
+    return outermost;
+}
+
+void Binding::build(const ui::Control& frame) {
+    waiting_.erase(&frame);
+    ui::Window& window = frame.window();
+    for (ui::Control* c : window.controls()) {
+        if (c != &frame && !inside(*c, frame))
+            continue;
+        if (views_.count(c) || waitingFrame(*c))
+            continue;
+        if (c != &frame && c->kind() == ui::Kind::Frame && !c->visible()) {
+            waiting_.insert(c);
+            continue;
+        }
+        add(*c, view(c->parent() ? *c->parent() : window));
+    }
+    restoreTabOrder(window);
+}
+
+void Binding::buildShown(ui::Window& window) {
+    for (ui::Control* c : window.controls())
+        if (waiting_.count(c) && shownWithItsFrames(*c) && !waitingFrame(*c->parent()))
+            build(*c);
+}
+
+void Binding::restoreTabOrder(ui::Window& window) {
+    QWidget* previous = nullptr;
+    for (const ui::Control* c : window.controls()) {
+        const View* v = view(*c);
+        QWidget* w = v ? v->widget() : nullptr;
+        if (!w || w->focusPolicy() == Qt::NoFocus || w->isWindow())
+            continue;
+        if (previous)
+            QWidget::setTabOrder(previous, w);
+        previous = w;
+    }
+    if (grid_)
+        grid_->takeItsTabPlace();
+}
+
+void Binding::showWindow(ui::Window& window) {
+    if (window.visible())
+        buildShown(window);
+    if (View* v = view(window))
+        v->apply(ui::Prop::Visible);
+}
+
+void Binding::hold() {
+    held_ = true;
+}
+
+void Binding::release() {
+    held_ = false;
+    const std::vector<ui::Window*> windows = std::exchange(heldWindows_, {});
+    for (ui::Window* w : windows)
+        if (std::any_of(windows_.begin(), windows_.end(),
+                        [w](const auto& drawn) { return drawn.first == w; }))
+            showWindow(*w);
 }
 
 View* Binding::add(ui::Control& control, View* parent) {
@@ -70,6 +170,9 @@ void Binding::forget(ui::Window& window) {
         views_.erase(it);
     }
     std::erase_if(windows_, [&window](const auto& w) { return w.first == &window; });
+    std::erase(heldWindows_, &window);
+    for (const ui::Control* c : drawn)
+        waiting_.erase(c);
     names_.forget(window);
 }
 
@@ -79,6 +182,10 @@ View* Binding::view(const ui::Control& control) const {
 }
 
 QWidget* Binding::widget(const ui::Control& control) const {
+    // Asked for a widget not made yet (by the day grid, a test, a service), the binding makes
+    // its frame now: the widgets are the model's whether seen or not.
+    if (const ui::Control* frame = waitingFrame(control))
+        const_cast<Binding*>(this)->build(*frame);
     const View* v = view(control);
     return v ? v->widget() : nullptr;
 }
@@ -102,8 +209,21 @@ DayGrid* Binding::dayGrid() const {
 }
 
 void Binding::propertyChanged(ui::Control& control, ui::Prop prop) {
-    if (View* v = view(control))
+    if (prop == ui::Prop::Visible && control.kind() == ui::Kind::Window) {
+        auto& window = static_cast<ui::Window&>(control);
+        if (!held_)
+            showWindow(window);
+        else if (std::find(heldWindows_.begin(), heldWindows_.end(), &window) == heldWindows_.end())
+            heldWindows_.push_back(&window);
+    } else if (prop == ui::Prop::Visible && waiting_.count(&control)) {
+        // A frame shown in a window on the screen is drawn now, as the model holds it.
+        const View* top = view(control.window());
+        if (top && top->widget() && top->widget()->isVisible() && shownWithItsFrames(control) &&
+            !waitingFrame(*control.parent()))
+            build(control);
+    } else if (View* v = view(control)) {
         v->apply(prop);
+    }
     for (const ui::Control* c : names_.following(control, prop))
         if (View* v = view(*c))
             v->nameChanged();

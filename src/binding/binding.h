@@ -9,6 +9,7 @@
 #include <QPointer>
 
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -36,6 +37,7 @@ public:
     Binding(const Binding&) = delete;
     Binding& operator=(const Binding&) = delete;
 
+    // The widget of a control; one inside a frame not shown yet is made when first asked for.
     QWidget* widget(const ui::Control& control) const;
     QWidget* windowWidget(ui::Window& window) const;
     // The first window, when it has menus, and the area below its menu bar that holds the
@@ -46,6 +48,12 @@ public:
     // The day cells as one stop of the keyboard, when a window drawn holds the month grid.
     DayGrid* dayGrid() const;
 
+    // While held, a window told to show or hide keeps its state on the screen; release() then
+    // shows each such window once, as the model holds it. The start holds the main window
+    // through its Load event, so the window appears with its settings applied.
+    void hold();
+    void release();
+
     void propertyChanged(ui::Control& control, ui::Prop prop) override;
     void windowLoaded(ui::Window& window) override;
     void windowUnloaded(ui::Window& window) override;
@@ -53,6 +61,16 @@ public:
 private:
     void draw(ui::Window& window);
     View* add(ui::Control& control, View* parent);
+    // The frame, hidden or in a window not shown yet, whose widgets wait for its first showing
+    // with the control inside it; none when the control is drawn.
+    const ui::Control* waitingFrame(const ui::Control& control) const;
+    // Draws a waiting frame and every control inside it, but for the hidden frames among them.
+    void build(const ui::Control& frame);
+    // Draws the frames of a window that are now to be seen, before the window shows.
+    void buildShown(ui::Window& window);
+    // Puts the window's widgets in the tab order of its controls, after a late build.
+    void restoreTabOrder(ui::Window& window);
+    void showWindow(ui::Window& window);
     void forget(ui::Window& window);
     View* view(const ui::Control& control) const;
 
@@ -65,6 +83,10 @@ private:
     // The windows drawn and not unloaded, each with its view.
     std::vector<std::pair<ui::Window*, View*>> windows_;
     QPointer<DayGrid> grid_;
+    // Frames whose widgets are not made yet: hidden ones, and those of a window not shown yet.
+    std::unordered_set<const ui::Control*> waiting_;
+    bool held_ = false;
+    std::vector<ui::Window*> heldWindows_;
 };
 
 } // namespace binding

@@ -37,6 +37,10 @@ DayGrid::DayGrid(const Planner& planner, WidgetOf widgetOf, Dispatch& dispatch,
     setGeometry(area.adjusted(-2, -2, 2, 2));
     raise();
     modelChanged(*planner_.month);
+    takeItsTabPlace();
+}
+
+void DayGrid::takeItsTabPlace() {
     // After the year, before the note.
     QWidget::setTabOrder(widgetOf_(*planner_.year), this);
 }

@@ -30,6 +30,8 @@ public:
     int markedCell() const;
     // A property of the model changed: the mark follows its day.
     void modelChanged(const ui::Control& control);
+    // Stands in the tab order after the year box, as the cells' one stop.
+    void takeItsTabPlace();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -90,10 +90,10 @@ DataFolderChoice chooseDataFolder(const QString& applicationFolder) {
     // A missing folder that cannot be made is an installed copy, which always works this way;
     // a folder that is there may hold notes, which the user would look for in vain.
     if (present)
-        choice.problem = QStringLiteral("%1 cannot be written. Dayloom keeps its files in %2 "
-                                        "instead.")
-                             .arg(QDir::toNativeSeparators(beside),
-                                  QDir::toNativeSeparators(choice.folder));
+        choice.problem =
+            QStringLiteral("%1 cannot be written. Dayloom keeps its files in %2 "
+                           "instead.")
+                .arg(QDir::toNativeSeparators(beside), QDir::toNativeSeparators(choice.folder));
     return choice;
 }
 
@@ -119,6 +119,8 @@ QSize QtServices::screenSize() const {
 
 ui::MessageResult QtServices::messageBox(const QString& text, const QString& title,
                                          ui::MessageButtons buttons) {
+    if (beforeMessage)
+        beforeMessage();
     QMessageBox box(QApplication::activeWindow());
     box.setWindowTitle(title);
     box.setText(text);

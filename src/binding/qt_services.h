@@ -54,6 +54,8 @@ public:
     // The main window's widget: its screen is the one the compact window covers, and it owns the
     // Startup folder query on Windows.
     std::function<QWidget*()> mainWindow;
+    // Runs before a message box opens: the windows it stands over show first.
+    std::function<void()> beforeMessage;
 
     QDateTime now() const override;
     QSize screenSize() const override;

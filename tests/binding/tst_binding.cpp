@@ -199,11 +199,20 @@ private slots:
     }
 
     // Tab and Shift+Tab move through the panels in reading order, whatever a box's key handlers
-    // discard.
+    // discard, and whichever panel was shown (and so drawn) first.
+    void tabMovesThroughEveryPanelInOrder_data() {
+        QTest::addColumn<QStringList>("shown");
+        QTest::newRow("schedule first") << QStringList{"schedule", "activity"};
+        QTest::newRow("activity first") << QStringList{"activity", "schedule"};
+    }
     void tabMovesThroughEveryPanelInOrder() {
+        QFETCH(QStringList, shown);
         Drawn d;
-        d.action(QStringLiteral("schedule"))->trigger();
-        d.action(QStringLiteral("activity"))->trigger();
+        // The hidden panels have no widgets before they are first shown.
+        QVERIFY(!d.binding.panelArea()->findChild<QWidget*>(QStringLiteral("Frame5")));
+        for (const QString& item : shown)
+            d.action(item)->trigger();
+        QVERIFY(d.binding.panelArea()->findChild<QWidget*>(QStringLiteral("Frame5")));
         d.binding.mainWindow()->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(d.binding.mainWindow()));
         const QStringList order = {"Combo1",   "Text1",    "dayGrid",  "Text2",    "Command2",
@@ -296,7 +305,7 @@ private slots:
                 bytes.append(char(b));
         Drawn d;
         const QString name = QStringLiteral("26-12-5");
-        d.app.writeData(name, "a\xa0" "b\r\n" + bytes + "\r\n");
+        d.app.writeData(name, QByteArray("a\xa0") + "b\r\n" + bytes + "\r\n");
         int cell = 1;
         while (d.f().dayCell(cell).caption() != QStringLiteral("5"))
             ++cell;
@@ -306,7 +315,7 @@ private slots:
         note->moveCursor(QTextCursor::End);
         QTest::keyClicks(note, QStringLiteral("x"));
         QTest::mouseClick(d.w<QPushButton>(d.f().Command1), Qt::LeftButton);
-        QCOMPARE(d.app.readData(name), "a\xa0" "b\r\n" + bytes + "\r\nx\r\n");
+        QCOMPARE(d.app.readData(name), QByteArray("a\xa0") + "b\r\n" + bytes + "\r\nx\r\n");
 
         auto* times = d.w<QPlainTextEdit>(d.f().Text3);
         times->setPlainText(QStringLiteral("Lunch\u00a0break"));
