@@ -72,25 +72,21 @@ void showMainWindow(app::Form1& form, QtServices& services) {
     }
 }
 
-} // namespace
-
-int run(int argc, char** argv) {
-    QApplication::setApplicationName(QStringLiteral("Dayloom"));
-    if (const auto status = handleCommandLine(argc, argv))
-        return *status;
-    // On a Wayland session only the X11 platform lets the compact strip stand where it must; the
-    // choice is not handed on to a restarted instance, which makes its own.
+// Makes the application object: on a Wayland session only the X11 platform lets the compact
+// strip stand where it must; the choice is not handed on to a restarted instance, which makes
+// its own.
+std::unique_ptr<QApplication> makeApplication(int& argc, char** argv) {
     const bool xwayland = wantsXWayland(
         qEnvironmentVariable("XDG_SESSION_TYPE"), qEnvironmentVariable("WAYLAND_DISPLAY"),
         qEnvironmentVariable("DISPLAY"), qEnvironmentVariable("QT_QPA_PLATFORM"));
     if (xwayland)
         qputenv("QT_QPA_PLATFORM", "xcb;wayland");
-    QApplication app(argc, argv);
+    auto app = std::make_unique<QApplication>(argc, argv);
     if (xwayland)
         qunsetenv("QT_QPA_PLATFORM");
     reportFirstPaint();
     QGuiApplication::setDesktopFileName(QStringLiteral(DAYLOOM_APP_ID));
-    setApplicationIcon(app);
+    setApplicationIcon(*app);
     QApplication::setQuitOnLastWindowClosed(false);
     // The panels are laid out for a compact dialog font of about eleven pixels.
     QFont font(QStringLiteral("Liberation Sans"));
@@ -98,6 +94,31 @@ int run(int argc, char** argv) {
         {QStringLiteral("Liberation Sans"), QStringLiteral("Arial"), QStringLiteral("Helvetica")});
     font.setPointSizeF(8.25);
     QApplication::setFont(font);
+    return app;
+}
+
+// Every way the desktop ends the program runs the Unload event once.
+void endWithTheDesktop(QApplication& app, app::Form1& form) {
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &app, [&form](QSessionManager&) {
+        form.closedBySystem = true;
+        form.unload();
+    });
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &app, [&form] {
+        form.closedBySystem = true;
+        form.unload();
+    });
+#ifdef Q_OS_UNIX
+    endOnSignals(app, form);
+#endif
+}
+
+} // namespace
+
+int run(int argc, char** argv) {
+    QApplication::setApplicationName(QStringLiteral("Dayloom"));
+    if (const auto status = handleCommandLine(argc, argv))
+        return *status;
+    const std::unique_ptr<QApplication> app = makeApplication(argc, argv);
 
     QtServices services;
     // One program per data folder: a second start shows the first one's window and ends.
@@ -117,21 +138,9 @@ int run(int argc, char** argv) {
     app::Form1& form = *root;
     Binding binding(form, services);
     services.widgetFor = [&binding](ui::Window& w) { return binding.windowWidget(w); };
-    instance.onShowRequest = [&form, &services] { showMainWindow(form, services); };
     services.mainWindow = [&binding, &form] { return binding.windowWidget(form); };
-
-    // Every way the desktop ends the program runs the Unload event once.
-    QObject::connect(&app, &QGuiApplication::commitDataRequest, &app, [&form](QSessionManager&) {
-        form.closedBySystem = true;
-        form.unload();
-    });
-    QObject::connect(&app, &QCoreApplication::aboutToQuit, &app, [&form] {
-        form.closedBySystem = true;
-        form.unload();
-    });
-#ifdef Q_OS_UNIX
-    endOnSignals(app, form);
-#endif
+    instance.onShowRequest = [&form, &services] { showMainWindow(form, services); };
+    endWithTheDesktop(*app, form);
 
     form.File1.prime(data, names.get());
     // The window shows once, when its Load event has applied the settings; a message the event
@@ -140,9 +149,10 @@ int run(int argc, char** argv) {
     services.beforeMessage = [&binding] { binding.release(); };
     form.load();
     binding.release();
-    if (form.isUnloaded())
-        return 0;
-    return QApplication::exec();
+    const int status = form.isUnloaded() ? 0 : QApplication::exec();
+    // The instance outlives the window: a request that arrives as it closes must not reach it.
+    instance.onShowRequest = nullptr;
+    return status;
 }
 
 } // namespace binding
