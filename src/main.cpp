@@ -1,3 +1,5 @@
 #include "binding/application.h"
 
-int main(int argc, char** argv) { return binding::run(argc, argv); }
+int main(int argc, char** argv) {
+    return binding::run(argc, argv);
+}

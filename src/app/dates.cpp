@@ -4,8 +4,12 @@
 
 namespace app {
 
-QString dateText(const QDate& date) { return date.toString(QStringLiteral("yyyy-MM-dd")); }
+QString dateText(const QDate& date) {
+    return date.toString(QStringLiteral("yyyy-MM-dd"));
+}
 
-QString todayText(const ui::Services& services) { return dateText(services.now().date()); }
+QString todayText(const ui::Services& services) {
+    return dateText(services.now().date());
+}
 
 } // namespace app

@@ -65,12 +65,11 @@ void Form1::buildWindow() {
     const int right = 3240;
     frame(Frame1, QStringLiteral("Date"), 120, kFirstRowTop, 3015, kCalendarRowHeight, true);
     frame(Frame2, QStringLiteral("Notes"), right, kFirstRowTop, 3015, kCalendarRowHeight, true);
-    frame(Frame3, QStringLiteral("Todays Schedule"), 120, kScheduleRowTop, 3015,
-          kScheduleRowHeight, false);
+    frame(Frame3, QStringLiteral("Todays Schedule"), 120, kScheduleRowTop, 3015, kScheduleRowHeight,
+          false);
     frame(Frame4, QStringLiteral("Repeating Schedule"), right, kScheduleRowTop, 3015,
           kScheduleRowHeight, false);
-    frame(Frame5, QStringLiteral("Next Activity"), 120, kReminderTop, 6135, kReminderHeight,
-          false);
+    frame(Frame5, QStringLiteral("Next Activity"), 120, kReminderTop, 6135, kReminderHeight, false);
 
     VScroll1.place(2880, 480, 135, 255);
     VScroll1.setRange(0, kYearScrollMax);
@@ -110,8 +109,8 @@ void Form1::buildCalendarPanel() {
             std::make_unique<ui::Label>(this, &Frame1, QStringLiteral("Label%1").arg(n)));
         const int r = (n - 1) / 7;
         const int col = (n - 1) % 7;
-        label(c, 480 + 360 * col, 1200 + 240 * r, 255, 255, n <= 31 ? QString::number(n) : QString(),
-              ui::Align::Center);
+        label(c, 480 + 360 * col, 1200 + 240 * r, 255, 255,
+              n <= 31 ? QString::number(n) : QString(), ui::Align::Center);
         c.setFont(n == 35 ? ui::Font{QStringLiteral("Arial"), 9.75} : kTimes975);
     }
 }

@@ -67,7 +67,6 @@ public:
     ui::Frame Frame6{this, &Frame5, QStringLiteral("Frame6")};
     ui::Frame Frame7{this, &Frame6, QStringLiteral("Frame7")};
 
-
     // Calendar panel
     ui::ComboBox Combo1{this, &Frame1, QStringLiteral("Combo1")};
     ui::TextBox Text1{this, &Frame1, QStringLiteral("Text1")};

@@ -8,7 +8,11 @@ inline constexpr int kFirstYear = 2003;
 inline constexpr int kLastYear = 2099;
 inline constexpr int kYearScrollMax = kLastYear - kFirstYear;
 
-constexpr int yearForScrollValue(int value) { return kLastYear - value; }
-constexpr int scrollValueForYear(int year) { return kLastYear - year; }
+constexpr int yearForScrollValue(int value) {
+    return kLastYear - value;
+}
+constexpr int scrollValueForYear(int year) {
+    return kLastYear - year;
+}
 
 } // namespace app

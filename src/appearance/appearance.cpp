@@ -14,8 +14,12 @@ using app::Form1;
 
 using Boxes = std::array<ui::TextBox*, 3>;
 
-Boxes backBoxes(Form1& f) { return {&f.Text8, &f.Text9, &f.Text10}; }
-Boxes fontBoxes(Form1& f) { return {&f.Text11, &f.Text12, &f.Text13}; }
+Boxes backBoxes(Form1& f) {
+    return {&f.Text8, &f.Text9, &f.Text10};
+}
+Boxes fontBoxes(Form1& f) {
+    return {&f.Text11, &f.Text12, &f.Text13};
+}
 
 // Every write below raises the box's Change event, which runs the whole routine again before
 // the write returns; a box is written only while it needs correcting, so the nesting ends.

@@ -7,7 +7,9 @@
 
 namespace appearance {
 
-bool needsFilling(const QString& text) { return !io::toPlainNumber(text).has_value(); }
+bool needsFilling(const QString& text) {
+    return !io::toPlainNumber(text).has_value();
+}
 
 bool aboveMaximum(const QString& text) {
     const auto v = io::toPlainNumber(text);

@@ -1,9 +1,9 @@
 #include "calendar/calendar.h"
 
 #include "app/form1.h"
+#include "app/year_range.h"
 #include "calendar/month_grid.h"
 #include "calendar/week_numbers.h"
-#include "app/year_range.h"
 #include "io/number_text.h"
 #include "ui/control.h"
 

@@ -5,7 +5,9 @@
 namespace io {
 namespace {
 
-bool digit(QChar c) { return c >= u'0' && c <= u'9'; }
+bool digit(QChar c) {
+    return c >= u'0' && c <= u'9';
+}
 
 // The end of a decimal standing at `at`: digits with an optional point and more digits, or a
 // point and at least one digit. -1 when none stands there.

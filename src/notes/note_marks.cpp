@@ -5,7 +5,9 @@
 namespace notes {
 namespace {
 
-bool digit(char c) { return c >= '0' && c <= '9'; }
+bool digit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // A month's prefix (YY-M- or YY-MM-) numbered below kPrefixes: the year's two digits, then the
 // month's digits as they stand, so "1" and "01" stay apart.
@@ -25,8 +27,8 @@ Prefix prefixAt(std::string_view text, std::size_t at) {
     if (end == at + 3 || end >= text.size() || text[end] != '-')
         return {};
     const int year = (text[at] - '0') * 10 + (text[at + 1] - '0');
-    const int month = end == at + 4 ? text[at + 3] - '0'
-                                    : 10 + (text[at + 3] - '0') * 10 + (text[at + 4] - '0');
+    const int month =
+        end == at + 4 ? text[at + 3] - '0' : 10 + (text[at + 3] - '0') * 10 + (text[at + 4] - '0');
     return {end + 1 - at, year * 110 + month};
 }
 
@@ -76,11 +78,13 @@ CellMarks NoteIndex::marks(const QString& yearText, int listIndex,
     std::vector<std::string_view> found;
     const Prefix p = prefixAt(key, 0);
     if (p.length == key.size() && !first_.empty()) {
-        for (std::uint32_t i = first_[std::size_t(p.number)]; i < first_[std::size_t(p.number) + 1]; ++i)
+        for (std::uint32_t i = first_[std::size_t(p.number)]; i < first_[std::size_t(p.number) + 1];
+             ++i)
             found.push_back(text.substr(days_[i].at, days_[i].length));
     } else if (p.length != key.size()) {
         // A prefix of another shape (a year text that is not four digits): search for it.
-        for (qsizetype at = joined_.indexOf(prefix); at >= 0; at = joined_.indexOf(prefix, at + 1)) {
+        for (qsizetype at = joined_.indexOf(prefix); at >= 0;
+             at = joined_.indexOf(prefix, at + 1)) {
             const std::size_t start = std::size_t(at + prefix.size());
             const std::size_t end = text.find(';', start);
             if (end == std::string_view::npos)

@@ -56,7 +56,9 @@ void attach(Form1& f) {
     f.Command2.onClick = [&f] { Command2_Click(f); };
 }
 
-void MarkNoteDays(Form1& f) { ui::raise(f.MarkNoteDays); }
+void MarkNoteDays(Form1& f) {
+    ui::raise(f.MarkNoteDays);
+}
 
 void LoadNote(Form1& f, const QString& name) {
     io::LineReader reader(f.dataFile(name));

@@ -28,7 +28,9 @@ int fontIndex(const QString& line) {
     return int(i);
 }
 
-QString flag(bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); }
+QString flag(bool on) {
+    return on ? QStringLiteral("1") : QStringLiteral("0");
+}
 
 // One line of the file: its text in a new file, how shut-down writes it, how start-up checks
 // it (throwing for a line that cannot be read) and applies it.
@@ -40,11 +42,19 @@ struct Line {
 };
 
 void noCheck(const QString&) {}
-void checkNumber(const QString& l) { number(l); }
-void checkFont(const QString& l) { fontIndex(l); }
+void checkNumber(const QString& l) {
+    number(l);
+}
+void checkFont(const QString& l) {
+    fontIndex(l);
+}
 
-template <ui::TextBox Form1::*box> QString boxText(const Form1& f) { return (f.*box).text(); }
-template <ui::TextBox Form1::*box> void setBox(Form1& f, const QString& l) { (f.*box).setText(l); }
+template <ui::TextBox Form1::*box> QString boxText(const Form1& f) {
+    return (f.*box).text();
+}
+template <ui::TextBox Form1::*box> void setBox(Form1& f, const QString& l) {
+    (f.*box).setText(l);
+}
 
 // The View lines store the check mark; start-up toggles a view whose line differs from the
 // window's initial state (calendar shown, the others hidden).

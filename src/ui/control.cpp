@@ -15,10 +15,18 @@ void Control::notify(Prop prop) {
         window_->observer()->propertyChanged(*this, prop);
 }
 
-void Control::setLeft(int v) { place(v, top_, width_, height_); }
-void Control::setTop(int v) { place(left_, v, width_, height_); }
-void Control::setWidth(int v) { place(left_, top_, v, height_); }
-void Control::setHeight(int v) { place(left_, top_, width_, v); }
+void Control::setLeft(int v) {
+    place(v, top_, width_, height_);
+}
+void Control::setTop(int v) {
+    place(left_, v, width_, height_);
+}
+void Control::setWidth(int v) {
+    place(left_, top_, v, height_);
+}
+void Control::setHeight(int v) {
+    place(left_, top_, width_, v);
+}
 
 void Control::place(int left, int top, int width, int height) {
     if (left == left_ && top == top_ && width == width_ && height == height_)
@@ -30,8 +38,12 @@ void Control::place(int left, int top, int width, int height) {
     notify(Prop::Geometry);
 }
 
-void Control::setVisible(bool v) { assign(visible_, v, Prop::Visible); }
+void Control::setVisible(bool v) {
+    assign(visible_, v, Prop::Visible);
+}
 
-void Control::setEnabled(bool v) { assign(enabled_, v, Prop::Enabled); }
+void Control::setEnabled(bool v) {
+    assign(enabled_, v, Prop::Enabled);
+}
 
 } // namespace ui

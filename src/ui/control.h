@@ -27,13 +27,42 @@ struct Font {
 
 // The properties a binding mirrors; a control reports each change of one of them.
 enum class Prop {
-    Caption, Text, Selection, Geometry, Visible, Enabled, BackColor, ForeColor, Font,
-    ListIndex, Value, Checked, Alignment, AutoSize, Shape, Items, ToolTip, Range, Interval,
-    Border, Checkable,
+    Caption,
+    Text,
+    Selection,
+    Geometry,
+    Visible,
+    Enabled,
+    BackColor,
+    ForeColor,
+    Font,
+    ListIndex,
+    Value,
+    Checked,
+    Alignment,
+    AutoSize,
+    Shape,
+    Items,
+    ToolTip,
+    Range,
+    Interval,
+    Border,
+    Checkable,
 };
 
 // The kinds of control; a binding draws each kind its own way.
-enum class Kind { Window, Label, TextBox, ComboBox, Frame, Button, MenuItem, ScrollBar, Timer, FileList };
+enum class Kind {
+    Window,
+    Label,
+    TextBox,
+    ComboBox,
+    Frame,
+    Button,
+    MenuItem,
+    ScrollBar,
+    Timer,
+    FileList
+};
 
 class Control;
 class Window;

@@ -24,17 +24,25 @@ void Label::setCaption(const QString& c) {
         fit();
 }
 
-void Label::setBackColor(Rgb c) { assign(back_, c, Prop::BackColor); }
+void Label::setBackColor(Rgb c) {
+    assign(back_, c, Prop::BackColor);
+}
 
-void Label::setForeColor(Rgb c) { assign(fore_, c, Prop::ForeColor); }
+void Label::setForeColor(Rgb c) {
+    assign(fore_, c, Prop::ForeColor);
+}
 
 void Label::setFont(const Font& f) {
     if (assign(font_, f, Prop::Font))
         fit();
 }
 
-void Label::setFontName(const QString& name) { setFont(Font{name, font_.points}); }
-void Label::setFontSize(double points) { setFont(Font{font_.name, points}); }
+void Label::setFontName(const QString& name) {
+    setFont(Font{name, font_.points});
+}
+void Label::setFontSize(double points) {
+    setFont(Font{font_.name, points});
+}
 
 void Label::setAutoSize(bool on) {
     assign(autoSize_, on, Prop::AutoSize);
@@ -81,9 +89,13 @@ void TextBox::setSelLength(int n) {
     notify(Prop::Selection);
 }
 
-int TextBox::keyDown(int keyCode, int shift) { return raise(onKeyDown, keyCode, shift); }
+int TextBox::keyDown(int keyCode, int shift) {
+    return raise(onKeyDown, keyCode, shift);
+}
 
-int TextBox::keyPress(int charCode) { return raise(onKeyPress, charCode); }
+int TextBox::keyPress(int charCode) {
+    return raise(onKeyPress, charCode);
+}
 
 bool TextBox::userEdit(const QString& text, int selStart) {
     if (text != text_ && acceptsEdit && !acceptsEdit(text))
@@ -118,11 +130,17 @@ void ComboBox::setListIndex(int i) {
     raise(onClick);
 }
 
-void ComboBox::setText(const QString& t) { assign(text_, t, Prop::Text); }
+void ComboBox::setText(const QString& t) {
+    assign(text_, t, Prop::Text);
+}
 
-int ComboBox::keyDown(int keyCode, int shift) { return raise(onKeyDown, keyCode, shift); }
+int ComboBox::keyDown(int keyCode, int shift) {
+    return raise(onKeyDown, keyCode, shift);
+}
 
-int ComboBox::keyPress(int charCode) { return raise(onKeyPress, charCode); }
+int ComboBox::keyPress(int charCode) {
+    return raise(onKeyPress, charCode);
+}
 
 void ComboBox::userEdit(const QString& text) {
     text_ = text;
@@ -134,11 +152,17 @@ void ComboBox::userEdit(const QString& text) {
 
 // Frame, Button, MenuItem
 
-void Frame::setCaption(const QString& c) { assign(caption_, c, Prop::Caption); }
+void Frame::setCaption(const QString& c) {
+    assign(caption_, c, Prop::Caption);
+}
 
-void Button::setCaption(const QString& c) { assign(caption_, c, Prop::Caption); }
+void Button::setCaption(const QString& c) {
+    assign(caption_, c, Prop::Caption);
+}
 
-void MenuItem::setChecked(bool on) { assign(checked_, on, Prop::Checked); }
+void MenuItem::setChecked(bool on) {
+    assign(checked_, on, Prop::Checked);
+}
 
 // ScrollBar
 
@@ -225,6 +249,8 @@ void FileList::setListIndex(int i) {
     listIndex_ = i;
 }
 
-QString FileList::fileName() const { return listIndex_ >= 0 ? names_[listIndex_] : QString(); }
+QString FileList::fileName() const {
+    return listIndex_ >= 0 ? names_[listIndex_] : QString();
+}
 
 } // namespace ui

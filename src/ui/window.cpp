@@ -14,7 +14,9 @@ Control* Window::find(const QString& name) const {
     return nullptr;
 }
 
-void Window::setBackColor(Rgb c) { assign(back_, c, Prop::BackColor); }
+void Window::setBackColor(Rgb c) {
+    assign(back_, c, Prop::BackColor);
+}
 
 void Window::load() {
     if (loaded_)

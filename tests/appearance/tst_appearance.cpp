@@ -1,6 +1,6 @@
-#include "appearance/colour_box.h"
 #include "app/font_table.h"
 #include "app_fixture.h"
+#include "appearance/colour_box.h"
 #include "typist.h"
 
 #include <QTest>
@@ -89,7 +89,7 @@ private slots:
     }
 
     void fontTable() {
-        const QStringList names = {"Arial", "Arial Black", "Comic Sans MS", "Courier",
+        const QStringList names = {"Arial",         "Arial Black",     "Comic Sans MS", "Courier",
                                    "MS Sans Serif", "Times New Roman", "Verdana"};
         for (int i = 0; i < names.size(); ++i)
             QCOMPARE(app::fontName(i), std::optional<QString>(names[i]));
@@ -105,8 +105,9 @@ private slots:
         QCOMPARE(f.Label51.foreColor(), ui::kBlack);
         QCOMPARE(f.Label51.font(), (ui::Font{"Arial", 9.75}));
         f.unload();
-        QCOMPARE(a.readData("data.dat"),
-                 QByteArray("1\r\n0\r\n0\r\n255\r\n255\r\n255\r\n0\r\n0\r\n0\r\n 0 \r\n32\r\nA\r\n"));
+        QCOMPARE(
+            a.readData("data.dat"),
+            QByteArray("1\r\n0\r\n0\r\n255\r\n255\r\n255\r\n0\r\n0\r\n0\r\n 0 \r\n32\r\nA\r\n"));
     }
 
     void appearanceSurvivesARestartAsStored() {
@@ -117,8 +118,9 @@ private slots:
         f.Combo3.pick(5);
         f.Text7.setText("4x");
         Form1& g = a.restart();
-        QCOMPARE(a.readData("data.dat"),
-                 QByteArray("1\r\n0\r\n0\r\n12.5\r\n255\r\n255\r\n0\r\n0\r\n\r\n 5 \r\n4x\r\nA\r\n"));
+        QCOMPARE(
+            a.readData("data.dat"),
+            QByteArray("1\r\n0\r\n0\r\n12.5\r\n255\r\n255\r\n0\r\n0\r\n\r\n 5 \r\n4x\r\nA\r\n"));
         QCOMPARE(texts(g), QStringList({"12.5", "255", "255", "0", "0", ""}));
         QCOMPARE(g.Label51.backColor(), (ui::Rgb{12, 255, 255}));
         QCOMPARE(g.Label51.font().name, QString("Times New Roman"));
@@ -174,16 +176,16 @@ private slots:
         QTest::addColumn<ui::Rgb>("back");
         QTest::addColumn<ui::Rgb>("fore");
         const ui::Rgb w = ui::kWhite, k = ui::kBlack;
-        QTest::newRow("half to even down") << 0 << "12.5" << QStringList{"12.5", "0", "0", "", "", ""}
-                                           << ui::Rgb{12, 0, 0} << k;
-        QTest::newRow("half to even up") << 1 << "13.5" << QStringList{"0", "13.5", "0", "", "", ""}
-                                         << ui::Rgb{0, 14, 0} << k;
-        QTest::newRow("just above 255") << 2 << "255.5" << QStringList{"0", "0", "255", "", "", ""}
-                                        << ui::Rgb{0, 0, 255} << k;
-        QTest::newRow("letters back") << 0 << "abc" << QStringList{"0", "0", "0", "", "", ""}
-                                      << ui::Rgb{0, 0, 0} << k;
-        QTest::newRow("negative back") << 1 << "-5" << QStringList{"0", "0", "0", "", "", ""}
-                                       << ui::Rgb{0, 0, 0} << k;
+        QTest::newRow("half to even down")
+            << 0 << "12.5" << QStringList{"12.5", "0", "0", "", "", ""} << ui::Rgb{12, 0, 0} << k;
+        QTest::newRow("half to even up")
+            << 1 << "13.5" << QStringList{"0", "13.5", "0", "", "", ""} << ui::Rgb{0, 14, 0} << k;
+        QTest::newRow("just above 255")
+            << 2 << "255.5" << QStringList{"0", "0", "255", "", "", ""} << ui::Rgb{0, 0, 255} << k;
+        QTest::newRow("letters back")
+            << 0 << "abc" << QStringList{"0", "0", "0", "", "", ""} << ui::Rgb{0, 0, 0} << k;
+        QTest::newRow("negative back")
+            << 1 << "-5" << QStringList{"0", "0", "0", "", "", ""} << ui::Rgb{0, 0, 0} << k;
         QTest::newRow("exponent font") << 3 << "1e3" << QStringList{"", "", "", "255", "255", "255"}
                                        << w << ui::Rgb{255, 255, 255};
         QTest::newRow("above font") << 5 << "300" << QStringList{"", "", "", "255", "255", "255"}
@@ -235,7 +237,8 @@ private slots:
         for (int i = 0; i < 3; ++i)
             typist::pressKey(c, ui::key::Up);
         QCOMPARE(f.Label51.font().name, QString("Arial Black"));
-        for (const int k : {int(ui::key::Delete), int(ui::key::Backspace), int('X'), int(ui::key::Left)})
+        for (const int k :
+             {int(ui::key::Delete), int(ui::key::Backspace), int('X'), int(ui::key::Left)})
             QCOMPARE(c.keyDown(k), 0);
         QCOMPARE(c.keyDown(ui::key::Down), int(ui::key::Down));
         for (const int ch : {int('x'), int(ui::key::Backspace), int(' ')})

@@ -70,8 +70,7 @@ int main(int argc, char** argv) {
 
     const QString caption = QStringLiteral(" Time: 22:00:00  Activity number 200 in 00:35:00 ");
     report("the line's width in the real font alone", [&](int i) {
-        sink =
-            sink + binding::textSize(caption.left(caption.size() - i % 2), ui::Font{}).width();
+        sink = sink + binding::textSize(caption.left(caption.size() - i % 2), ui::Font{}).width();
     });
 
     for (const bool real : {false, true}) {

@@ -1,5 +1,5 @@
-#include "notes/note_names.h"
 #include "notes/note_marks.h"
+#include "notes/note_names.h"
 
 #include <QTest>
 

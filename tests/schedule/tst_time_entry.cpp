@@ -1,6 +1,6 @@
 #include "app_fixture.h"
-#include "typist.h"
 #include "schedule/time_entry.h"
+#include "typist.h"
 
 #include <QTest>
 

@@ -44,4 +44,6 @@ QByteArray AppFixture::readData(const QString& name) const {
     return bytes;
 }
 
-bool AppFixture::dataExists(const QString& name) const { return QFile::exists(dataPath(name)); }
+bool AppFixture::dataExists(const QString& name) const {
+    return QFile::exists(dataPath(name));
+}

@@ -1,5 +1,5 @@
-#include "views/views.h"
 #include "app_fixture.h"
+#include "views/views.h"
 
 #include <QTest>
 
@@ -18,9 +18,9 @@ struct Layout {
 
 // Calendar, schedule and reminder shown -> the window height and the Tops of the lower panels.
 const std::map<std::tuple<bool, bool, bool>, Layout> kLayouts = {
-    {{true, false, false}, {3675, 0, 0}},    {{false, true, false}, {4755, 120, 0}},
-    {{false, false, true}, {2835, 0, 120}},  {{true, true, false}, {7650, 3000, 0}},
-    {{true, false, true}, {5730, 0, 3000}},  {{false, true, true}, {6810, 120, 4080}},
+    {{true, false, false}, {3675, 0, 0}},     {{false, true, false}, {4755, 120, 0}},
+    {{false, false, true}, {2835, 0, 120}},   {{true, true, false}, {7650, 3000, 0}},
+    {{true, false, true}, {5730, 0, 3000}},   {{false, true, true}, {6810, 120, 4080}},
     {{true, true, true}, {9705, 3000, 6960}}, {{false, false, false}, {660, 0, 0}},
 };
 
@@ -30,7 +30,8 @@ QString layoutFault(const Form1& f, bool cal, bool sch, bool rem) {
     QStringList faults;
     const auto expect = [&faults](const char* what, int got, int wanted) {
         if (got != wanted)
-            faults << QStringLiteral("%1 %2 (want %3)").arg(QLatin1String(what)).arg(got).arg(wanted);
+            faults
+                << QStringLiteral("%1 %2 (want %3)").arg(QLatin1String(what)).arg(got).arg(wanted);
     };
     expect("height", f.height(), want.height);
     expect("calendar checked", f.calendar.checked(), cal);
@@ -105,8 +106,10 @@ private slots:
         QTest::addColumn<bool>("cal");
         QTest::addColumn<bool>("sch");
         QTest::addColumn<bool>("rem");
-        QTest::newRow("calendar and reminder") << QByteArray("1\r\n0\r\n1\r\n") << true << false << true;
-        QTest::newRow("schedule and reminder") << QByteArray("0\r\n1\r\n1\r\n") << false << true << true;
+        QTest::newRow("calendar and reminder")
+            << QByteArray("1\r\n0\r\n1\r\n") << true << false << true;
+        QTest::newRow("schedule and reminder")
+            << QByteArray("0\r\n1\r\n1\r\n") << false << true << true;
         QTest::newRow("all") << QByteArray("1\r\n1\r\n1\r\n") << true << true << true;
         QTest::newRow("none") << QByteArray("0\r\n0\r\n0\r\n") << false << false << false;
     }
