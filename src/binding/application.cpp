@@ -133,7 +133,7 @@ int run(int argc, char** argv) {
     // The data folder's names are read while the windows are built: a folder of many notes
     // then costs the start nothing it would notice. The worker only reads names.
     const QString data = services.dataFolder() + QLatin1Char('/');
-    std::future<QStringList> names = std::async(std::launch::async, io::fileNames, data);
+    std::future<QByteArray> names = std::async(std::launch::async, io::fileNamesRaw, data);
     const std::unique_ptr<app::Form1> root = program::build(services);
     app::Form1& form = *root;
     Binding binding(form, services);

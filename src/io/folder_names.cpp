@@ -11,8 +11,8 @@
 
 namespace io {
 
-QStringList fileNames(const QString& folder) {
-    QStringList names;
+QByteArray fileNamesRaw(const QString& folder) {
+    QByteArray names;
 #ifdef Q_OS_UNIX
     const QByteArray path = QFile::encodeName(folder);
     DIR* dir = ::opendir(path.constData());
@@ -26,17 +26,33 @@ QStringList fileNames(const QString& folder) {
             const QByteArray full = path + '/' + e->d_name;
             folderEntry = ::stat(full.constData(), &st) == 0 && S_ISDIR(st.st_mode);
         }
-        if (!folderEntry)
-            names.append(QString::fromUtf8(e->d_name));
+        if (!folderEntry) {
+            names += e->d_name;
+            names += '\0';
+        }
     }
     ::closedir(dir);
 #else
     QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System);
     while (it.hasNext()) {
         it.next();
-        names.append(it.fileName());
+        names += it.fileName().toUtf8();
+        names += '\0';
     }
 #endif
+    return names;
+}
+
+QStringList fileNames(const QString& folder) {
+    QStringList names;
+    const QByteArray raw = fileNamesRaw(folder);
+    for (qsizetype at = 0; at < raw.size();) {
+        qsizetype end = raw.indexOf('\0', at);
+        if (end < 0)
+            end = raw.size();
+        names.append(QString::fromUtf8(raw.constData() + at, end - at));
+        at = end + 1;
+    }
     return names;
 }
 

@@ -10,5 +10,8 @@ namespace io {
 // that cannot be read. Only the names are read: no sorting and no file information per entry,
 // so a folder of many thousand notes lists in a few milliseconds.
 QStringList fileNames(const QString& folder);
+// The same names in UTF-8, each followed by a NUL (which no name holds): the listing without a
+// string made per name, for a folder of many notes.
+QByteArray fileNamesRaw(const QString& folder);
 
 } // namespace io

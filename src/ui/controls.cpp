@@ -202,45 +202,43 @@ void FileList::setPath(const QString& p) {
     refresh();
 }
 
-void FileList::prime(const QString& folder, const QStringList& names) {
+void FileList::prime(const QString& folder, const QByteArray& rawNames) {
     primedFolder_ = QDir::cleanPath(folder);
-    primedNames_ = names;
+    primedNames_ = rawNames;
 }
 
 const QByteArray& FileList::joinedNames() const {
-    if (!joinedValid_) {
-        qsizetype length = 0;
-        for (const QString& n : names_)
-            length += n.size() + 1;
-        QString text;
-        text.reserve(length);
-        for (const QString& n : names_) {
-            text += n;
-            text += QLatin1Char(';');
-        }
-        joined_ = text.toUtf8();
-        joinedValid_ = true;
-    }
     return joined_;
 }
 
 void FileList::refresh() {
-    names_.clear();
+    joined_.clear();
+    starts_.clear();
     listIndex_ = -1;
-    joinedValid_ = false;
     ++generation_;
     const bool noExtension = pattern_ == QStringLiteral("*.");
-    QStringList all;
+    QByteArray raw;
     if (!primedFolder_.isNull() && QDir::cleanPath(path_) == primedFolder_) {
-        all = std::move(primedNames_);
+        raw = std::move(primedNames_);
+        primedNames_ = QByteArray();
         primedFolder_ = QString();
     } else {
-        all = io::fileNames(path_);
+        raw = io::fileNamesRaw(path_);
     }
-    names_.reserve(all.size());
-    for (const QString& n : all)
-        if (noExtension ? !n.contains(QLatin1Char('.')) : QDir::match(pattern_, n))
-            names_.append(n);
+    joined_.reserve(raw.size());
+    for (qsizetype at = 0; at < raw.size();) {
+        qsizetype end = raw.indexOf('\0', at);
+        if (end < 0)
+            end = raw.size();
+        const QByteArrayView name(raw.constData() + at, end - at);
+        at = end + 1;
+        if (noExtension ? name.contains('.')
+                        : !QDir::match(pattern_, QString::fromUtf8(name.data(), name.size())))
+            continue;
+        starts_.push_back(std::uint32_t(joined_.size()));
+        joined_ += name;
+        joined_ += ';';
+    }
 }
 
 void FileList::setListIndex(int i) {
@@ -250,7 +248,12 @@ void FileList::setListIndex(int i) {
 }
 
 QString FileList::fileName() const {
-    return listIndex_ >= 0 ? names_[listIndex_] : QString();
+    if (listIndex_ < 0)
+        return {};
+    const std::uint32_t start = starts_[std::size_t(listIndex_)];
+    const std::size_t next = std::size_t(listIndex_) + 1;
+    const std::uint32_t end = next < starts_.size() ? starts_[next] : std::uint32_t(joined_.size());
+    return QString::fromUtf8(joined_.constData() + start, end - start - 1);
 }
 
 } // namespace ui

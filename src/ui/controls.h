@@ -4,6 +4,9 @@
 
 #include <QStringList>
 
+#include <cstdint>
+#include <vector>
+
 namespace ui {
 
 class TextMeasurer;
@@ -222,7 +225,7 @@ public:
     const QString& pattern() const { return pattern_; }
     void setPattern(const QString& p) { pattern_ = p; }
     void refresh();
-    int listCount() const { return int(names_.size()); }
+    int listCount() const { return int(starts_.size()); }
     int listIndex() const { return listIndex_; }
     // Throws InvalidValue outside -1 to the last name.
     void setListIndex(int i);
@@ -232,20 +235,22 @@ public:
     // Counts the reads of the list, so what is derived from it knows when to derive it anew.
     int generation() const { return generation_; }
 
-    // The names of a folder read ahead of time (while the windows are built): the next read of
-    // that folder takes them instead of reading it again. Only the first read does.
-    void prime(const QString& folder, const QStringList& names);
+    // The names of a folder read ahead of time (while the windows are built), as
+    // io::fileNamesRaw gives them: the next read of that folder takes them instead of reading it
+    // again. Only the first read does.
+    void prime(const QString& folder, const QByteArray& rawNames);
 
 private:
     QString path_;
     QString pattern_ = QStringLiteral("*.*");
-    QStringList names_;
+    // The listed names joined, each followed by ";", and where each begins: the list is kept
+    // as one text, so a folder of many notes costs no string per name.
+    QByteArray joined_;
+    std::vector<std::uint32_t> starts_;
     int listIndex_ = -1;
-    mutable QByteArray joined_;
-    mutable bool joinedValid_ = false;
     int generation_ = 0;
     QString primedFolder_;
-    QStringList primedNames_;
+    QByteArray primedNames_;
 };
 
 } // namespace ui

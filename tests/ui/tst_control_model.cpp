@@ -5,6 +5,8 @@
 #include "ui/controls.h"
 #include "ui/window.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 using app::Form1;
@@ -125,6 +127,38 @@ private slots:
         label.setBackColor(ui::Rgb{1, 2, 3});
         label.setBackColor(ui::Rgb{1, 2, 3});
         QCOMPARE(r.seen, QStringList({"Label1", "Label1"}));
+    }
+
+    // The file list holds the names without a dot, a name with ";" or a non-ASCII letter as it
+    // is; names read ahead of time serve the first read of their folder only.
+    void theFileListHoldsTheNamesOfItsFolder() {
+        FakeServices s;
+        ui::Window w(QStringLiteral("W"), s);
+        ui::FileList list(&w, &w, QStringLiteral("File1"));
+        QTemporaryDir dir;
+        for (const QString& name : {QStringLiteral("26-12-5"), QStringLiteral("a;b"),
+                                    QStringLiteral("caf\u00e9"), QStringLiteral("x.txt")}) {
+            QFile file(dir.filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        list.setPattern(QStringLiteral("*."));
+        const auto names = [&list] {
+            QStringList all;
+            for (int i = 0; i < list.listCount(); ++i) {
+                list.setListIndex(i);
+                all << list.fileName();
+            }
+            all.sort();
+            return all;
+        };
+        list.setPath(dir.path());
+        QCOMPARE(names(), QStringList({"26-12-5", "a;b", "caf\u00e9"}));
+        QCOMPARE(list.joinedNames().count(';'), 4);
+        list.prime(dir.path() + QLatin1Char('/'), QByteArray("ahead\0of.time\0", 14));
+        list.setPath(dir.path());
+        QCOMPARE(names(), QStringList({"ahead"}));
+        list.refresh();
+        QCOMPARE(names(), QStringList({"26-12-5", "a;b", "caf\u00e9"}));
     }
 
     void theCompactWindowLoadsOnFirstTouchAndUnloadsToItsInitialState() {
