@@ -11,6 +11,9 @@
 #include "program/program.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QFont>
 #include <QSessionManager>
 #include <QWidget>
@@ -118,6 +121,18 @@ int run(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Dayloom"));
     if (const auto status = handleCommandLine(argc, argv))
         return *status;
+    // The data folder's names are read while the toolkit starts and the windows are built: a
+    // folder of many notes then costs the start little. The worker only reads names; where the
+    // folder is guessed wrong here, it is read again once the services know it.
+    QString listed;
+    std::future<QByteArray> names;
+#ifdef Q_OS_LINUX
+    listed = chooseDataFolder(
+                 QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/exe"))).absolutePath())
+                 .folder +
+             QLatin1Char('/');
+    names = std::async(std::launch::async, io::fileNamesRaw, listed);
+#endif
     const std::unique_ptr<QApplication> app = makeApplication(argc, argv);
 
     QtServices services;
@@ -130,10 +145,11 @@ int run(int argc, char** argv) {
         services.messageBox(services.dataFolderProblem(), QStringLiteral("Error"),
                             ui::MessageButtons::Ok);
 
-    // The data folder's names are read while the windows are built: a folder of many notes
-    // then costs the start nothing it would notice. The worker only reads names.
     const QString data = services.dataFolder() + QLatin1Char('/');
-    std::future<QByteArray> names = std::async(std::launch::async, io::fileNamesRaw, data);
+    if (!names.valid() || QDir::cleanPath(listed) != QDir::cleanPath(data)) {
+        listed = data;
+        names = std::async(std::launch::async, io::fileNamesRaw, listed);
+    }
     const std::unique_ptr<app::Form1> root = program::build(services);
     app::Form1& form = *root;
     Binding binding(form, services);
@@ -142,7 +158,7 @@ int run(int argc, char** argv) {
     instance.onShowRequest = [&form, &services] { showMainWindow(form, services); };
     endWithTheDesktop(*app, form);
 
-    form.File1.prime(data, names.get());
+    form.File1.prime(listed, names.get());
     // The window shows once, when its Load event has applied the settings; a message the event
     // shows meanwhile stands over the window as it is then.
     binding.hold();
