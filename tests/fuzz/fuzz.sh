@@ -38,7 +38,10 @@ run() {
   mkdir -p "$dir/corpus/$t" "$dir/crashes/$t"
   local start=$SECONDS
   set +e
-  "$dir/tests/fuzz/fuzz_$t" -runs="$runs" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+  # No allocation stacks: the settings target's nested events give ever new ones, whose store
+  # grows past the memory limit within a few million runs. A crash input replayed alone shows
+  # them again.
+  ASAN_OPTIONS=${ASAN_OPTIONS:-malloc_context_size=0} "$dir/tests/fuzz/fuzz_$t" -runs="$runs" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
     -print_final_stats=1 -artifact_prefix="$dir/crashes/$t/" \
     "$dir/corpus/$t" "tests/fuzz/corpus/$t" >"$dir/fuzz_$t.log" 2>&1
   local status=$?
