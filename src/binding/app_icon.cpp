@@ -36,12 +36,13 @@ private:
 
 } // namespace
 
-void setApplicationIcon(QApplication& app) {
+void setApplicationIcon(QApplication& app, bool fromTheme) {
     QIcon own;
     for (const int n : {16, 32, 64})
         own.addFile(QStringLiteral(":/icons/dayloom-%1.png").arg(n), QSize(n, n));
     QApplication::setWindowIcon(own);
-    new ThemeIconAfterFirstPaint(app, own);
+    if (fromTheme)
+        new ThemeIconAfterFirstPaint(app, own);
 }
 
 } // namespace binding

@@ -89,7 +89,9 @@ std::unique_ptr<QApplication> makeApplication(int& argc, char** argv) {
         qunsetenv("QT_QPA_PLATFORM");
     reportFirstPaint();
     QGuiApplication::setDesktopFileName(QStringLiteral(DAYLOOM_APP_ID));
-    setApplicationIcon(*app);
+    // Only an installed copy has its icon in the theme; looking it up costs a loose copy about
+    // a MiB of image plugins for the same picture.
+    setApplicationIcon(*app, isInstalledCopy(QCoreApplication::applicationDirPath()));
     QApplication::setQuitOnLastWindowClosed(false);
     // The panels are laid out for a compact dialog font of about eleven pixels.
     QFont font(QStringLiteral("Liberation Sans"));

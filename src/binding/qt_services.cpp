@@ -50,13 +50,13 @@ QString perUserFolder() {
            QStringLiteral("/data");
 }
 
+} // namespace
+
 // The installation puts the desktop entry at DAYLOOM_INSTALLED_ENTRY, a path relative to the
 // executable's folder; nothing else puts it there.
 bool isInstalledCopy(const QString& applicationFolder) {
     return QFileInfo(applicationFolder + QStringLiteral("/" DAYLOOM_INSTALLED_ENTRY)).isFile();
 }
-
-} // namespace
 
 QSize textSize(const QString& text, const ui::Font& font) {
     const QFontMetrics metrics(toQFont(font));

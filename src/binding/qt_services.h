@@ -15,6 +15,9 @@ namespace binding {
 // beside the executable when that can be created and written, else the per-user folder; then
 // the problem says so when a "data" beside the executable is there but cannot be written.
 // Nothing is created or written: the choice is judged from what exists.
+// Whether the copy whose executable lies in applicationFolder is an installed one.
+bool isInstalledCopy(const QString& applicationFolder);
+
 struct DataFolderChoice {
     QString folder;
     QString problem;
