@@ -3,15 +3,8 @@
 # clang-format with apt-get when it is missing and this runs as root.
 set -eu
 cd "$(dirname "$0")/.."
-if ! command -v clang-format >/dev/null; then
-  if [ "$(id -u)" = 0 ]; then
-    DEBIAN_FRONTEND=noninteractive apt-get update -q >/dev/null
-    DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends clang-format >/dev/null
-  else
-    echo "Please install clang-format first: sudo apt-get install clang-format" >&2
-    exit 2
-  fi
-fi
+. scripts/install_packages.sh
+command -v clang-format >/dev/null || install_packages clang-format
 bad=0
 while IFS= read -r f; do
   if ! clang-format --dry-run -Werror "$f" >/dev/null 2>&1; then

@@ -2,6 +2,7 @@
 # Installs what the build needs when it is missing: Debian packages through apt-get as root,
 # otherwise it names the packages to install and stops.
 set -eu
+. "$(dirname "$0")/install_packages.sh"
 need=()
 command -v cmake >/dev/null || need+=(cmake)
 command -v g++ >/dev/null || need+=(g++)
@@ -17,13 +18,4 @@ if [ "${1:-}" = test ]; then
   command -v openbox >/dev/null || need+=(openbox)
   command -v xprop >/dev/null || need+=(x11-utils)
 fi
-if ((${#need[@]})); then
-  if [ "$(id -u)" = 0 ]; then
-    export DEBIAN_FRONTEND=noninteractive
-    apt-get update -q >/dev/null
-    apt-get install -y -q --no-install-recommends "${need[@]}" >/dev/null
-  else
-    echo "Please install these Debian packages first: sudo apt-get install ${need[*]}" >&2
-    exit 2
-  fi
-fi
+install_packages ${need[@]+"${need[@]}"}

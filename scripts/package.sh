@@ -5,15 +5,9 @@
 set -eu
 cd "$(dirname "$0")/.."
 scripts/deps.sh
+. scripts/install_packages.sh
 if ! command -v dpkg-shlibdeps >/dev/null || ! command -v dpkg-buildflags >/dev/null; then
-  if [ "$(id -u)" = 0 ]; then
-    export DEBIAN_FRONTEND=noninteractive
-    apt-get update -q >/dev/null
-    apt-get install -y -q --no-install-recommends dpkg-dev >/dev/null
-  else
-    echo "Please install this Debian package first: sudo apt-get install dpkg-dev" >&2
-    exit 2
-  fi
+  install_packages dpkg-dev
 fi
 dir=${DAYLOOM_BUILD_DIR:-build-release}
 export DEB_BUILD_MAINT_OPTIONS=hardening=+all

@@ -85,13 +85,8 @@ for exe in "$dayloom_exe" "$bare_exe"; do
   [ -x "$exe" ] || { echo "missing $exe" >&2; exit 1; }
 done
 if ! command -v Xvfb >/dev/null; then
-  if [ "$(id -u)" = 0 ]; then
-    DEBIAN_FRONTEND=noninteractive apt-get update -q >/dev/null
-    DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends xvfb >/dev/null
-  else
-    echo "Please install Xvfb first: sudo apt-get install xvfb" >&2
-    exit 2
-  fi
+  . "$root/scripts/install_packages.sh"
+  install_packages xvfb
 fi
 
 [ -n "$out" ] || out=$root/build-bench/startup

@@ -18,14 +18,8 @@ probe=$(mktemp -d)
 trap 'rm -rf "$probe"' EXIT
 printf 'extern "C" int LLVMFuzzerTestOneInput(const char*, unsigned long) { return 0; }\n' >"$probe/p.cpp"
 if ! clang++ -fsanitize=fuzzer "$probe/p.cpp" -o "$probe/p" >/dev/null 2>&1; then
-  if [ "$(id -u)" = 0 ]; then
-    export DEBIAN_FRONTEND=noninteractive
-    apt-get update -q >/dev/null
-    apt-get install -y -q --no-install-recommends clang libclang-rt-dev >/dev/null
-  else
-    echo "Please install these Debian packages first: sudo apt-get install clang libclang-rt-dev" >&2
-    exit 2
-  fi
+  . scripts/install_packages.sh
+  install_packages clang libclang-rt-dev
 fi
 
 CXX=clang++ cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDAYLOOM_FUZZ=ON \

@@ -25,16 +25,8 @@ need=()
 command -v desktop-file-validate >/dev/null || need+=(desktop-file-utils)
 command -v appstreamcli >/dev/null || need+=(appstream)
 command -v lintian >/dev/null || need+=(lintian)
-if ((${#need[@]})); then
-  if [ "$(id -u)" = 0 ]; then
-    export DEBIAN_FRONTEND=noninteractive
-    apt-get update -q >/dev/null
-    apt-get install -y -q --no-install-recommends "${need[@]}" >/dev/null || abort "cannot install ${need[*]}"
-  else
-    echo "Please install these Debian packages first: sudo apt-get install ${need[*]}" >&2
-    exit 2
-  fi
-fi
+. "$root/scripts/install_packages.sh"
+install_packages ${need[@]+"${need[@]}"} || abort "cannot install ${need[*]}"
 
 build=${DAYLOOM_INSTALL_BUILD_DIR:-build-install}
 DAYLOOM_BUILD_DIR=$build scripts/package.sh >"$work/package.log" 2>&1 || abort "scripts/package.sh failed"
