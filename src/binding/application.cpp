@@ -133,7 +133,7 @@ int run(int argc, char** argv) {
                  QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/exe"))).absolutePath())
                  .folder +
              QLatin1Char('/');
-    names = std::async(std::launch::async, io::fileNamesRaw, listed);
+    names = std::async(std::launch::async, io::fileNames, listed);
 #endif
     const std::unique_ptr<QApplication> app = makeApplication(argc, argv);
 
@@ -150,7 +150,7 @@ int run(int argc, char** argv) {
     const QString data = services.dataFolder() + QLatin1Char('/');
     if (!names.valid() || QDir::cleanPath(listed) != QDir::cleanPath(data)) {
         listed = data;
-        names = std::async(std::launch::async, io::fileNamesRaw, listed);
+        names = std::async(std::launch::async, io::fileNames, listed);
     }
     const std::unique_ptr<app::Form1> root = program::build(services);
     app::Form1& form = *root;

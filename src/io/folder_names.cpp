@@ -11,7 +11,7 @@
 
 namespace io {
 
-QByteArray fileNamesRaw(const QString& folder) {
+QByteArray fileNames(const QString& folder) {
     QByteArray names;
 #ifdef Q_OS_UNIX
     const QByteArray path = QFile::encodeName(folder);
@@ -40,19 +40,6 @@ QByteArray fileNamesRaw(const QString& folder) {
         names += '\0';
     }
 #endif
-    return names;
-}
-
-QStringList fileNames(const QString& folder) {
-    QStringList names;
-    const QByteArray raw = fileNamesRaw(folder);
-    for (qsizetype at = 0; at < raw.size();) {
-        qsizetype end = raw.indexOf('\0', at);
-        if (end < 0)
-            end = raw.size();
-        names.append(QString::fromUtf8(raw.constData() + at, end - at));
-        at = end + 1;
-    }
     return names;
 }
 

@@ -223,7 +223,7 @@ void FileList::refresh() {
         primedNames_ = QByteArray();
         primedFolder_ = QString();
     } else {
-        raw = io::fileNamesRaw(path_);
+        raw = io::fileNames(path_);
     }
     joined_.reserve(raw.size());
     for (qsizetype at = 0; at < raw.size();) {

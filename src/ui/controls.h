@@ -236,7 +236,7 @@ public:
     int generation() const { return generation_; }
 
     // The names of a folder read ahead of time (while the windows are built), as
-    // io::fileNamesRaw gives them: the next read of that folder takes them instead of reading it
+    // io::fileNames gives them: the next read of that folder takes them instead of reading it
     // again. Only the first read does.
     void prime(const QString& folder, const QByteArray& rawNames);
 

@@ -137,7 +137,8 @@ private slots:
         QFile::link(d + QStringLiteral("26-12-22"), d + QStringLiteral("to-note"));
         QFile::link(d + QStringLiteral("26-12-23"), d + QStringLiteral("to-folder"));
         QFile::link(d + QStringLiteral("gone"), d + QStringLiteral("broken"));
-        QStringList names = io::fileNames(dir.path());
+        QStringList names =
+            QString::fromUtf8(io::fileNames(dir.path())).split(QChar(0), Qt::SkipEmptyParts);
         names.sort();
         QCOMPARE(names, QStringList({".hidden", "26-12-22", "broken", "to-note"}));
         QVERIFY(io::fileNames(d + QStringLiteral("missing")).isEmpty());
