@@ -122,26 +122,16 @@ QString LineReader::readLine() {
 }
 
 QStringList LineReader::readRemaining() {
-    QStringList lines = splitLines(text_.mid(pos_));
-    pos_ = text_.size();
+    QStringList lines;
+    while (!atEnd())
+        lines.append(readLine());
     return lines;
 }
 
 QStringList splitLines(const QString& text) {
-    QStringList lines;
-    qsizetype pos = 0;
-    while (pos < text.size()) {
-        const qsizetype cr = text.indexOf(QLatin1Char('\r'), pos);
-        if (cr < 0) {
-            lines.append(text.mid(pos));
-            break;
-        }
-        lines.append(text.mid(pos, cr - pos));
-        pos = cr + 1;
-        if (pos < text.size() && text.at(pos) == QLatin1Char('\n'))
-            ++pos;
-    }
-    return lines;
+    LineReader reader;
+    reader.text_ = text;
+    return reader.readRemaining();
 }
 
 void writeFile(const QString& path, const QString& text) {

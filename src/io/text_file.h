@@ -34,6 +34,7 @@ public:
 
 private:
     LineReader() = default;
+    friend QStringList splitLines(const QString& text);
 
     QString text_;
     qsizetype pos_ = 0;
