@@ -11,8 +11,10 @@ set(DAYLOOM_ICON_SIZES 16 22 24 32 48 64 128 256)
 # installation puts it relative to the executable (../share/applications/... by default).
 file(RELATIVE_PATH DAYLOOM_INSTALLED_ENTRY ${CMAKE_INSTALL_FULL_BINDIR}
   ${CMAKE_INSTALL_FULL_DATADIR}/applications/${DAYLOOM_APP_ID}.desktop)
-target_compile_definitions(dayloom_qt PRIVATE DAYLOOM_VERSION="${PROJECT_VERSION}"
-  DAYLOOM_APP_ID="${DAYLOOM_APP_ID}" DAYLOOM_INSTALLED_ENTRY="${DAYLOOM_INSTALLED_ENTRY}")
+foreach(target dayloom_platform dayloom_qt)
+  target_compile_definitions(${target} PRIVATE DAYLOOM_VERSION="${PROJECT_VERSION}"
+    DAYLOOM_APP_ID="${DAYLOOM_APP_ID}" DAYLOOM_INSTALLED_ENTRY="${DAYLOOM_INSTALLED_ENTRY}")
+endforeach()
 
 # The small window icons are compiled into the executable, so the first window has its icon
 # before any icon theme is looked up.

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Checks that includes between the source folders go downward only: io, then the control
 # model, then the windows, then the program's parts (which never include each other), then the
-# composition root, then the Qt binding. Prints every include that breaks this and fails.
+# composition root, then the desktop's services (platform), then the Qt binding's views and run
+# loop. A platform service never includes a view; a part never includes a platform service.
+# Prints every include that breaks this and fails.
 set -eu
 cd "$(dirname "$0")/../src"
 floor() {
@@ -11,8 +13,9 @@ floor() {
     app) echo 3 ;;
     views | appearance | calendar | notes | schedule | reminder | logon) echo 4 ;;
     program) echo 5 ;;
-    binding) echo 6 ;;
-    main.cpp) echo 7 ;;
+    platform) echo 6 ;;
+    binding) echo 7 ;;
+    main.cpp) echo 8 ;;
     *) echo 0 ;;
   esac
 }

@@ -1,13 +1,13 @@
 #include "binding/application.h"
 
 #include "app/form1.h"
-#include "binding/app_icon.h"
 #include "binding/binding.h"
-#include "binding/command_line.h"
-#include "binding/first_paint.h"
-#include "binding/qt_services.h"
-#include "binding/single_instance.h"
 #include "io/folder_names.h"
+#include "platform/app_icon.h"
+#include "platform/command_line.h"
+#include "platform/first_paint.h"
+#include "platform/qt_services.h"
+#include "platform/single_instance.h"
 #include "program/program.h"
 
 #include <QApplication>
@@ -62,7 +62,7 @@ void endOnSignals(QApplication& app, app::Form1& form) {
 
 // A later start asks for the main window: it comes back as after a click on the compact
 // window, which then closes, and is brought to the front.
-void showMainWindow(app::Form1& form, QtServices& services) {
+void showMainWindow(app::Form1& form, platform::QtServices& services) {
     if (form.isUnloaded())
         return;
     form.show();
@@ -79,7 +79,7 @@ void showMainWindow(app::Form1& form, QtServices& services) {
 // strip stand where it must; the choice is not handed on to a restarted instance, which makes
 // its own.
 std::unique_ptr<QApplication> makeApplication(int& argc, char** argv) {
-    const bool xwayland = wantsXWayland(
+    const bool xwayland = platform::wantsXWayland(
         qEnvironmentVariable("XDG_SESSION_TYPE"), qEnvironmentVariable("WAYLAND_DISPLAY"),
         qEnvironmentVariable("DISPLAY"), qEnvironmentVariable("QT_QPA_PLATFORM"));
     if (xwayland)
@@ -87,11 +87,12 @@ std::unique_ptr<QApplication> makeApplication(int& argc, char** argv) {
     auto app = std::make_unique<QApplication>(argc, argv);
     if (xwayland)
         qunsetenv("QT_QPA_PLATFORM");
-    reportFirstPaint();
+    platform::reportFirstPaint();
     QGuiApplication::setDesktopFileName(QStringLiteral(DAYLOOM_APP_ID));
     // Only an installed copy has its icon in the theme; looking it up costs a loose copy about
     // a MiB of image plugins for the same picture.
-    setApplicationIcon(*app, isInstalledCopy(QCoreApplication::applicationDirPath()));
+    platform::setApplicationIcon(*app,
+                                 platform::isInstalledCopy(QCoreApplication::applicationDirPath()));
     QApplication::setQuitOnLastWindowClosed(false);
     // The panels are laid out for a compact dialog font of about eleven pixels.
     QFont font(QStringLiteral("Liberation Sans"));
@@ -121,7 +122,7 @@ void endWithTheDesktop(QApplication& app, app::Form1& form) {
 
 int run(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Dayloom"));
-    if (const auto status = handleCommandLine(argc, argv))
+    if (const auto status = platform::handleCommandLine(argc, argv))
         return *status;
     // The data folder's names are read while the toolkit starts and the windows are built: a
     // folder of many notes then costs the start little. The worker only reads names; where the
@@ -129,7 +130,7 @@ int run(int argc, char** argv) {
     QString listed;
     std::future<QByteArray> names;
 #ifdef Q_OS_LINUX
-    listed = chooseDataFolder(
+    listed = platform::chooseDataFolder(
                  QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/exe"))).absolutePath())
                  .folder +
              QLatin1Char('/');
@@ -137,9 +138,9 @@ int run(int argc, char** argv) {
 #endif
     const std::unique_ptr<QApplication> app = makeApplication(argc, argv);
 
-    QtServices services;
+    platform::QtServices services;
     // One program per data folder: a second start shows the first one's window and ends.
-    SingleInstance instance(services.dataFolder());
+    platform::SingleInstance instance(services.dataFolder());
     if (!instance.claim())
         return 0;
     services.beforeStart = [&instance] { instance.release(); };

@@ -3,10 +3,7 @@
 #include "io/code_page.h"
 
 #include <QApplication>
-#include <QScreen>
 #include <QWidget>
-
-#include <cmath>
 
 namespace binding {
 namespace {
@@ -15,19 +12,6 @@ constexpr char16_t kCrSymbol = 0x240D;
 constexpr char16_t kLfSymbol = 0x240A;
 
 } // namespace
-
-double twipsPerPixel() {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    const double dpi = screen ? screen->logicalDotsPerInchX() : 96.0;
-    return 1440.0 / (dpi > 0 ? dpi : 96.0);
-}
-
-int toPixels(int twips) {
-    return int(std::lround(twips / twipsPerPixel()));
-}
-int toTwips(int pixels) {
-    return int(std::lround(pixels * twipsPerPixel()));
-}
 
 QColor toQColor(ui::Rgb c) {
     return QColor(c.r & 255, c.g & 255, c.b & 255);
@@ -39,16 +23,6 @@ void setColours(QWidget* w, ui::Rgb back, ui::Rgb fore) {
     p.setColor(QPalette::WindowText, toQColor(fore));
     w->setPalette(p);
     w->setAutoFillBackground(true);
-}
-
-QFont toQFont(const ui::Font& f) {
-    QFont font = QApplication::font();
-    if (!f.name.isEmpty()) {
-        font.setFamilies({f.name});
-    }
-    if (!f.name.isEmpty() || f.points != ui::Font{}.points)
-        font.setPointSizeF(f.points > 0 ? f.points : ui::Font{}.points);
-    return font;
 }
 
 QString toWidgetText(const QString& model) {

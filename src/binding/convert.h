@@ -1,9 +1,9 @@
 #pragma once
 
+#include "platform/units.h"
 #include "ui/control.h"
 
 #include <QColor>
-#include <QFont>
 #include <QString>
 
 class QWidget;
@@ -11,15 +11,14 @@ class QWidget;
 // Conversions between the model's units and texts and the widgets'.
 namespace binding {
 
-// Twips per logical pixel of the primary screen (15 at 96 DPI).
-double twipsPerPixel();
-int toPixels(int twips);
-int toTwips(int pixels);
+using platform::toPixels;
+using platform::toQFont;
+using platform::toTwips;
+using platform::twipsPerPixel;
 
 QColor toQColor(ui::Rgb c);
 // Paints a widget's background and text in the model's colours.
 void setColours(QWidget* w, ui::Rgb back, ui::Rgb fore);
-QFont toQFont(const ui::Font& f);
 
 // A model text holds CR LF line breaks, and may hold a lone CR or a lone LF as ordinary
 // characters. A widget shows CR LF as its line break and the lone ones as the visible symbols

@@ -3,7 +3,7 @@
 // the real text measuring and the real widgets (offscreen).
 #include "app_fixture.h"
 #include "binding/binding.h"
-#include "binding/qt_services.h"
+#include "platform/qt_services.h"
 #include "reminder/reminder_line.h"
 
 #include <QApplication>
@@ -70,13 +70,13 @@ int main(int argc, char** argv) {
 
     const QString caption = QStringLiteral(" Time: 22:00:00  Activity number 200 in 00:35:00 ");
     report("the line's width in the real font alone", [&](int i) {
-        sink = sink + binding::textSize(caption.left(caption.size() - i % 2), ui::Font{}).width();
+        sink = sink + platform::textSize(caption.left(caption.size() - i % 2), ui::Font{}).width();
     });
 
     for (const bool real : {false, true}) {
         AppFixture a(QDateTime(QDate(2026, 12, 22), at(0)));
         if (real)
-            a.services.measure = binding::textSize;
+            a.services.measure = platform::textSize;
         std::unique_ptr<binding::Binding> binding;
         if (real)
             binding = std::make_unique<binding::Binding>(a.f(), a.services);

@@ -1,8 +1,8 @@
 #include "app_fixture.h"
 #include "binding/binding.h"
 #include "binding/convert.h"
-#include "binding/qt_services.h"
-#include "binding/window_state.h"
+#include "platform/qt_services.h"
+#include "platform/window_state.h"
 
 #include <QAction>
 #include <QApplication>
@@ -27,11 +27,11 @@ struct Drawn {
     AppFixture app;
     Binding binding{app.f(), app.services};
     explicit Drawn(const QByteArray& settings = kDefaults) {
-        app.services.measure = binding::textSize;
+        app.services.measure = platform::textSize;
         const QSize px = QGuiApplication::primaryScreen()->geometry().size();
         app.services.screen = {binding::toTwips(px.width()), binding::toTwips(px.height())};
         app.services.onTopmost = [this](ui::Window& w) {
-            binding::keepAboveOthers(binding.windowWidget(w), w.inTaskbar());
+            platform::keepAboveOthers(binding.windowWidget(w), w.inTaskbar());
         };
         app.writeData("today.sch", kToday);
         app.writeData("data.dat", settings);

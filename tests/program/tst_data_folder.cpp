@@ -1,4 +1,4 @@
-#include "binding/qt_services.h"
+#include "platform/qt_services.h"
 
 #include <QDir>
 #include <QFile>
@@ -74,7 +74,7 @@ private slots:
         const QStringList before = everything(app.path());
         const QStringList inside = everything(data);
 
-        const binding::QtServices services(app.path());
+        const platform::QtServices services(app.path());
 
         const QString perUser =
             QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + "/data";
@@ -104,7 +104,7 @@ private slots:
         if (::mount("tmpfs", QFile::encodeName(bin).constData(), "tmpfs", MS_RDONLY, "size=64k") !=
             0)
             QSKIP("no right to mount a file system here");
-        const binding::QtServices services(bin);
+        const platform::QtServices services(bin);
         ::umount2(QFile::encodeName(bin).constData(), MNT_DETACH);
         QVERIFY(services.dataFolder() != bin + "/data");
         QCOMPARE(services.dataFolderProblem(), QString());

@@ -1,10 +1,10 @@
-#include "binding/single_instance.h"
+#include "platform/single_instance.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
-using binding::SingleInstance;
+using platform::SingleInstance;
 
 // The lock and the request between two starts on one data folder; two real processes are
 // tried by single_instance_test.sh.

@@ -1,4 +1,4 @@
-#include "binding/first_paint.h"
+#include "platform/first_paint.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <ctime>
 
-namespace binding {
+namespace platform {
 namespace {
 
 // A window's first paint happens inside the handling of its first Expose event that finds it
@@ -46,4 +46,4 @@ void reportFirstPaint() {
     app->installEventFilter(new FirstPaintFilter(app));
 }
 
-} // namespace binding
+} // namespace platform

@@ -8,7 +8,7 @@
 class QLocalServer;
 class QLockFile;
 
-namespace binding {
+namespace platform {
 
 // One running program per data folder. The first start holds a lock file in the folder and
 // listens on a local socket named after the folder; a later start finds the lock held, asks the
@@ -43,4 +43,4 @@ private:
     std::unique_ptr<QLocalServer> server_;
 };
 
-} // namespace binding
+} // namespace platform

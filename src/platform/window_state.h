@@ -2,11 +2,11 @@
 
 class QWidget;
 
-namespace binding {
+namespace platform {
 
 // Keeps a top-level window above all other windows. Under an X11 window manager it also asks,
 // before the window is first shown, for the states above-others and (when the window keeps
 // out of the task bar) skip-taskbar. Neither moves, sizes nor shows the window.
 void keepAboveOthers(QWidget* window, bool inTaskbar);
 
-} // namespace binding
+} // namespace platform

@@ -1,4 +1,4 @@
-#include "binding/single_instance.h"
+#include "platform/single_instance.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -11,7 +11,7 @@
 
 #include <cstdio>
 
-namespace binding {
+namespace platform {
 namespace {
 
 const QByteArray kShow = QByteArrayLiteral("show\n");
@@ -123,4 +123,4 @@ void SingleInstance::release() {
     lock_.reset();
 }
 
-} // namespace binding
+} // namespace platform

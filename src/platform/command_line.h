@@ -2,7 +2,7 @@
 
 #include <optional>
 
-namespace binding {
+namespace platform {
 
 // The command line, read before the toolkit starts, so that it works without a desktop. The
 // program takes no arguments of its own: --help prints the usage and the data folder this copy
@@ -12,4 +12,4 @@ namespace binding {
 // the status to end with, or nothing when the program is to start. No file is created or written.
 std::optional<int> handleCommandLine(int argc, char** argv);
 
-} // namespace binding
+} // namespace platform

@@ -1,6 +1,6 @@
-#include "binding/command_line.h"
+#include "platform/command_line.h"
 
-#include "binding/qt_services.h"
+#include "platform/qt_services.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
@@ -9,7 +9,7 @@
 
 #include <cstdio>
 
-namespace binding {
+namespace platform {
 namespace {
 
 // The options every Qt program with widgets reads for itself, with or without a value; they are
@@ -84,4 +84,4 @@ std::optional<int> handleCommandLine(int argc, char** argv) {
     return std::nullopt;
 }
 
-} // namespace binding
+} // namespace platform

@@ -1,4 +1,4 @@
-#include "binding/window_state.h"
+#include "platform/window_state.h"
 
 #include <QEvent>
 #include <QGuiApplication>
@@ -18,7 +18,7 @@
 #include <vector>
 #endif
 
-namespace binding {
+namespace platform {
 namespace {
 
 #ifdef DAYLOOM_HAVE_XCB
@@ -109,4 +109,4 @@ void keepAboveOthers(QWidget* window, bool inTaskbar) {
 #endif
 }
 
-} // namespace binding
+} // namespace platform

@@ -1,6 +1,6 @@
 #pragma once
 
-namespace binding {
+namespace platform {
 
 // When DAYLOOM_FIRST_PAINT is set, writes one line "first-paint <ns>" to standard error as soon
 // as the first window has been painted and handed to the display: CLOCK_REALTIME nanoseconds,
@@ -8,4 +8,4 @@ namespace binding {
 // Does nothing otherwise. Call it once, after the application object is made.
 void reportFirstPaint();
 
-} // namespace binding
+} // namespace platform

@@ -1,4 +1,4 @@
-#include "binding/app_icon.h"
+#include "platform/app_icon.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -7,7 +7,7 @@
 
 #include <utility>
 
-namespace binding {
+namespace platform {
 namespace {
 
 // Watches the whole program for its first paint, then swaps in the theme's icon and goes.
@@ -45,4 +45,4 @@ void setApplicationIcon(QApplication& app, bool fromTheme) {
         new ThemeIconAfterFirstPaint(app, own);
 }
 
-} // namespace binding
+} // namespace platform

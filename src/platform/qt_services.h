@@ -6,7 +6,7 @@
 
 class QWidget;
 
-namespace binding {
+namespace platform {
 
 // The data folder of the copy whose executable lies in applicationFolder. An installed copy (the
 // program's desktop entry lies where the installation puts it, relative to the executable) keeps
@@ -79,4 +79,4 @@ private:
     QString dataFolderProblem_;
 };
 
-} // namespace binding
+} // namespace platform

@@ -1,9 +1,9 @@
-#include "binding/qt_services.h"
+#include "platform/qt_services.h"
 
 #include <QTest>
 
-using binding::autostartFolder;
-using binding::wantsXWayland;
+using platform::autostartFolder;
+using platform::wantsXWayland;
 
 class DesktopServicesTest : public QObject {
     Q_OBJECT

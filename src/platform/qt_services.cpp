@@ -1,7 +1,7 @@
-#include "binding/qt_services.h"
+#include "platform/qt_services.h"
 
-#include "binding/convert.h"
-#include "binding/window_state.h"
+#include "platform/units.h"
+#include "platform/window_state.h"
 #include "ui/window.h"
 
 #include <QApplication>
@@ -30,7 +30,7 @@
 #include <unistd.h>
 #endif
 
-namespace binding {
+namespace platform {
 namespace {
 
 // Whether files can be made in a folder, asked without making one where the system can say.
@@ -184,4 +184,4 @@ QSize QtServices::measureText(const QString& text, const ui::Font& font) const {
     return textSize(text, font);
 }
 
-} // namespace binding
+} // namespace platform
