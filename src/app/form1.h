@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/form2.h"
+#include "app/preferences.h"
 #include "ui/controls.h"
 #include "ui/services.h"
 #include "ui/window.h"
@@ -41,6 +42,9 @@ public:
     ui::Handler SelectToday;
     ui::Handler ResetCellBackgrounds;
     ui::Handler MarkNoteDays;
+
+    // Options and places kept in the preferences file, beside the settings file.
+    Preferences preferences;
 
     // State besides the controls.
     QString MonthStartDate;

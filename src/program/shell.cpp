@@ -9,6 +9,7 @@
 #include "io/file_error.h"
 #include "io/text_file.h"
 #include "notes/notes.h"
+#include "program/preferences_file.h"
 #include "program/settings.h"
 #include "schedule/todays_schedule.h"
 
@@ -82,6 +83,7 @@ void fatalReadPath(Form1& f, const io::FileError& e) {
 void attachShell(Form1& f) {
     f.onLoad = [&f] { Form1_Load(f); };
     f.onUnload = [&f] { Form1_Unload(f); };
+    f.preferences.changed = [&f] { savePreferences(f); };
     f.exit.onClick = [&f] { f.unload(); };
     f.about.onClick = [&f] {
         f.services.messageBox(aboutText(), QStringLiteral("Dayloom"), ui::MessageButtons::Ok);
@@ -133,6 +135,7 @@ void Form1_Load(Form1& f) {
     const QString data = f.services.dataFolder();
     if (!QFileInfo(data).isDir())
         io::makeFolder(data);
+    loadPreferences(f);
     ui::raise(f.Timer1.onTimer);
     f.setHeight(app::kMainWindowHeight);
     f.show();

@@ -1,0 +1,48 @@
+#include "program/preferences_file.h"
+
+#include "app/form1.h"
+#include "app/preferences.h"
+#include "io/file_error.h"
+#include "io/ini_text.h"
+#include "io/text_file.h"
+
+#include <QDir>
+
+#include <cstdio>
+
+namespace program {
+
+void loadPreferences(app::Form1& f) {
+    const QString path = f.dataFile(app::kPreferencesFileName);
+    io::IniReading reading;
+    try {
+        io::LineReader reader(path);
+        reading = io::parseIni(reader.readRemaining());
+    } catch (const io::FileError& e) {
+        reading.damaged =
+            e.number() != io::FileError::FileNotFound && e.number() != io::FileError::PathNotFound;
+    }
+    if (reading.damaged) {
+        io::keepAside(path);
+        reading.values.clear();
+    }
+    f.preferences.assign(std::move(reading.values));
+}
+
+bool savePreferences(app::Form1& f) {
+    const QString path = f.dataFile(app::kPreferencesFileName);
+    try {
+        QString text;
+        for (const QString& line : io::formatIni(f.preferences.values()))
+            text += line + io::kCrLf;
+        io::writeFile(path, text);
+        return true;
+    } catch (const io::FileError& e) {
+        std::fprintf(stderr, "Dayloom: %s The preferences could not be saved to %s.\n",
+                     qUtf8Printable(e.numberedLine()),
+                     qUtf8Printable(QDir::toNativeSeparators(path)));
+        return false;
+    }
+}
+
+} // namespace program

@@ -1,0 +1,110 @@
+#include "app_fixture.h"
+#include "io/ini_text.h"
+
+#include <QTest>
+
+namespace {
+
+// Twelve lines as the program writes them, none of them the default.
+const QByteArray kSettings = "1\r\n0\r\n0\r\n255\r\n0\r\n128\r\n0\r\n0\r\n0\r\n 0 \r\n48\r\nA\r\n";
+
+} // namespace
+
+class Preferences : public QObject {
+    Q_OBJECT
+private slots:
+    void theTextReadsAndWritesSectionsAndKeys_data() {
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<bool>("damaged");
+        QTest::addColumn<QStringList>("values");
+        QTest::addColumn<QStringList>("written");
+        QTest::newRow("sections and a key before them")
+            << QStringList{"top=1", "[b]", "y = 2 ", "x=", "[a]", "z=a=b"} << false
+            << QStringList{"a/z=a=b", "b/x=", "b/y=2", "top=1"}
+            << QStringList{"top=1", "", "[a]", "z=a=b", "", "[b]", "x=", "y=2"};
+        QTest::newRow("comments and blanks")
+            << QStringList{"; c", "# c", "", "  [s]  ", "k=v"} << false << QStringList{"s/k=v"}
+            << QStringList{"[s]", "k=v"};
+        QTest::newRow("empty") << QStringList{} << false << QStringList{} << QStringList{};
+        QTest::newRow("a line without =")
+            << QStringList{"[s]", "k"} << true << QStringList{} << QStringList{};
+        QTest::newRow("an unclosed section")
+            << QStringList{"[s", "k=v"} << true << QStringList{} << QStringList{};
+        QTest::newRow("a key without a name")
+            << QStringList{"=v"} << true << QStringList{} << QStringList{};
+    }
+    void theTextReadsAndWritesSectionsAndKeys() {
+        QFETCH(QStringList, lines);
+        QFETCH(bool, damaged);
+        QFETCH(QStringList, values);
+        QFETCH(QStringList, written);
+        const io::IniReading r = io::parseIni(lines);
+        QCOMPARE(r.damaged, damaged);
+        if (damaged)
+            return;
+        QStringList got;
+        for (auto it = r.values.cbegin(); it != r.values.cend(); ++it)
+            got << it.key() + '=' + it.value();
+        QCOMPARE(got, values);
+        QCOMPARE(io::formatIni(r.values), written);
+        QCOMPARE(io::parseIni(written).values, r.values);
+    }
+
+    void anOptionIsKeptBesideTheSettingsFileWhichStaysAsItWas() {
+        AppFixture a;
+        a.writeData("data.dat", kSettings);
+        a.writeData("dayloom.ini", "[later]\r\nunknown=kept\r\n");
+        Form1& f = a.start();
+        QCOMPARE(f.preferences.text("later/unknown"), QStringLiteral("kept"));
+        f.preferences.setNumber("window/left", 1200);
+        QCOMPARE(a.readData("dayloom.ini"),
+                 QByteArray("[later]\r\nunknown=kept\r\n\r\n[window]\r\nleft=1200\r\n"));
+        Form1& again = a.restart();
+        QCOMPARE(a.readData("data.dat"), kSettings);
+        QCOMPARE(again.preferences.number("window/left", 0, 0, 100000), 1200);
+        again.unload();
+        QCOMPARE(a.readData("data.dat"), kSettings);
+    }
+
+    void aValueThatIsNotOfItsKindReadsAsItsDefault() {
+        AppFixture a;
+        a.writeData("dayloom.ini", "[a]\r\nflag=yes\r\nn=12x\r\nbig=99999999999\r\nlow=-4\r\n");
+        Form1& f = a.start();
+        QCOMPARE(f.preferences.flag("a/flag", true), true);
+        QCOMPARE(f.preferences.flag("a/flag", false), false);
+        QCOMPARE(f.preferences.number("a/n", 7, 0, 100), 7);
+        QCOMPARE(f.preferences.number("a/big", 7, 0, 100), 7);
+        QCOMPARE(f.preferences.number("a/low", 7, 0, 100), 7);
+        QCOMPARE(f.preferences.number("a/missing", 7, 0, 100), 7);
+        f.preferences.setText("a/t", "two\r\nlines");
+        QCOMPARE(f.preferences.text("a/t"), QStringLiteral("two  lines"));
+    }
+
+    void aDamagedFileGivesTheDefaultsAndIsKeptAside() {
+        AppFixture a;
+        const QByteArray damaged = "[a]\r\nnot a line of ours\r\n";
+        a.writeData("dayloom.ini", damaged);
+        Form1& f = a.start();
+        QVERIFY(f.preferences.values().isEmpty());
+        QCOMPARE(a.readData("dayloom.ini.broken"), damaged);
+        QVERIFY(!a.dataExists("dayloom.ini"));
+        QVERIFY(a.services.messages.empty());
+        f.preferences.setFlag("a/on", false);
+        QCOMPARE(a.readData("dayloom.ini"), QByteArray("[a]\r\non=false\r\n"));
+    }
+
+    void aPreferencesFileThatIsAFolderIsLeftAloneAndNothingIsAsked() {
+        AppFixture a;
+        a.start().unload();
+        QVERIFY(QDir().mkpath(a.dataPath("dayloom.ini")));
+        Form1& f = a.restart();
+        QVERIFY(f.preferences.values().isEmpty());
+        f.preferences.setFlag("a/on", true);
+        QVERIFY(QFileInfo(a.dataPath("dayloom.ini")).isDir());
+        QVERIFY(a.services.messages.empty());
+        QCOMPARE(f.preferences.flag("a/on", false), true);
+    }
+};
+
+QTEST_GUILESS_MAIN(Preferences)
+#include "tst_preferences.moc"
