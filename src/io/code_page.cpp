@@ -4,8 +4,26 @@
 
 #include <array>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
 namespace io {
-#ifndef Q_OS_WIN
+#ifdef Q_OS_WIN
+namespace {
+
+// The UTF-8 code page (a choice of recent Windows) takes neither the no-best-fit flag nor a
+// default character, and holds every character but a lone half of a surrogate pair.
+bool utf8Page() {
+    return GetACP() == CP_UTF8;
+}
+
+const wchar_t* wide(const QString& text) {
+    return reinterpret_cast<const wchar_t*>(text.utf16());
+}
+
+} // namespace
+#else
 namespace {
 
 // 0x80 to 0x9F of Windows-1252. The five bytes the code page leaves unassigned map to the C1
@@ -27,10 +45,25 @@ int byteFor(char16_t u) {
 } // namespace
 #endif
 
+unsigned codePage() {
+#ifdef Q_OS_WIN
+    return GetACP();
+#else
+    return 1252;
+#endif
+}
+
 QString decode(const QByteArray& bytes) {
 #ifdef Q_OS_WIN
     // The ANSI code page of the system: the one every other program on the machine reads.
-    return QString::fromLocal8Bit(bytes);
+    if (bytes.isEmpty())
+        return {};
+    const int size = int(bytes.size());
+    const int n = MultiByteToWideChar(CP_ACP, 0, bytes.constData(), size, nullptr, 0);
+    QString out(n, Qt::Uninitialized);
+    MultiByteToWideChar(CP_ACP, 0, bytes.constData(), size, reinterpret_cast<wchar_t*>(out.data()),
+                        n);
+    return out;
 #else
     QString out;
     out.reserve(bytes.size());
@@ -44,7 +77,18 @@ QString decode(const QByteArray& bytes) {
 
 QByteArray encode(const QString& text) {
 #ifdef Q_OS_WIN
-    return text.toLocal8Bit();
+    // No look-alikes: what the code page lacks is written as '?', as elsewhere.
+    if (text.isEmpty())
+        return {};
+    const bool utf8 = utf8Page();
+    const DWORD flags = utf8 ? 0 : WC_NO_BEST_FIT_CHARS;
+    const char* fallback = utf8 ? nullptr : "?";
+    const int size = int(text.size());
+    const int n =
+        WideCharToMultiByte(CP_ACP, flags, wide(text), size, nullptr, 0, fallback, nullptr);
+    QByteArray out(n, Qt::Uninitialized);
+    WideCharToMultiByte(CP_ACP, flags, wide(text), size, out.data(), n, fallback, nullptr);
+    return out;
 #else
     QByteArray out;
     out.reserve(text.size());
@@ -58,8 +102,19 @@ QByteArray encode(const QString& text) {
 
 bool representable(QChar c) {
 #ifdef Q_OS_WIN
-    // Whatever the ANSI code page stores as some other character is not representable.
-    return QString(c).toLocal8Bit() != QByteArrayLiteral("?") || c == u'?';
+    if (utf8Page())
+        return !c.isSurrogate();
+    // Held only when the conversion needs neither a best fit nor the default character, and the
+    // bytes read back as the same character.
+    const wchar_t w = wchar_t(c.unicode());
+    char bytes[8];
+    BOOL usedDefault = FALSE;
+    const int n = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, &w, 1, bytes, int(sizeof bytes),
+                                      nullptr, &usedDefault);
+    if (n <= 0 || usedDefault)
+        return false;
+    wchar_t back[2] = {};
+    return MultiByteToWideChar(CP_ACP, 0, bytes, n, back, 2) == 1 && back[0] == w;
 #else
     return byteFor(c.unicode()) >= 0;
 #endif

@@ -5,6 +5,7 @@
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 
 #include <cstdio>
@@ -72,7 +73,8 @@ std::optional<int> handleCommandLine(int argc, char** argv) {
     }
     if (parser.isSet(help)) {
         print(stdout, parser.helpText() + QStringLiteral("\nData folder: ") +
-                          chooseDataFolder(QCoreApplication::applicationDirPath()).folder +
+                          QDir::toNativeSeparators(
+                              chooseDataFolder(QCoreApplication::applicationDirPath()).folder) +
                           QLatin1Char('\n'));
         return 0;
     }

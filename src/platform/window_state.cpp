@@ -84,18 +84,53 @@ private:
 };
 #endif
 
+#ifdef Q_OS_WIN
+// Places a window above all others without moving, sizing or showing it.
+void setTopmost(QWidget* window) {
+    SetWindowPos(reinterpret_cast<HWND>(window->winId()), HWND_TOPMOST, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE);
+}
+
+// A change of the window's flags may give it a new native window, or reset the old one's
+// z-order band: each time the window gets a handle, is shown, or has its flags set, the native
+// call follows Qt's own flag once more.
+class Topmost final : public QObject {
+public:
+    explicit Topmost(QWidget* window) : QObject(window) {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* window = static_cast<QWidget*>(watched);
+        if (watched == parent() && window->testAttribute(Qt::WA_WState_Created) &&
+            window->windowFlags() & Qt::WindowStaysOnTopHint) {
+            switch (event->type()) {
+            case QEvent::WinIdChange:
+            case QEvent::Show:
+            case QEvent::ParentChange: setTopmost(window); break;
+            default: break;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+#endif
+
 } // namespace
 
 void keepAboveOthers(QWidget* window, bool inTaskbar) {
     if (!window)
         return;
+    // Set on a hidden window, the hint neither shows nor moves it; the toolkit keeps it through
+    // every later change of the window's flags that carries it over.
+    window->setWindowFlag(Qt::WindowStaysOnTopHint, true);
 #ifdef Q_OS_WIN
-    SetWindowPos(reinterpret_cast<HWND>(window->winId()), HWND_TOPMOST, 0, 0, 0, 0,
-                 SWP_NOMOVE | SWP_NOSIZE);
+    if (!window->findChild<Topmost*>(QString(), Qt::FindDirectChildrenOnly))
+        new Topmost(window);
+    setTopmost(window);
     (void)inTaskbar;
 #else
-    // Set on a hidden window, the hint neither shows nor moves it.
-    window->setWindowFlag(Qt::WindowStaysOnTopHint, true);
 #ifdef DAYLOOM_HAVE_XCB
     if (qGuiApp && qGuiApp->nativeInterface<QNativeInterface::QX11Application>()) {
         std::vector<const char*> states{"_NET_WM_STATE_ABOVE"};

@@ -1,0 +1,25 @@
+# Cross-compiles for 64-bit Windows with Debian's MinGW-w64 (the posix thread model, which
+# std::thread and Qt need). DAYLOOM_WINDOWS_QT, when set, is the prefix of a Qt built for
+# Windows; it joins the places where packages and libraries are looked up.
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR x86_64)
+set(DAYLOOM_MINGW_TRIPLE x86_64-w64-mingw32)
+set(CMAKE_C_COMPILER ${DAYLOOM_MINGW_TRIPLE}-gcc-posix)
+set(CMAKE_CXX_COMPILER ${DAYLOOM_MINGW_TRIPLE}-g++-posix)
+set(CMAKE_RC_COMPILER ${DAYLOOM_MINGW_TRIPLE}-windres)
+set(CMAKE_AR ${DAYLOOM_MINGW_TRIPLE}-gcc-ar-posix CACHE FILEPATH "")
+set(CMAKE_RANLIB ${DAYLOOM_MINGW_TRIPLE}-gcc-ranlib-posix CACHE FILEPATH "")
+
+if(NOT DAYLOOM_WINDOWS_QT AND DEFINED ENV{DAYLOOM_WINDOWS_QT})
+  set(DAYLOOM_WINDOWS_QT $ENV{DAYLOOM_WINDOWS_QT})
+endif()
+# The try_compile projects see the same prefix.
+list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES DAYLOOM_WINDOWS_QT)
+set(CMAKE_FIND_ROOT_PATH /usr/${DAYLOOM_MINGW_TRIPLE})
+if(DAYLOOM_WINDOWS_QT)
+  list(APPEND CMAKE_FIND_ROOT_PATH ${DAYLOOM_WINDOWS_QT})
+endif()
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
