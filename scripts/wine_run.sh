@@ -6,6 +6,7 @@
 # WINE-prefixed name, which Wine passes under the plain one. DAYLOOM_LOCALE (ru_RU.UTF-8, say)
 # runs the program under that locale's ANSI code page; the locale is compiled into the prefix's
 # own folder, so the machine needs no generated locales.
+# DAYLOOM_SMALL_VOLUME=ask: see below.
 set -eu
 qt=$1 gcc=$2 pthread=$3
 shift 3
@@ -33,5 +34,21 @@ if [ -n "${DAYLOOM_LOCALE:-}" ]; then
   fi
   export LOCPATH=$locales LC_ALL=$DAYLOOM_LOCALE
 fi
-if [ -x /usr/lib/wine/wine64 ]; then exec /usr/lib/wine/wine64 "$@"; fi
-exec wine "$@"
+wine=wine
+[ -x /usr/lib/wine/wine64 ] && wine=/usr/lib/wine/wine64 # without the wrapper's note on wine32
+# DAYLOOM_SMALL_VOLUME=ask: a full disk for the program, a file system of a few pages mounted for
+# this run alone (as root); the program finds its Windows path in DAYLOOM_SMALL_VOLUME.
+if [ "${DAYLOOM_SMALL_VOLUME:-}" = ask ]; then
+  unset DAYLOOM_SMALL_VOLUME
+  volume=$(mktemp -d)
+  if mount -t tmpfs -o size=256k,mode=0755 tmpfs "$volume" 2>/dev/null; then
+    export DAYLOOM_SMALL_VOLUME=$(winpath "$volume")
+    status=0
+    "$wine" "$@" || status=$?
+    umount -l "$volume"
+    rmdir "$volume"
+    exit $status
+  fi
+  rmdir "$volume"
+fi
+exec "$wine" "$@"

@@ -14,6 +14,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
 
 namespace io {
 namespace {
@@ -34,6 +37,13 @@ io::FileError tooLarge(qint64 size) {
 
 // The number a failed open, write, flush or commit gives.
 int failureNumber(QFileDevice::FileError error) {
+#ifdef Q_OS_WIN
+    // Qt reports a full disk on Windows as a plain write error; the system's own code, still
+    // the last one, tells it apart.
+    const DWORD code = GetLastError();
+    if (code == ERROR_DISK_FULL || code == ERROR_HANDLE_DISK_FULL)
+        return io::FileError::DiskFull;
+#endif
     switch (error) {
     case QFileDevice::ResourceError: return io::FileError::DiskFull;
     case QFileDevice::PermissionsError: return io::FileError::PermissionDenied;

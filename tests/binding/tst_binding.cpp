@@ -2,6 +2,7 @@
 #include "binding/binding.h"
 #include "binding/convert.h"
 #include "binding/day_grid.h"
+#include "io/code_page.h"
 #include "io/file_error.h"
 #include "ui/controls.h"
 #include "ui/window.h"
@@ -377,6 +378,31 @@ private slots:
         QToolTip::hideText();
     }
 
+    // A letter the code page lacks is refused as any other, never stored as a look-alike: under
+    // Windows-1251 or 932 the "é" of "café" would otherwise be saved as "e".
+    void aLetterTheCodePageLacksIsRefusedNotApproximated() {
+        const unsigned page = io::codePage();
+        if (page != 1252 && page != 1251 && page != 932)
+            QSKIP("a code page this test has no expectation for");
+        const bool held = page == 1252;
+        Drawn d;
+        int beeps = 0;
+        d.binding.dispatch().beep = [&beeps] { ++beeps; };
+        QTest::mouseClick(d.w<QLabel>(d.f().dayCell(5)), Qt::LeftButton);
+        auto* note = d.w<QPlainTextEdit>(d.f().Text2);
+        typeText(note, QStringLiteral("caf\u00e9"));
+        QCOMPARE(d.f().Text2.text(), held ? QStringLiteral("caf\u00e9") : QStringLiteral("caf"));
+        QCOMPARE(beeps, held ? 0 : 1);
+        if (!held) {
+            QTRY_VERIFY(QToolTip::isVisible());
+            QCOMPARE(QToolTip::text(), binding::Dispatch::refusedCharacterTip());
+            QToolTip::hideText();
+        }
+        QTest::mouseClick(d.w<QPushButton>(d.f().Command1), Qt::LeftButton);
+        QCOMPARE(d.app.readData(d.f().Frame2.caption().mid(7)),
+                 held ? QByteArray("caf\xe9\r\n") : QByteArray("caf\r\n"));
+    }
+
     // F4 and Alt+Down open the month list; Enter there picks as the mouse does.
     void theMonthListOpensFromTheKeyboard() {
         Drawn d;
@@ -522,7 +548,8 @@ private slots:
     }
 
     // Frames and labels are white as the window: an empty day cell cannot be told from the
-    // frame around it.
+    // frame around it. The points miss every caption (the week numbers start 8 pixels in, and a
+    // wider font reaches their left edge).
     void framesAndLabelsAreWhiteAsTheWindow() {
         Drawn d;
         QWidget* frame = d.binding.widget(d.f().Frame1);
@@ -531,7 +558,7 @@ private slots:
         const QPoint inside[] = {empty.center(), empty.topLeft() + QPoint(1, 1),
                                  QPoint(empty.left() - 3, empty.center().y()),
                                  QPoint(frame->width() / 2, frame->height() - 8),
-                                 QPoint(8, frame->height() / 2)};
+                                 QPoint(4, frame->height() / 2)};
         for (const QPoint& p : inside)
             QCOMPARE(image.pixelColor(p), QColor(Qt::white));
         const QImage panel = d.binding.panelArea()->grab().toImage();

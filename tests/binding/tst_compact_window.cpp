@@ -13,6 +13,10 @@
 #include <QScreen>
 #include <QTest>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
 using binding::Binding;
 using binding::toPixels;
 
@@ -57,6 +61,17 @@ void checkTheLineFits(QLabel* line) {
     QVERIFY(line->fontMetrics().horizontalAdvance(line->text()) <= line->width());
 }
 
+// Above the others through the toolkit's flag and, under the Windows platform, in the native
+// window's topmost band as well.
+void checkOnTop(QWidget* strip) {
+    QVERIFY(strip->windowFlags() & Qt::WindowStaysOnTopHint);
+#ifdef Q_OS_WIN
+    if (QGuiApplication::platformName() == QStringLiteral("windows"))
+        QVERIFY(GetWindowLongPtrW(reinterpret_cast<HWND>(strip->winId()), GWL_EXSTYLE) &
+                WS_EX_TOPMOST);
+#endif
+}
+
 void checkTheStrip(Drawn& d) {
     QWidget* strip = d.strip();
     QLabel* line = d.line();
@@ -71,8 +86,8 @@ void checkTheStrip(Drawn& d) {
     QCOMPARE(line->text(), d.f().form2().Label1.caption());
     checkTheLineFits(line);
     QVERIFY(strip->windowFlags() & Qt::FramelessWindowHint);
-    QVERIFY(strip->windowFlags() & Qt::WindowStaysOnTopHint);
     QCOMPARE(strip->windowFlags() & Qt::WindowType_Mask, Qt::Tool);
+    checkOnTop(strip);
 }
 
 } // namespace
@@ -98,6 +113,21 @@ private slots:
         d.tickAt(QTime(10, 15, 32));
         checkTheStrip(d);
         QVERIFY(d.strip()->width() < before);
+    }
+
+    // A change of the strip's flags (its border here) keeps it above the others.
+    void theStripStaysOnTopThroughAChangeOfItsFlags() {
+        Drawn d;
+        d.tickAt(QTime(10, 15, 30));
+        d.click(d.f().Command7);
+        checkTheStrip(d);
+        d.f().form2().setBorder(ui::Border::FixedToolWindow);
+        QVERIFY(!(d.strip()->windowFlags() & Qt::FramelessWindowHint));
+        QVERIFY(d.strip()->isVisible());
+        checkOnTop(d.strip());
+        d.f().form2().setBorder(ui::Border::None);
+        QVERIFY(d.strip()->windowFlags() & Qt::FramelessWindowHint);
+        checkOnTop(d.strip());
     }
 
     void maximizeCoversTheScreenWithTheLineAboveTheMiddle() {

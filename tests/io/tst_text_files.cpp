@@ -83,20 +83,57 @@ private slots:
         QCOMPARE(number(dir.filePath("folder")), 75);
     }
 
+    // Under a one-byte code page every byte is a character of its own; under Japanese (932)
+    // those of the one-byte range are, and a character of two bytes keeps both.
     void everyByteRoundTripsThroughTheCodePage() {
+        const bool doubleByte = io::codePage() == 932;
         QByteArray all;
         for (int b = 0; b < 256; ++b)
-            all.append(char(b));
+            if (!doubleByte || b < 0x80 || (b >= 0xA1 && b <= 0xDF))
+                all.append(char(b));
+        if (doubleByte)
+            all.append("\x93\xfa\x96\x7b"); // two characters of two bytes each
         const QString text = io::decode(all);
-        QCOMPARE(text.size(), 256);
+        QCOMPARE(text.size(), doubleByte ? all.size() - 2 : 256);
         QCOMPARE(io::encode(text), all);
-        QCOMPARE(text.at(0x80), QChar(0x20AC));
-        QVERIFY(io::representable(QStringLiteral("caf\u00e9 \u20ac")));
-        QVERIFY(!io::representable(QStringLiteral("\u4e2d")));
+        if (io::codePage() == 1252) {
+            QCOMPARE(text.at(0x80), QChar(0x20AC));
+            QVERIFY(io::representable(QStringLiteral("caf\u00e9 \u20ac")));
+            QVERIFY(!io::representable(QStringLiteral("\u4e2d")));
+        }
 
         QTemporaryDir dir;
         io::writeFile(dir.filePath("all"), text);
         QCOMPARE(readBytes(dir.filePath("all")), all);
+    }
+
+    // What each code page holds exactly. A character the system would store as a look-alike
+    // ("e" for "é" under 1251 or 932) is not held, and is written as '?', never as the other.
+    void aCharacterIsHeldOnlyAsItIs_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("heldUnder");
+        QTest::newRow("ASCII") << QStringLiteral("Day 12: ok?") << "1252 1251 932";
+        QTest::newRow("accented") << QStringLiteral("caf\u00e9") << "1252";
+        QTest::newRow("euro sign") << QStringLiteral("\u20ac") << "1252 1251";
+        QTest::newRow("Cyrillic") << QStringLiteral("\u0436\u0451") << "1251 932";
+        QTest::newRow("kanji") << QStringLiteral("\u65e5\u672c\u4e2d") << "932";
+        QTest::newRow("half-width katakana") << QStringLiteral("\uff76") << "932";
+        QTest::newRow("Devanagari") << QStringLiteral("\u0905") << "";
+        QTest::newRow("half a surrogate pair") << QString(QChar(0xD83D)) << "";
+    }
+    void aCharacterIsHeldOnlyAsItIs() {
+        QFETCH(QString, text);
+        QFETCH(QString, heldUnder);
+        const QString page = QString::number(io::codePage());
+        if (!QStringList({"1252", "1251", "932"}).contains(page))
+            QSKIP("a code page this table has no column for");
+        const bool held = heldUnder.split(QLatin1Char(' ')).contains(page);
+        QCOMPARE(io::representable(text), held);
+        const QByteArray bytes = io::encode(text);
+        if (held)
+            QCOMPARE(io::decode(bytes), text);
+        else
+            QVERIFY(bytes.contains('?'));
     }
 
     void writeReplacesTheWholeFile() {
@@ -140,7 +177,13 @@ private slots:
         QStringList names =
             QString::fromUtf8(io::fileNames(dir.path())).split(QChar(0), Qt::SkipEmptyParts);
         names.sort();
+#ifdef Q_OS_WIN
+        // Windows makes shortcuts, ordinary files whatever they point at, a folder too.
+        QCOMPARE(names,
+                 QStringList({".hidden", "26-12-22", "broken", "to-folder", "to-note"}));
+#else
         QCOMPARE(names, QStringList({".hidden", "26-12-22", "broken", "to-note"}));
+#endif
         QVERIFY(io::fileNames(d + QStringLiteral("missing")).isEmpty());
     }
 
@@ -155,15 +198,19 @@ private slots:
         QTest::newRow("file over 64 MiB") << "large";
     }
     void specialFilesAreRefused() {
-#ifndef Q_OS_UNIX
-        QSKIP("FIFOs and device links are Unix files");
-#else
         QFETCH(QString, kind);
+#ifndef Q_OS_UNIX
+        if (kind != "large")
+            QSKIP("FIFOs and links to devices are Unix files: Windows keeps its devices out of "
+                  "folders");
+#endif
         QTemporaryDir dir;
         const QString path = dir.filePath("f");
-        if (kind == "fifo")
+        if (kind == "fifo") {
+#ifdef Q_OS_UNIX
             QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
-        else if (kind == "large") {
+#endif
+        } else if (kind == "large") {
             QFile big(path);
             QVERIFY(big.open(QIODevice::WriteOnly));
             QVERIFY(big.resize(io::kMaxFileSize + 1)); // sparse: no disk is used
@@ -199,10 +246,13 @@ private slots:
         QVERIFY(!after.isFile());
         QCOMPARE(QDir(dir.path()).entryList(QDir::System | QDir::AllEntries | QDir::NoDotAndDotDot),
                  QStringList{"f"});
-#endif
     }
 
     void aLinkToARegularFileIsReadAndWrittenThrough() {
+#ifdef Q_OS_WIN
+        QSKIP("Windows makes shortcuts, not links, without the right to make symbolic links; a "
+              "shortcut is an ordinary file (see aFolderListsEverythingButFolders)");
+#endif
         QTemporaryDir dir;
         writeBytes(dir.filePath("target"), "a\r\n");
         QVERIFY(QFile::link(dir.filePath("target"), dir.filePath("link")));

@@ -18,16 +18,31 @@ QByteArray bytesOf(const QString& path) {
 const QString kAdd = QStringLiteral("Add to Startup");
 const QString kErase = QStringLiteral("Erase Startup");
 
+// Windows has no desktop entries: the batch file alone registers the program there.
+#ifdef Q_OS_WIN
+constexpr bool kDesktopEntry = false;
+#else
+constexpr bool kDesktopEntry = true;
+#endif
+
 struct Registering {
     AppFixture app;
-    Registering() { app.start(); }
+    Registering() {
+#ifdef Q_OS_WIN
+        // The shell reports a Startup folder that is there; the program makes none.
+        QDir().mkpath(folder());
+#endif
+        app.start();
+    }
     Form1& f() { return app.f(); }
     QString folder() const { return app.services.startup; }
     QString batch() const { return folder() + QStringLiteral("/Dayloom.bat"); }
     QString entry() const { return folder() + QStringLiteral("/Dayloom.desktop"); }
-    // The fixture's folder is a plain temporary path such as /tmp/tst_start_at_logon-AbCdEf.
+    // The fixture's folder is a plain temporary path such as /tmp/tst_start_at_logon-AbCdEf or
+    // C:\users\u\Temp\tst_start_at_logon-AbCdEf, written with the system's separators.
     QByteArray expectedBatch() const {
-        const QByteArray folder = app.services.applicationFolder().toLatin1();
+        const QByteArray folder =
+            QDir::toNativeSeparators(app.services.applicationFolder()).toLatin1();
         return folder.left(2) + "\r\ncd\\\r\ncd " + folder.mid(3) + "\r\ndayloom\r\n";
     }
     QByteArray expectedEntry() const {
@@ -137,11 +152,14 @@ private slots:
 
     void addWritesBothFilesAndEraseRemovesThem() {
         Registering r;
-        QVERIFY(!QFileInfo::exists(r.folder()));
+        QCOMPARE(QFileInfo::exists(r.folder()), !kDesktopEntry);
         r.f().Command8.click();
         QCOMPARE(r.f().Command8.caption(), kErase);
         QCOMPARE(bytesOf(r.batch()), r.expectedBatch());
-        QCOMPARE(bytesOf(r.entry()), r.expectedEntry());
+        if (kDesktopEntry)
+            QCOMPARE(bytesOf(r.entry()), r.expectedEntry());
+        else
+            QVERIFY(!QFileInfo::exists(r.entry()));
         QVERIFY(r.app.services.messages.empty());
         r.f().Command8.click();
         QCOMPARE(r.f().Command8.caption(), kAdd);
@@ -168,7 +186,8 @@ private slots:
         r.f().Command8.click();
         QCOMPARE(r.f().Command8.caption(), kErase);
         QCOMPARE(bytesOf(r.batch()), r.expectedBatch());
-        QCOMPARE(bytesOf(r.entry()), r.expectedEntry());
+        if (kDesktopEntry)
+            QCOMPARE(bytesOf(r.entry()), r.expectedEntry());
     }
 
     void theStartupFolderIsAskedForOnEveryClick() {
@@ -176,6 +195,9 @@ private slots:
         const QString first = r.folder();
         r.f().Command8.click();
         r.app.services.startup = first + QStringLiteral("-moved");
+#ifdef Q_OS_WIN
+        QDir().mkpath(r.folder());
+#endif
         r.f().Command8.click();
         // The erase looked in the new folder; the files of the first stay.
         QCOMPARE(r.f().Command8.caption(), kAdd);
@@ -211,16 +233,24 @@ private slots:
         QFETCH(QString, blocked);
         Registering r;
         if (blocked.isEmpty()) {
+            QDir().rmdir(r.folder());
             QFile file(r.folder());
             QVERIFY(file.open(QIODevice::WriteOnly));
         } else {
             QVERIFY(QDir().mkpath(r.folder() + QLatin1Char('/') + blocked));
         }
         r.f().Command8.click();
+        if (!kDesktopEntry && blocked == QStringLiteral("Dayloom.desktop")) {
+            // Nothing of the desktop's is written, so what stands at its name is left alone.
+            QCOMPARE(r.f().Command8.caption(), kErase);
+            QCOMPARE(bytesOf(r.batch()), r.expectedBatch());
+            QVERIFY(QFileInfo(r.entry()).isDir());
+            return;
+        }
         QCOMPARE(r.f().Command8.caption(), kAdd);
         QCOMPARE(r.app.services.messages.size(), size_t(1));
         QCOMPARE(r.app.services.messages[0].title, QStringLiteral("Error"));
-        QVERIFY(r.app.services.messages[0].text.contains(r.folder()));
+        QVERIFY(r.app.services.messages[0].text.contains(QDir::toNativeSeparators(r.folder())));
         for (const QString& path : {r.batch(), r.entry()})
             QVERIFY(!QFileInfo(path).isFile());
     }

@@ -68,6 +68,9 @@ private slots:
 #ifdef Q_OS_UNIX
             if (::geteuid() == 0)
                 QSKIP("permission bits do not stop root");
+#else
+            QSKIP("the read-only attribute of a Windows folder does not stop files being made in "
+                  "it; a file named data stands for a folder that cannot be used");
 #endif
             QVERIFY(QFile::setPermissions(data, QFile::ReadOwner | QFile::ExeOwner));
         }

@@ -40,6 +40,8 @@ QStringList entries(const QString& folder) {
 class FullDisk : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase() { useSmallVolumeForTemporaryFiles(); }
+
     // Each whole-file save meets a disk that takes no more bytes: the old file stays as it was,
     // no temporary file is left, and the save says so in its own words. A full file system
     // gives 61; a process that may not grow files gives its own failure, 75. Small files are
@@ -125,8 +127,13 @@ private slots:
         const QStringList before = entries(a.services.dataFolder());
         {
             std::optional<FileSizeLimit> limit;
-            if (failure == Failure::FileSizeLimit)
+            if (failure == Failure::FileSizeLimit) {
+#ifndef Q_OS_UNIX
+                QSKIP("a Windows process has no limit on the size of its files; the full volume "
+                      "fails the same saves");
+#endif
                 QVERIFY(limit.emplace().active());
+            }
             act();
         }
         QCOMPARE(a.readData(file), old);

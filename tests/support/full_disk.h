@@ -4,6 +4,10 @@
 #include <QFile>
 #include <QString>
 
+#ifdef Q_OS_WIN
+#include <QtGlobal>
+#endif
+
 #ifdef Q_OS_UNIX
 #include <csignal>
 #include <sys/resource.h>
@@ -48,14 +52,21 @@ private:
 };
 
 // A file system of a few pages mounted over a folder (a real full disk once fill() has run:
-// ENOSPC). Needs the right to mount; mounted() says whether it is there.
+// ENOSPC). Needs the right to mount; mounted() says whether it is there. On Windows the folder
+// must already lie on a small volume (see useSmallVolumeForTemporaryFiles), which is checked.
 class SmallFileSystem final {
 public:
     explicit SmallFileSystem(const QString& folder) : folder_(folder) {
-#ifdef Q_OS_LINUX
         QDir().mkpath(folder_);
+#ifdef Q_OS_LINUX
         mounted_ = ::mount("tmpfs", QFile::encodeName(folder_).constData(), "tmpfs", 0,
                            "size=256k,mode=0755") == 0;
+#elif defined(Q_OS_WIN)
+        // The volume's own size is not asked: Windows reports that of the drive it hangs in.
+        const QString volume = qEnvironmentVariable("DAYLOOM_SMALL_VOLUME");
+        mounted_ = !volume.isEmpty() &&
+                   QDir::cleanPath(folder_).startsWith(QDir::fromNativeSeparators(volume) + '/',
+                                                       Qt::CaseInsensitive);
 #endif
     }
     ~SmallFileSystem() {
@@ -87,3 +98,16 @@ private:
     QString folder_;
     bool mounted_ = false;
 };
+
+// On Windows a process cannot mount a file system: the test's runner mounts a small one and
+// names it in DAYLOOM_SMALL_VOLUME, and the temporary files (the fixtures' folders among them)
+// go there. Elsewhere nothing changes.
+inline void useSmallVolumeForTemporaryFiles() {
+#ifdef Q_OS_WIN
+    const QByteArray volume = qgetenv("DAYLOOM_SMALL_VOLUME");
+    if (!volume.isEmpty()) {
+        qputenv("TMP", volume);
+        qputenv("TEMP", volume);
+    }
+#endif
+}
