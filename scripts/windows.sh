@@ -10,8 +10,9 @@
 # Qt is installed in ${XDG_CACHE_HOME:-~/.cache}/dayloom/qt-<version>-mingw<gcc>-<hash>, where the
 # hash covers Debian's package version, the option set, the compiler's version and the toolchain
 # file; a later run finds it there. Packages come from apt-get as root (a deb-src entry for the
-# running suite is added when apt-get source needs one); otherwise the script names them and
-# ends with status 2. DAYLOOM_JOBS (at most 8 by default) caps the parallel jobs.
+# running suite is added when apt-get source needs one). What cannot be installed or fetched
+# ends the script with status 3 and a SKIP line, so that CI can tell it from a failing test
+# (status 1). DAYLOOM_JOBS (at most 8 by default) caps the parallel jobs.
 set -eu
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -32,6 +33,7 @@ command -v ninja >/dev/null || need+=(ninja-build)
 command -v perl >/dev/null || need+=(perl)
 command -v dpkg-source >/dev/null || need+=(dpkg-dev)
 command -v $triple-g++-posix >/dev/null || need+=(g++-mingw-w64-x86-64-posix)
+command -v localedef >/dev/null && [ -d /usr/share/i18n/locales ] || need+=(locales)
 dpkg -s qt6-base-dev >/dev/null 2>&1 || need+=(qt6-base-dev)
 dpkg -s qt6-base-dev-tools >/dev/null 2>&1 || need+=(qt6-base-dev-tools)
 if [ "$what" != qt ]; then
@@ -42,7 +44,10 @@ if [ "$what" != qt ]; then
   command -v Xvfb >/dev/null || need+=(xvfb)
   command -v xdotool >/dev/null || need+=(xdotool)
 fi
-install_packages ${need[@]+"${need[@]}"}
+(install_packages ${need[@]+"${need[@]}"}) || {
+  echo "SKIP: the Windows stage cannot install ${need[*]}"
+  exit 3
+}
 
 # --- Qt for Windows ------------------------------------------------------------------------------
 qt_package=$(dpkg-query -W -f '${Version}' qt6-base-dev)
@@ -70,8 +75,8 @@ qt_prefix=$cache/qt-$qt_version-mingw$gcc_version-$qt_key
 ensure_deb_src() {
   if apt-get source --print-uris "qt6-base=$qt_package" >/dev/null 2>&1; then return 0; fi
   if [ "$(id -u)" != 0 ]; then
-    echo "apt-get source needs a deb-src entry for this suite: please add one and run apt-get update" >&2
-    exit 2
+    echo "SKIP: apt-get source needs a deb-src entry for this suite: please add one and run apt-get update"
+    exit 3
   fi
   . /etc/os-release
   cat >/etc/apt/sources.list.d/dayloom-deb-src.sources <<EOF
@@ -81,7 +86,10 @@ Suites: $VERSION_CODENAME $VERSION_CODENAME-updates
 Components: main
 Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
 EOF
-  DEBIAN_FRONTEND=noninteractive apt-get update -q >/dev/null
+  DEBIAN_FRONTEND=noninteractive apt-get update -q >/dev/null || {
+    echo "SKIP: apt-get update failed"
+    exit 3
+  }
 }
 
 build_qt() {
@@ -97,7 +105,8 @@ build_qt() {
   (cd "$work" && apt-get source -q "qt6-base=$qt_package" >source.log 2>&1) ||
     {
       cat "$work/source.log" >&2
-      exit 1
+      echo "SKIP: Debian's qt6-base source cannot be fetched"
+      exit 3
     }
   local src
   src=$(find "$work" -mindepth 1 -maxdepth 1 -type d -name 'qt6-base*' | head -n1)
@@ -174,7 +183,9 @@ start=$SECONDS
 cross_build Debug build-windows -DDAYLOOM_WERROR=ON
 echo "Windows build in $((SECONDS - start)) s"
 session=$(mktemp -d)
+export WINEPREFIX=$root/build-windows/wine
 cleanup() {
+  wineserver -k 2>/dev/null
   [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null
   rm -rf "$session"
 }
@@ -184,7 +195,6 @@ Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$session/xvfb.log" 2>&1
 xvfb=$!
 for _ in $(seq 100); do [ -s "$session/display" ] && break; sleep 0.1; done
 export DISPLAY=":$(head -n1 "$session/display")"
-export WINEPREFIX=$root/build-windows/wine
 "$runner" "$qt_prefix" "$gcc_dlls" "$(dirname "$pthread_dll")" --prepare
 start=$SECONDS
 (cd build-windows && ctest --output-on-failure --timeout 120 -j "$jobs")

@@ -96,9 +96,7 @@ void setTopmost(QWidget* window) {
 // call follows Qt's own flag once more.
 class Topmost final : public QObject {
 public:
-    explicit Topmost(QWidget* window) : QObject(window) {
-        window->installEventFilter(this);
-    }
+    explicit Topmost(QWidget* window) : QObject(window) { window->installEventFilter(this); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {

@@ -179,8 +179,7 @@ private slots:
         names.sort();
 #ifdef Q_OS_WIN
         // Windows makes shortcuts, ordinary files whatever they point at, a folder too.
-        QCOMPARE(names,
-                 QStringList({".hidden", "26-12-22", "broken", "to-folder", "to-note"}));
+        QCOMPARE(names, QStringList({".hidden", "26-12-22", "broken", "to-folder", "to-note"}));
 #else
         QCOMPARE(names, QStringList({".hidden", "26-12-22", "broken", "to-note"}));
 #endif

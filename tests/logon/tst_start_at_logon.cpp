@@ -34,10 +34,18 @@ struct Registering {
 #endif
         app.start();
     }
-    Form1& f() { return app.f(); }
-    QString folder() const { return app.services.startup; }
-    QString batch() const { return folder() + QStringLiteral("/Dayloom.bat"); }
-    QString entry() const { return folder() + QStringLiteral("/Dayloom.desktop"); }
+    Form1& f() {
+        return app.f();
+    }
+    QString folder() const {
+        return app.services.startup;
+    }
+    QString batch() const {
+        return folder() + QStringLiteral("/Dayloom.bat");
+    }
+    QString entry() const {
+        return folder() + QStringLiteral("/Dayloom.desktop");
+    }
     // The fixture's folder is a plain temporary path such as /tmp/tst_start_at_logon-AbCdEf or
     // C:\users\u\Temp\tst_start_at_logon-AbCdEf, written with the system's separators.
     QByteArray expectedBatch() const {

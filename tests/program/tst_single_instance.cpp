@@ -26,7 +26,8 @@ private slots:
 #ifdef Q_OS_WIN
         // A named pipe holds no byte until the other end reads it: the second start asks from
         // a thread of its own while this one's event loop answers, as two processes would.
-        auto second = std::async(std::launch::async, [&data] { return SingleInstance(data).claim(); });
+        auto second =
+            std::async(std::launch::async, [&data] { return SingleInstance(data).claim(); });
         QTRY_VERIFY(second.wait_for(std::chrono::seconds(0)) == std::future_status::ready);
         QVERIFY(!second.get());
 #else

@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# The Windows download as a user meets it, under Wine on an X server of its own: the zip unpacked
+# into an empty folder in a fresh Wine prefix, dayloom.exe started, its window found, the
+# reminder panel shown from the View menu, "Add to Startup" clicked and the batch file read back
+# byte for byte from the Startup folder the shell reports, then File > Exit and a data\data.dat
+# of twelve CR LF lines beside the executable.
+set -u
+zip=${1:?usage: zip_test.sh DAYLOOM-ZIP}
+. "$(dirname "$0")/../support/session.sh"
+for tool in unzip Xvfb xdotool wine; do
+  command -v $tool >/dev/null || { echo "SKIP: $tool is not installed"; exit 0; }
+done
+wine=wine
+[ -x /usr/lib/wine/wine64 ] && wine=/usr/lib/wine/wine64
+export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+trap 'wineserver -k 2>/dev/null; cleanup' EXIT
+mkdir "$work/fresh"
+(cd "$work/fresh" && unzip -q "$zip") || fail "the zip does not unpack"
+app=$(dirname "$(find "$work/fresh" -name dayloom.exe | head -n1)")
+[ -f "$app/dayloom.exe" ] || fail "no dayloom.exe in the zip"
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+pids+=("$!")
+wait_for 10 test -s "$work/display" || fail "no X server"
+export DISPLAY=":$(head -n1 "$work/display")"
+# The prefix's desktop process starts with the X server known to it.
+wineboot -i >/dev/null 2>&1 || fail "no Wine prefix"
+
+(cd "$app" && exec "$wine" dayloom.exe) >"$work/dayloom.log" 2>&1 &
+pids+=("$!")
+wait_for 60 xdotool search --name '^Dayloom$' || fail "no window titled Dayloom"
+win=$(xdotool search --name '^Dayloom$' | head -n1)
+sleep 1
+# Places in pixels at 96 DPI (15 twips a pixel), below the menu bar: the panel area of the window
+# as loaded is its outer height of 3675 twips less 660.
+eval "$(xdotool getwindowgeometry --shell "$win")"
+menu=$((HEIGHT - (3675 - 660) / 15))
+click() { xdotool mousemove --window "$win" "$1" "$2" click 1; sleep 0.5; }
+# View > Next Activity (the third item): the reminder panel below the calendar.
+click 52 $((menu / 2))
+xdotool key Down Down Down Return
+sleep 1
+# "Add to Startup" in the reminder panel, which stands at 3000 twips with the schedule hidden.
+click $(((120 + 120 + 1215 / 2) / 15)) $((menu + (3000 + 1560 + 255 / 2) / 15))
+# C:\users\<user>\AppData\Roaming\Microsoft\Windows\Start Menu\Programs\StartUp
+startup=$(find "$WINEPREFIX/drive_c/users" -path '*/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/StartUp' -type d | head -n1)
+[ -d "$startup" ] || fail "the Wine prefix has no Startup folder"
+wait_for 10 test -f "$startup/Dayloom.bat" || fail "no Dayloom.bat in the Startup folder"
+winapp=$(printf 'Z:%s' "${app//\//\\}")
+printf -v expected '%s\r\ncd\\\r\ncd %s\r\ndayloom\r\n' "${winapp:0:2}" "${winapp:3}"
+[ "$(od -An -c "$startup/Dayloom.bat")" = "$(printf '%s' "$expected" | od -An -c)" ] ||
+  fail "the batch file reads $(od -An -c "$startup/Dayloom.bat")"
+echo "PASS: Add to Startup writes Dayloom.bat into the Startup folder"
+# File > Exit: the last item of the File menu.
+click 15 $((menu / 2))
+xdotool key Up Return
+wait_for 20 sh -c "! xdotool search --name '^Dayloom\$'" || fail "File > Exit did not end the program"
+dat=$app/data/data.dat
+[ "$(grep -c $'\r$' "$dat")" = 12 ] && [ "$(wc -l <"$dat")" = 12 ] ||
+  fail "data\\data.dat is not twelve CR LF lines"
+[ "$(tail -n1 "$dat")" = $'E\r' ] || fail "data.dat does not keep the registration"
+echo "PASS: File > Exit writes data\\data.dat of twelve lines beside the executable"
+echo "2 passed, 0 failed"
