@@ -185,8 +185,8 @@ echo "Windows build in $((SECONDS - start)) s"
 session=$(mktemp -d)
 export WINEPREFIX=$root/build-windows/wine
 cleanup() {
-  wineserver -k 2>/dev/null
-  [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null
+  wineserver -k 2>/dev/null || true
+  [ -z "${xvfb:-}" ] || kill "$xvfb" 2>/dev/null || true
   rm -rf "$session"
 }
 trap cleanup EXIT
