@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The Windows download as a user meets it, under Wine on an X server of its own: the zip unpacked
-# into an empty folder in a fresh Wine prefix, dayloom.exe started, its window found, the
+# into an empty folder in a fresh Wine prefix, --help naming the data folder beside the
+# executable, dayloom.exe started, its window found, the
 # reminder panel shown from the View menu, "Add to Startup" clicked and the batch file read back
 # byte for byte from the Startup folder the shell reports, then File > Exit and a data\data.dat
 # of twelve CR LF lines beside the executable.
@@ -26,6 +27,11 @@ export DISPLAY=":$(head -n1 "$work/display")"
 # The prefix's desktop process starts with the X server known to it.
 wineboot -i >/dev/null 2>&1 || fail "no Wine prefix"
 
+winapp=$(printf 'Z:%s' "${app//\//\\}")
+help=$(cd "$app" && "$wine" dayloom.exe --help 2>&1 | tr -d '\r')
+[[ "$help" == *"Data folder: $winapp\data"* ]] || fail "--help does not name $winapp\data: $help"
+echo "PASS: --help names the data folder beside the executable, with backslashes"
+
 (cd "$app" && exec "$wine" dayloom.exe) >"$work/dayloom.log" 2>&1 &
 pids+=("$!")
 wait_for 60 xdotool search --name '^Dayloom$' || fail "no window titled Dayloom"
@@ -46,7 +52,6 @@ click $(((120 + 120 + 1215 / 2) / 15)) $((menu + (3000 + 1560 + 255 / 2) / 15))
 startup=$(find "$WINEPREFIX/drive_c/users" -path '*/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/StartUp' -type d | head -n1)
 [ -d "$startup" ] || fail "the Wine prefix has no Startup folder"
 wait_for 10 test -f "$startup/Dayloom.bat" || fail "no Dayloom.bat in the Startup folder"
-winapp=$(printf 'Z:%s' "${app//\//\\}")
 printf -v expected '%s\r\ncd\\\r\ncd %s\r\ndayloom\r\n' "${winapp:0:2}" "${winapp:3}"
 [ "$(od -An -c "$startup/Dayloom.bat")" = "$(printf '%s' "$expected" | od -An -c)" ] ||
   fail "the batch file reads $(od -An -c "$startup/Dayloom.bat")"
@@ -60,4 +65,4 @@ dat=$app/data/data.dat
   fail "data\\data.dat is not twelve CR LF lines"
 [ "$(tail -n1 "$dat")" = $'E\r' ] || fail "data.dat does not keep the registration"
 echo "PASS: File > Exit writes data\\data.dat of twelve lines beside the executable"
-echo "2 passed, 0 failed"
+echo "3 passed, 0 failed"
