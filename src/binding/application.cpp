@@ -1,6 +1,7 @@
 #include "binding/application.h"
 
 #include "app/form1.h"
+#include "app/messages.h"
 #include "binding/binding.h"
 #include "io/folder_names.h"
 #include "platform/app_icon.h"
@@ -145,8 +146,7 @@ int run(int argc, char** argv) {
         return 0;
     services.beforeStart = [&instance] { instance.release(); };
     if (!services.dataFolderProblem().isEmpty())
-        services.messageBox(services.dataFolderProblem(), QStringLiteral("Error"),
-                            ui::MessageButtons::Ok);
+        services.messageBox(services.dataFolderProblem(), app::kErrorTitle, ui::MessageButtons::Ok);
 
     const QString data = services.dataFolder() + QLatin1Char('/');
     if (!names.valid() || QDir::cleanPath(listed) != QDir::cleanPath(data)) {

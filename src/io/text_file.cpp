@@ -134,7 +134,7 @@ QStringList splitLines(const QString& text) {
     return reader.readRemaining();
 }
 
-void writeFile(const QString& path, const QString& text) {
+void writeFile(const QString& path, const QString& text, Encoding encoding) {
     const QFileInfo info(path);
     if (!info.absoluteDir().exists())
         throw io::FileError(io::FileError::PathNotFound);
@@ -143,7 +143,7 @@ void writeFile(const QString& path, const QString& text) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         throw io::FileError(failureNumber(file.error()));
-    const QByteArray bytes = encode(text);
+    const QByteArray bytes = encoding == Encoding::Utf8 ? text.toUtf8() : encode(text);
     // commit() flushes what is still buffered but does not report a failure of that flush: a
     // small file on a full disk would end empty. So the flush is made and checked here first.
     if (file.write(bytes) != bytes.size() || !file.flush()) {

@@ -44,12 +44,16 @@ private:
 // ends with a terminator has no further empty line).
 QStringList splitLines(const QString& text);
 
+// How a text is stored: in the 8-bit code page, as the program's own files are, or in UTF-8, as
+// the desktop's files are.
+enum class Encoding { CodePage, Utf8 };
+
 // Replaces the file with the text, encoded. Written to a temporary file and renamed, so a
 // failure leaves the old file whole; every step (write, flush, commit) is checked. Throws
 // io::FileError: 76 when the folder is missing, 61 when the disk is full, 70 when the file may
 // not be written, 75 for any other failure and for a path that names anything but a regular
 // file (a folder, a FIFO, a link to a device), which is left as it is.
-void writeFile(const QString& path, const QString& text);
+void writeFile(const QString& path, const QString& text, Encoding encoding = Encoding::CodePage);
 
 // Deletes a file; returns false when it could not (a missing file among others).
 bool removeFile(const QString& path);
