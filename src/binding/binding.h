@@ -15,6 +15,9 @@
 
 class QMainWindow;
 class QWidget;
+namespace app {
+class DayFacts;
+}
 namespace ui {
 class Services;
 class Window;
@@ -59,6 +62,8 @@ public:
     void windowUnloaded(ui::Window& window) override;
 
 private:
+    // The day facts changed: the cell's number, or 0 for the month shown or the selected day.
+    void factsChanged(int cell);
     void draw(ui::Window& window);
     View* add(ui::Control& control, View* parent);
     // The frame, hidden or in a window not shown yet, whose widgets wait for its first showing
@@ -83,6 +88,7 @@ private:
     // The windows drawn and not unloaded, each with its view.
     std::vector<std::pair<ui::Window*, View*>> windows_;
     QPointer<DayGrid> grid_;
+    app::DayFacts* facts_ = nullptr;
     // Frames whose widgets are not made yet: hidden ones, and those of a window not shown yet.
     std::unordered_set<const ui::Control*> waiting_;
     bool held_ = false;

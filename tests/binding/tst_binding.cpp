@@ -70,6 +70,10 @@ QString spoken(QWidget* w) {
     return QAccessible::queryAccessibleInterface(w)->text(QAccessible::Name);
 }
 
+QString described(QWidget* w) {
+    return QAccessible::queryAccessibleInterface(w)->text(QAccessible::Description);
+}
+
 // The name a screen reader gives a combo box: its own, or on Linux its label's.
 QString spokenBox(QWidget* w) {
     QAccessibleInterface* box = QAccessible::queryAccessibleInterface(w);
@@ -508,8 +512,16 @@ private slots:
         QCOMPARE(spoken(d.binding.widget(d.f().Text13)), QStringLiteral("Font colour blue"));
         QCOMPARE(spoken(d.binding.widget(d.f().Command1)), QStringLiteral("Save"));
         for (ui::Frame* frame : {&d.f().Frame1, &d.f().Frame2, &d.f().Frame3, &d.f().Frame4,
-                                 &d.f().Frame5, &d.f().Frame6, &d.f().Frame7})
-            QCOMPARE(spoken(d.binding.widget(*frame)), frame->caption());
+                                 &d.f().Frame5, &d.f().Frame6, &d.f().Frame7}) {
+            QWidget* w = d.binding.widget(*frame);
+            // The reminder panel's caption is the live line: it is read as its description.
+            if (frame == &d.f().Frame5) {
+                QCOMPARE(spoken(w), QStringLiteral("Next Activity"));
+                QCOMPARE(described(w), frame->caption());
+                continue;
+            }
+            QCOMPARE(spoken(w), frame->caption());
+        }
         QCOMPARE(spoken(d.binding.widget(d.f().Frame2)), QStringLiteral("Notes: 26-12-24"));
         QCOMPARE(spoken(d.binding.widget(d.f().Frame6)), QStringLiteral("Settings"));
 
