@@ -1,6 +1,7 @@
 #pragma once
 
 #include "binding/accessible_names.h"
+#include "binding/combo_box_accessible.h"
 #include "binding/dispatch.h"
 #include "binding/label_accessible.h"
 #include "ui/control.h"
@@ -82,6 +83,7 @@ private:
     ui::Window& root_;
     ui::Services& services_;
     LabelAccessibility accessibility_;
+    ComboBoxAccessibility boxAccessibility_;
     Dispatch dispatch_;
     AccessibleNames names_;
     std::unordered_map<const ui::Control*, View*> views_;
