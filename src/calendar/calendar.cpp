@@ -93,7 +93,7 @@ void UpdateWeekNumbers(Form1& f) {
 }
 
 void ResetCellBackgrounds(Form1& f) {
-    // All 38 cells take part, so a 31st standing in Label37 can carry today's mark too.
+    // Every cell takes part, so a 31st standing in Label37 can carry today's mark too.
     for (int n = 1; n <= kDayCells; ++n) {
         f.dayFacts.setToday(n, false);
         f.dayFacts.setSelected(n, false);
