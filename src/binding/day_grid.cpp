@@ -36,10 +36,12 @@ DayGrid::DayGrid(const Planner& planner, WidgetOf widgetOf, Dispatch& dispatch,
     raise();
     // Assistive technology presses a cell as the mouse clicks it.
     for (int n = 1; n <= Planner::kCells; ++n)
-        setPressAction(widgetOf_(*planner_.cells[n - 1]), [this, n] {
-            pressed(n);
-            click(n);
-            showMark();
+        setPressAction(widgetOf_(*planner_.cells[n - 1]), [grid = QPointer<DayGrid>(this), n] {
+            if (!grid)
+                return;
+            grid->pressed(n);
+            grid->click(n);
+            grid->showMark();
         });
     factsChanged(0);
     takeItsTabPlace();

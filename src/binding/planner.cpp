@@ -28,7 +28,6 @@ std::optional<Planner> Planner::find(ui::Window& w) {
     p.year = &f->Text1;
     p.yearStepper = &f->VScroll1;
     p.calendarFrame = &f->Frame1;
-    p.notesFrame = &f->Frame2;
     p.note = &f->Text2;
     for (int n = 1; n <= kCells; ++n)
         p.cells[std::size_t(n - 1)] = &f->dayCell(n);

@@ -30,7 +30,6 @@ struct Planner {
     ui::TextBox* year = nullptr;
     ui::ScrollBar* yearStepper = nullptr;
     ui::Frame* calendarFrame = nullptr;
-    ui::Frame* notesFrame = nullptr;
     ui::TextBox* note = nullptr;
     std::array<ui::Label*, kCells> cells{};
     std::array<ui::Label*, kWeeks> weeks{};
