@@ -39,7 +39,8 @@ void onSignal(int) {
     [[maybe_unused]] const auto n = ::write(signalPipe[0], &c, 1);
 }
 
-// SIGTERM and SIGINT end the program as a close of its window does, so its settings are kept.
+// SIGTERM, SIGINT and SIGHUP (the terminal closed, some log-outs) end the program as a close of
+// its window does, so its settings are kept.
 void endOnSignals(QApplication& app, app::Form1& form) {
     if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) != 0)
         return;
@@ -57,6 +58,10 @@ void endOnSignals(QApplication& app, app::Form1& form) {
     sa.sa_flags = SA_RESTART;
     sigaction(SIGTERM, &sa, nullptr);
     sigaction(SIGINT, &sa, nullptr);
+    // Started under nohup, the program keeps ignoring the hang-up as it was asked to.
+    struct sigaction before = {};
+    if (sigaction(SIGHUP, nullptr, &before) == 0 && before.sa_handler != SIG_IGN)
+        sigaction(SIGHUP, &sa, nullptr);
 }
 #endif
 

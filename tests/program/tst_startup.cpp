@@ -215,6 +215,53 @@ private slots:
         QCOMPARE(l[11], QByteArray("E\r"));
     }
 
+    // A change of the settings reaches the file a few ticks after it is made, byte for byte as
+    // shut-down then writes it; a run without changes leaves the file as it was read.
+    void settingsChangesReachTheFileWithinSeconds_data() {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("nothing changed") << "none";
+        QTest::newRow("a view shown") << "view";
+        QTest::newRow("a colour typed") << "colour";
+        QTest::newRow("a font chosen") << "font";
+        QTest::newRow("the compact window's size") << "size";
+    }
+    void settingsChangesReachTheFileWithinSeconds() {
+        QFETCH(QString, change);
+        AppFixture a;
+        a.writeData("data.dat", kDefaults);
+        Form1& f = a.start();
+        f.Timer1.fire();
+        QCOMPARE(a.readData("data.dat"), kDefaults);
+        if (change == "view")
+            f.schedule.click();
+        else if (change == "colour")
+            f.Text8.setText(QStringLiteral("100"));
+        else if (change == "font")
+            f.Combo3.setListIndex(2);
+        else if (change == "size")
+            f.Text7.setText(QStringLiteral("48"));
+        for (int tick = 1; tick < program::kSettingsKeptAfterTicks; ++tick) {
+            f.Timer1.fire();
+            QCOMPARE(a.readData("data.dat"), kDefaults);
+        }
+        f.Timer1.fire();
+        const QByteArray kept = a.readData("data.dat");
+        QCOMPARE(kept == kDefaults, change == "none");
+        if (change == "none")
+            return;
+        // A change undone before its ticks are up writes nothing; shut-down writes what was kept.
+        f.Text9.setText(QStringLiteral("7"));
+        f.Text9.setText(QStringLiteral("255"));
+        for (int tick = 0; tick < 2 * program::kSettingsKeptAfterTicks; ++tick)
+            f.Timer1.fire();
+        QCOMPARE(a.readData("data.dat"), kept);
+        QVERIFY(a.services.messages.empty());
+        QVERIFY(a.dataExists("data.dat"));
+        QVERIFY(QFile::remove(a.dataPath("data.dat")));
+        f.unload();
+        QCOMPARE(a.readData("data.dat"), kept);
+    }
+
     void exitRunsTheUnloadEventOnce() {
         AppFixture a;
         Form1& f = a.start();
