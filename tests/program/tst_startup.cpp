@@ -5,6 +5,10 @@
 #include <QFile>
 #include <QTest>
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
 namespace {
 
 const QByteArray kDefaults = "1\r\n0\r\n0\r\n256\r\n256\r\n256\r\n0\r\n0\r\n0\r\n0\r\n32\r\nA\r\n";
@@ -261,6 +265,35 @@ private slots:
         f.unload();
         QCOMPARE(a.readData("data.dat"), kept);
     }
+
+#ifdef Q_OS_UNIX
+    // Notes, schedules and settings are the user's alone when the program makes them, whatever
+    // the umask; a file the user opened to others stays so when it is saved again.
+    void createdFilesArePrivateAndExistingOnesKeepTheirModes() {
+        const auto modeOf = [](const QString& path) {
+            struct stat st = {};
+            ::stat(QFile::encodeName(path).constData(), &st);
+            return int(st.st_mode & 07777);
+        };
+        const mode_t umask = ::umask(022);
+        AppFixture a;
+        Form1& f = a.start();
+        QCOMPARE(modeOf(a.services.dataFolder()), 0700);
+        for (const char* name : {"data.dat", "today.sch", "repeat.sch"})
+            QCOMPARE(modeOf(a.dataPath(name)), 0600);
+        f.dayCell(10).click();
+        f.Text2.setText(QStringLiteral("note"));
+        f.Command1.click();
+        const QString note = f.Frame2.caption().mid(7);
+        QCOMPARE(modeOf(a.dataPath(note)), 0600);
+        QVERIFY(::chmod(QFile::encodeName(a.dataPath(note)).constData(), 0644) == 0);
+        f.Text2.setText(QStringLiteral("again"));
+        f.Command1.click();
+        QCOMPARE(a.readData(note), QByteArray("again\r\n"));
+        QCOMPARE(modeOf(a.dataPath(note)), 0644);
+        ::umask(umask);
+    }
+#endif
 
     void exitRunsTheUnloadEventOnce() {
         AppFixture a;
