@@ -24,8 +24,8 @@ QByteArray fileNames(const QString& folder) {
         if (e->d_type == DT_UNKNOWN) {
             struct stat st;
             const QByteArray full = path + '/' + e->d_name;
-            skipped = ::lstat(full.constData(), &st) != 0 || S_ISDIR(st.st_mode) ||
-                      S_ISLNK(st.st_mode);
+            skipped =
+                ::lstat(full.constData(), &st) != 0 || S_ISDIR(st.st_mode) || S_ISLNK(st.st_mode);
         }
         if (!skipped) {
             names += e->d_name;

@@ -35,10 +35,11 @@ io::FileError withReason(int number, const QString& reason) {
 }
 
 io::FileError tooLarge(qint64 size) {
-    return withReason(io::FileError::PathFileAccess,
-                      QStringLiteral("the file holds %1 bytes, more than the %2 MiB a file may hold")
-                          .arg(size)
-                          .arg(kMaxFileSize / (1024 * 1024)));
+    return withReason(
+        io::FileError::PathFileAccess,
+        QStringLiteral("the file holds %1 bytes, more than the %2 MiB a file may hold")
+            .arg(size)
+            .arg(kMaxFileSize / (1024 * 1024)));
 }
 
 io::FileError aLink() {
@@ -64,8 +65,8 @@ int errnoNumber(int e) {
 // Opens a file for reading without following a final link and without waiting on a FIFO, and
 // checks what it opened: a regular file no larger than the limit. Throws as LineReader does.
 int openChecked(const QString& path) {
-    const int fd = ::open(QFile::encodeName(path).constData(),
-                          O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW);
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0) {
         const int e = errno;
         if (e == ENOENT || e == ENOTDIR)

@@ -17,8 +17,8 @@
 #include <QFileInfo>
 
 #include <algorithm>
-#include <memory>
 #include <cstdio>
+#include <memory>
 
 namespace program {
 namespace {

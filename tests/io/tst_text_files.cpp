@@ -292,8 +292,7 @@ private slots:
         io::writeFile(dir.filePath("app/data/new"), QStringLiteral("a\r\n"));
         QCOMPARE(modeOf(dir.filePath("app/data/new")), 0600);
         writeBytes(dir.filePath("app/data/shared"), "old");
-        QVERIFY(::chmod(QFile::encodeName(dir.filePath("app/data/shared")).constData(), 0644) ==
-                0);
+        QVERIFY(::chmod(QFile::encodeName(dir.filePath("app/data/shared")).constData(), 0644) == 0);
         io::writeFile(dir.filePath("app/data/shared"), QStringLiteral("b\r\n"));
         QCOMPARE(modeOf(dir.filePath("app/data/shared")), 0644);
         QCOMPARE(readBytes(dir.filePath("app/data/shared")), QByteArray("b\r\n"));

@@ -88,7 +88,8 @@ QByteArray decodeHex(const QByteArray& quoted) {
 // bracket inside one needs no care. Only completed calls are taken.
 std::optional<QList<Call>> parseTrace(const QByteArray& trace, QString& problem) {
     QList<Call> calls;
-    static const QRegularExpression line(QStringLiteral("^(?:\\d+ +)?(\\w+)\\((.*)\\) += (-?\\d+)"));
+    static const QRegularExpression line(
+        QStringLiteral("^(?:\\d+ +)?(\\w+)\\((.*)\\) += (-?\\d+)"));
     for (const QByteArray& raw : trace.split('\n')) {
         if (raw.isEmpty() || raw.startsWith("+++") || raw.startsWith("---"))
             continue;
@@ -147,8 +148,7 @@ public:
             if (const auto fd = fds_.find(c.args[0].toInt()); fd != fds_.end() && !fd->folder) {
                 for (auto it = current_.begin(); it != current_.end(); ++it)
                     if (*it == fd->inode && watched(it.key()))
-                        return Failure{baseName(it.key()) +
-                                           QStringLiteral(" was written in place"),
+                        return Failure{baseName(it.key()) + QStringLiteral(" was written in place"),
                                        kindOf(it.key())};
                 inodes_[fd->inode].current += c.args[1].left(c.result);
             }
@@ -222,7 +222,8 @@ public:
         const QByteArray path = folder_ + '/' + name;
         const auto c = committed_.find(path);
         if (c == committed_.end())
-            return Failure{QString::fromUtf8(name) + QStringLiteral(" was never renamed into place")};
+            return Failure{QString::fromUtf8(name) +
+                           QStringLiteral(" was never renamed into place")};
         for (const QMap<QByteArray, int>& entries : outcomes()) {
             const auto entry = entries.find(path);
             if (entry == entries.end() || inodes_[*entry].synced != c->versions.last())
@@ -325,8 +326,7 @@ private slots:
         const QString log = dir.filePath(QStringLiteral("trace"));
         QProcess p;
         p.start(strace, {QStringLiteral("-f"), QStringLiteral("-xx"), QStringLiteral("-s"),
-                         QStringLiteral("1048576"), QStringLiteral("-o"), log,
-                         QStringLiteral("-e"),
+                         QStringLiteral("1048576"), QStringLiteral("-o"), log, QStringLiteral("-e"),
                          QStringLiteral("trace=open,openat,write,fsync,fdatasync,close,rename,"
                                         "renameat,renameat2,unlink,unlinkat"),
                          QCoreApplication::applicationFilePath(), QStringLiteral("--saves")});

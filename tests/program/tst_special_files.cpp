@@ -62,13 +62,21 @@ void plant(AppFixture& a, const QString& name, const QString& kind) {
         QVERIFY(QFile::link(goneTarget(a), path));
         return;
     }
+    if (kind == "inside") {
+        QFile in(a.dataPath("inside"));
+        QVERIFY(in.open(QIODevice::WriteOnly));
+        in.write(kOutside);
+        in.close();
+        QVERIFY(QFile::link(a.dataPath("inside"), path));
+        return;
+    }
     QFile big(path);
     QVERIFY(big.open(QIODevice::WriteOnly));
     QVERIFY(big.resize(qint64(64) * 1024 * 1024 + 1));
 }
 
 bool isLink(const QString& kind) {
-    return kind == "zero" || kind == "outside" || kind == "dangling";
+    return kind == "zero" || kind == "outside" || kind == "dangling" || kind == "inside";
 }
 
 void addKinds() {
@@ -78,6 +86,7 @@ void addKinds() {
     QTest::newRow("link to /dev/zero") << "zero" << kLinkError;
     QTest::newRow("link to a file outside") << "outside" << kLinkError;
     QTest::newRow("dangling link") << "dangling" << kLinkError;
+    QTest::newRow("link to a file of the folder") << "inside" << kLinkError;
     QTest::newRow("over 64 MiB")
         << "large"
         << "Path/File access error: the file holds 67108865 bytes, more than the 64 MiB a file "
@@ -86,9 +95,11 @@ void addKinds() {
 
 // What a link led to is as it was, and a dangling link's target was never made.
 void outsideUntouched(AppFixture& a) {
-    QFile out(outsidePath(a));
-    if (out.open(QIODevice::ReadOnly))
-        QCOMPARE(out.readAll(), kOutside);
+    for (const QString& path : {outsidePath(a), a.dataPath("inside")}) {
+        QFile out(path);
+        if (out.open(QIODevice::ReadOnly))
+            QCOMPARE(out.readAll(), kOutside);
+    }
     QVERIFY(!QFileInfo::exists(goneTarget(a)));
 }
 
@@ -193,10 +204,10 @@ private slots:
         QCOMPARE(f.Text2.text(), QString());
         QCOMPARE(a.services.messages.size(), size_t(1));
         QCOMPARE(a.services.messages[0].title, QStringLiteral("Error"));
-        QCOMPARE(a.services.messages[0].text,
-                 "The note " + kNoteName + " cannot be opened: " + description +
-                     ".\nA Save for this day keeps the old file as " + kNoteName +
-                     ".broken first.");
+        QCOMPARE(a.services.messages[0].text, "The note " + kNoteName +
+                                                  " cannot be opened: " + description +
+                                                  ".\nA Save for this day keeps the old file as " +
+                                                  kNoteName + ".broken first.");
 
         typist::typeText(f.Text2, QStringLiteral("new"));
         f.Command1.click();
@@ -220,10 +231,10 @@ private slots:
         typist::typeText(f.Text2, QStringLiteral("new"));
         f.Command1.click();
         QCOMPARE(a.services.messages.size(), size_t(2));
-        QCOMPARE(a.services.messages[1].text,
-                 "Error nr  75 " + kAccessError + "; the old file could not be kept aside\nThe "
+        QCOMPARE(a.services.messages[1].text, "Error nr  75 " + kAccessError +
+                                                  "; the old file could not be kept aside\nThe "
                                                   "note " +
-                     kNoteName + " was not saved.");
+                                                  kNoteName + " was not saved.");
         QVERIFY(QFileInfo(a.dataPath(kNoteName)).isDir());
     }
 
