@@ -7,7 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-#ifdef Q_OS_UNIX
+#ifndef Q_OS_WIN
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
@@ -47,7 +47,7 @@ io::FileError aLink() {
                       QStringLiteral("the file is a symbolic link, which is not followed"));
 }
 
-#ifdef Q_OS_UNIX
+#ifndef Q_OS_WIN
 // The number of a failed system call on a file.
 int errnoNumber(int e) {
     switch (e) {
@@ -196,7 +196,7 @@ QByteArray readBounded(QFile& file) {
 
 LineReader::LineReader(const QString& path) {
     QFile file;
-#ifdef Q_OS_UNIX
+#ifndef Q_OS_WIN
     const int fd = openChecked(path);
     if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
@@ -210,7 +210,7 @@ LineReader::LineReader(const QString& path) {
 
 std::optional<FileError> openFailure(const QString& path) {
     try {
-#ifdef Q_OS_UNIX
+#ifndef Q_OS_WIN
         ::close(openChecked(path));
 #else
         QFile file;
@@ -263,7 +263,7 @@ void writeFile(const QString& path, const QString& text) {
     if (!QFileInfo(folder).isDir())
         throw io::FileError(io::FileError::PathNotFound);
     const QByteArray bytes = encode(text);
-#ifdef Q_OS_UNIX
+#ifndef Q_OS_WIN
     const QByteArray name = QFile::encodeName(path);
     // A new file is the user's alone; a file that is replaced keeps the mode it was given.
     mode_t mode = S_IRUSR | S_IWUSR;
