@@ -9,6 +9,7 @@
 #include "notes/note_names.h"
 
 #include <memory>
+#include <optional>
 
 namespace notes {
 namespace {
@@ -26,6 +27,10 @@ QString selectedName(const Form1& f) {
 void paintNumber(Form1& f, int n, bool hasNote) {
     f.dayFacts.setHasNote(n, hasNote);
     f.dayCell(n).setForeColor(f.dayColours.foreOf(f.dayFacts.cell(n)));
+}
+
+bool missing(const io::FileError& e) {
+    return e.number() == io::FileError::FileNotFound || e.number() == io::FileError::PathNotFound;
 }
 
 // The note index of the list as it was last read; MarkNoteDays builds it anew after a read.
@@ -78,7 +83,14 @@ void readNoteLines(io::LineReader& reader, const std::function<void(const QStrin
 }
 
 void StoreNote(Form1& f, const QString& name, const QString& text) {
-    io::writeFile(f.dataFile(name), noteFileText(text));
+    const QString path = f.dataFile(name);
+    // A note that is there but cannot be read was never shown: it is kept aside, not replaced.
+    if (const std::optional<io::FileError> failure = io::openFailure(path);
+        failure && !missing(*failure) && io::keepAside(path).isEmpty())
+        throw io::FileError(failure->number(),
+                            failure->description() +
+                                QStringLiteral("; the old file could not be kept aside"));
+    io::writeFile(path, noteFileText(text));
     f.File1.refresh();
 }
 
@@ -95,13 +107,20 @@ void DayCell_Click(Form1& f, int n) {
     f.Text2.setText(QString());
     f.dayFacts.setSelected(n, true);
     cell.setBackColor(f.dayColours.backOf(f.dayFacts.cell(n)));
-    // A day without a note, or one that cannot be read, ends the click quietly.
+    // A day without a note ends the click quietly; a note that is there but cannot be read
+    // says so, since its panel shows empty and a Save must not pass for an edit of it.
+    QString name;
     try {
-        const QString name = noteName(f.Text1.text(), f.Combo1.listIndex(), cell.caption());
+        name = noteName(f.Text1.text(), f.Combo1.listIndex(), cell.caption());
         f.dayFacts.setSelectedDay(f.dayFacts.dateOf(n));
         f.Frame2.setCaption(app::notesCaptionFor(name));
         LoadNote(f, name);
-    } catch (const io::FileError&) {
+    } catch (const io::FileError& e) {
+        if (!missing(e) && !name.isEmpty())
+            app::showError(f.services, QStringLiteral("The note %1 cannot be opened: %2.\nA Save "
+                                                      "for this day keeps the old file as "
+                                                      "%1.broken first.")
+                                           .arg(name, e.description()));
     }
 }
 
