@@ -195,6 +195,17 @@ void Form1::buildMenus() {
     calendar.setChecked(true);
     schedule.setCaption(QStringLiteral("Schedule"));
     activity.setCaption(QStringLiteral("Next Activity"));
+    alerts.setCaption(QStringLiteral("Alerts"));
+    notify.setCaption(QStringLiteral("Notify at Activity Time"));
+    sound.setCaption(QStringLiteral("Play a Sound"));
+    warn.setCaption(QStringLiteral("Warn Beforehand"));
+    warnNone.setCaption(QStringLiteral("None"));
+    warn5.setCaption(QStringLiteral("5 minutes"));
+    warn10.setCaption(QStringLiteral("10 minutes"));
+    warn15.setCaption(QStringLiteral("15 minutes"));
+    warn30.setCaption(QStringLiteral("30 minutes"));
+    for (ui::MenuItem* item : {&notify, &sound, &warnNone, &warn5, &warn10, &warn15, &warn30})
+        item->setCheckable(true);
     help.setCaption(QStringLiteral("Help"));
     about.setCaption(QStringLiteral("Abot Dayloom"));
 }

@@ -2,13 +2,27 @@
 
 #include "binding/dispatch.h"
 #include "ui/controls.h"
+#include "ui/window.h"
 
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSignalBlocker>
 
+#include <algorithm>
+
 namespace binding {
+namespace {
+
+// Whether items stand in the item: it is then a submenu.
+bool hasItems(const ui::MenuItem& item) {
+    const auto& controls = item.window().controls();
+    return std::any_of(controls.begin(), controls.end(), [&](const ui::Control* c) {
+        return c->kind() == ui::Kind::MenuItem && c->parent() == &item;
+    });
+}
+
+} // namespace
 
 MenuItemView::MenuItemView(ui::MenuItem& item, QWidget* container, Dispatch& dispatch)
     : View(item, dispatch), item_(item) {
@@ -21,6 +35,12 @@ MenuItemView::MenuItemView(ui::MenuItem& item, QWidget* container, Dispatch& dis
     auto* menu = qobject_cast<QMenu*>(container);
     if (!menu)
         return;
+    if (hasItems(item)) {
+        menu_ = menu->addMenu(item.caption());
+        menu_->setObjectName(item.name());
+        action_ = menu_->menuAction();
+        return;
+    }
     action_ = menu->addAction(item.caption());
     action_->setObjectName(item.name());
     connect(action_, &QAction::triggered, this, [this] {

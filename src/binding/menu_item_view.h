@@ -10,8 +10,8 @@ class MenuItem;
 
 namespace binding {
 
-// A menu item: a menu of the menu bar when it stands on the window, else an action of its
-// menu, checkable as the model says. A trigger is the item's Click; the check mark follows the
+// A menu item: a menu of the menu bar when it stands on the window, a submenu when items stand
+// in it, else an action of its menu, checkable as the model says. A trigger is the item's Click; the check mark follows the
 // model, not the trigger.
 class MenuItemView final : public View {
 public:

@@ -1,0 +1,147 @@
+#include "alerts/alert_rule.h"
+
+#include <algorithm>
+
+namespace alerts {
+namespace {
+
+constexpr qint64 kMinute = 60 * 1000;
+constexpr qint64 kDay = 24 * 60 * kMinute;
+
+bool isDigit(QChar c) {
+    return c >= u'0' && c <= u'9';
+}
+int digit(QChar c) {
+    return c.unicode() - u'0';
+}
+
+// A moment as the clock shows it, in milliseconds: the shown date and time of day, whatever the
+// offset from UTC. Compared this way, an hour the clock shows twice is one hour of the schedule,
+// and an hour it leaps over is still passed.
+qint64 shown(const QDate& date, const QTime& time) {
+    return date.toJulianDay() * kDay + time.msecsSinceStartOfDay();
+}
+qint64 shown(const QDateTime& at) {
+    return shown(at.date(), at.time());
+}
+
+// The lines of a column as the ticker pairs them: split at CR LF only.
+std::vector<QStringView> columnLines(QStringView text) {
+    std::vector<QStringView> lines;
+    while (!text.isEmpty()) {
+        const qsizetype end = text.indexOf(u"\r\n");
+        if (end < 0) {
+            lines.push_back(text);
+            break;
+        }
+        lines.push_back(text.left(end));
+        text = text.mid(end + 2);
+    }
+    return lines;
+}
+
+struct Timed {
+    qint64 at;
+    Alert alert;
+};
+
+} // namespace
+
+QString alertSummary(const Alert& alert) {
+    switch (alert.kind) {
+    case AlertKind::AtTime: break;
+    case AlertKind::Beforehand:
+        return alert.minutes == 1 ? alert.activity + QStringLiteral(" in 1 minute")
+                                  : QStringLiteral("%1 in %2 minutes").arg(alert.activity).arg(alert.minutes);
+    case AlertKind::Missed:
+        return QStringLiteral("Missed: %1 at %2").arg(alert.activity, alert.time);
+    }
+    return alert.activity;
+}
+
+std::optional<QTime> alertTime(QStringView line) {
+    if (line.size() != 5 || !isDigit(line[0]) || !isDigit(line[1]) || line[2] != u':' ||
+        !isDigit(line[3]) || !isDigit(line[4]))
+        return std::nullopt;
+    const int hour = digit(line[0]) * 10 + digit(line[1]);
+    const int minute = digit(line[3]) * 10 + digit(line[4]);
+    if (hour > 23 || minute > 59)
+        return std::nullopt;
+    return QTime(hour, minute);
+}
+
+std::vector<Alert> dueAlerts(AlertMemory& memory, const QString& activities, const QString& times,
+                             const QDateTime& now, int warnMinutes) {
+    const QDateTime previous = memory.previous;
+    memory.previous = now;
+    if (!previous.isValid())
+        return {};
+
+    const qint64 from = shown(previous);
+    const qint64 to = shown(now);
+    const bool gap = previous.msecsTo(now) > kGapMilliseconds;
+    const qint64 thisMinute = to - to % kMinute;
+    const qint64 dayStart = shown(now.date(), QTime(0, 0));
+    const qint64 day = now.date().toJulianDay();
+
+    std::vector<Timed> due;
+    const std::vector<QStringView> timeLines = columnLines(times);
+    const std::vector<QStringView> activityLines = columnLines(activities);
+    for (int n = 0; n < int(timeLines.size()); ++n) {
+        const std::optional<QTime> time = alertTime(timeLines[n]);
+        if (!time)
+            continue;
+        Alert alert;
+        alert.line = n;
+        alert.time = timeLines[n].toString();
+        alert.activity = n < int(activityLines.size()) ? activityLines[n].toString() : QString();
+        if (alert.activity.isEmpty())
+            alert.activity = QStringLiteral("Activity");
+
+        // Only today's minutes: a line of yesterday's schedule is never alerted today.
+        const qint64 at = shown(now.date(), *time);
+        if (from < at && at <= to) {
+            if (memory.done.insert({day, n, alert.time, false}).second) {
+                alert.kind = gap && at < thisMinute ? AlertKind::Missed : AlertKind::AtTime;
+                due.push_back({at, alert});
+            }
+            continue;
+        }
+        const qint64 warnAt = at - warnMinutes * kMinute;
+        // A line already alerted (before the clock was set back) is not warned of.
+        if (warnMinutes > 0 && warnAt >= dayStart && from < warnAt && warnAt <= to && at > to &&
+            !memory.done.count({day, n, alert.time, false}) &&
+            memory.done.insert({day, n, alert.time, true}).second) {
+            alert.kind = AlertKind::Beforehand;
+            // After a gap the warning comes late and says how long is really left.
+            alert.minutes = int((at - to + kMinute - 1) / kMinute);
+            due.push_back({warnAt, alert});
+        }
+    }
+
+    for (auto it = memory.snoozes.begin(); it != memory.snoozes.end();) {
+        if (it->due <= now) {
+            due.push_back({shown(it->due), it->alert});
+            it = memory.snoozes.erase(it);
+        } else {
+            ++it;
+        }
+    }
+
+    std::stable_sort(due.begin(), due.end(),
+                     [](const Timed& a, const Timed& b) { return a.at < b.at; });
+    std::vector<Alert> alerts;
+    alerts.reserve(due.size());
+    for (Timed& t : due)
+        alerts.push_back(std::move(t.alert));
+    return alerts;
+}
+
+void snooze(AlertMemory& memory, const Alert& alert, const QDateTime& now) {
+    Alert again = alert;
+    again.kind = AlertKind::AtTime;
+    again.minutes = 0;
+    memory.snoozes.push_back({now.addSecs(kSnoozeMinutes * 60), again});
+}
+
+} // namespace alerts
