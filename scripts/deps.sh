@@ -11,11 +11,16 @@ dpkg -s qt6-base-dev >/dev/null 2>&1 || need+=(qt6-base-dev)
 dpkg -s fonts-dejavu-core >/dev/null 2>&1 || need+=(fonts-dejavu-core)
 dpkg -s fonts-liberation >/dev/null 2>&1 || need+=(fonts-liberation)
 dpkg -s libxcb1-dev >/dev/null 2>&1 || need+=(libxcb1-dev)
+dpkg -s libcanberra-dev >/dev/null 2>&1 || need+=(libcanberra-dev)
 if [ "${1:-}" = test ]; then
   command -v Xvfb >/dev/null || need+=(xvfb)
   command -v xdotool >/dev/null || need+=(xdotool)
   command -v pgrep >/dev/null || need+=(procps)
   command -v openbox >/dev/null || need+=(openbox)
   command -v xprop >/dev/null || need+=(x11-utils)
+  command -v dunst >/dev/null || need+=(dunst)
+  command -v faketime >/dev/null || need+=(faketime)
+  command -v dbus-daemon >/dev/null || need+=(dbus-daemon)
+  command -v dbus-monitor >/dev/null || need+=(dbus-bin)
 fi
 install_packages ${need[@]+"${need[@]}"}

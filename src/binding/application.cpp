@@ -6,6 +6,7 @@
 #include "platform/app_icon.h"
 #include "platform/command_line.h"
 #include "platform/first_paint.h"
+#include "platform/notifications.h"
 #include "platform/qt_services.h"
 #include "platform/single_instance.h"
 #include "program/program.h"
@@ -159,6 +160,8 @@ int run(int argc, char** argv) {
     services.widgetFor = [&binding](ui::Window& w) { return binding.windowWidget(w); };
     services.mainWindow = [&binding, &form] { return binding.windowWidget(form); };
     instance.onShowRequest = [&form, &services] { showMainWindow(form, services); };
+    platform::Notifications notifications(form.alertChannel);
+    notifications.mainWindow = services.mainWindow;
     endWithTheDesktop(*app, form);
 
     form.File1.prime(listed, names.get());
