@@ -51,8 +51,9 @@ QString alertSummary(const Alert& alert) {
     switch (alert.kind) {
     case AlertKind::AtTime: break;
     case AlertKind::Beforehand:
-        return alert.minutes == 1 ? alert.activity + QStringLiteral(" in 1 minute")
-                                  : QStringLiteral("%1 in %2 minutes").arg(alert.activity).arg(alert.minutes);
+        return alert.minutes == 1
+                   ? alert.activity + QStringLiteral(" in 1 minute")
+                   : QStringLiteral("%1 in %2 minutes").arg(alert.activity).arg(alert.minutes);
     case AlertKind::Missed:
         return QStringLiteral("Missed: %1 at %2").arg(alert.activity, alert.time);
     }

@@ -11,8 +11,8 @@ class MenuItem;
 namespace binding {
 
 // A menu item: a menu of the menu bar when it stands on the window, a submenu when items stand
-// in it, else an action of its menu, checkable as the model says. A trigger is the item's Click; the check mark follows the
-// model, not the trigger.
+// in it, else an action of its menu, checkable as the model says. A trigger is the item's Click;
+// the check mark follows the model, not the trigger.
 class MenuItemView final : public View {
 public:
     MenuItemView(ui::MenuItem& item, QWidget* container, Dispatch& dispatch);

@@ -42,7 +42,7 @@ QString sessionBusAddress(const QString& named, const QString& runtimeFolder) {
     const QString socket = runtimeFolder + QStringLiteral("/bus");
     const QFileInfo info(socket);
     return info.exists() && !info.isDir() && !info.isFile() ? QStringLiteral("unix:path=") + socket
-                                                           : QString();
+                                                            : QString();
 }
 
 QVariantMap notificationHints(const app::AlertNote& note, const QStringList& capabilities) {
@@ -202,8 +202,8 @@ void Notifications::actionInvoked(uint id, const QString& key) {
     }
     // A server that keeps a notification after its action is asked to close it.
     shown_.erase(it);
-    native_->bus->asyncCall(QDBusMessage::createMethodCall(
-                                kService, kPath, kInterface, QStringLiteral("CloseNotification"))
+    native_->bus->asyncCall(QDBusMessage::createMethodCall(kService, kPath, kInterface,
+                                                           QStringLiteral("CloseNotification"))
                             << id);
 }
 

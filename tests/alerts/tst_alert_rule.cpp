@@ -76,12 +76,10 @@ private slots:
             << QByteArray() << QStringList{};
         QTest::newRow("once in the minute, however many ticks fall in it")
             << QStringList{"11:59:59", "12:00:00", "12:00:01", "12:00:59", "12:01:00"}
-            << lines({"Lunch"}) << lines({"12:00"}) << 0 << QByteArray()
-            << QStringList{"1 Lunch"};
+            << lines({"Lunch"}) << lines({"12:00"}) << 0 << QByteArray() << QStringList{"1 Lunch"};
         QTest::newRow("two lines of one time both alert")
             << QStringList{"11:59:59", "12:00:00"} << lines({"Lunch", "Call"})
-            << lines({"12:00", "12:00"}) << 0 << QByteArray()
-            << QStringList{"1 Lunch", "1 Call"};
+            << lines({"12:00", "12:00"}) << 0 << QByteArray() << QStringList{"1 Lunch", "1 Call"};
         QTest::newRow("an empty or missing activity alerts as Activity")
             << QStringList{"11:59:59", "12:00:00", "12:00:59", "12:01:00"} << lines({""})
             << lines({"12:00", "12:01"}) << 0 << QByteArray()
@@ -108,35 +106,34 @@ private slots:
             << lines({"Lunch"}) << QString() << 10 << QByteArray() << QStringList{"4 Lunch"};
         QTest::newRow("the clock set back does not alert again")
             << QStringList{"11:59:59", "12:00:00", "11:30:00", "11:59:59", "12:00:00", "12:00:01"}
-            << lines({"Lunch"}) << lines({"12:00"}) << 5 << QByteArray()
-            << QStringList{"1 Lunch"};
+            << lines({"Lunch"}) << lines({"12:00"}) << 5 << QByteArray() << QStringList{"1 Lunch"};
         QTest::newRow("the clock set forward over a line tells it missed")
             << QStringList{"11:30:00", "12:10:00"} << lines({"Lunch"}) << lines({"12:00"}) << 0
             << QByteArray() << QStringList{"1 Missed: Lunch at 12:00"};
         // Berlin leaps from 02:00 CET to 03:00 CEST on 2026-03-29.
         QTest::newRow("daylight saving begins: the leapt-over hour alerts at the leap")
-            << QStringList{"2026-03-29T00:59:59Z", "2026-03-29T01:00:00Z",
-                           "2026-03-29T01:00:01Z"}
+            << QStringList{"2026-03-29T00:59:59Z", "2026-03-29T01:00:00Z", "2026-03-29T01:00:01Z"}
             << lines({"Night", "Three"}) << lines({"02:30", "03:00"}) << 0
             << QByteArray("Europe/Berlin") << QStringList{"1 Night", "1 Three"};
         // And shows 02:00 to 03:00 twice on 2026-10-25, first in CEST, then in CET.
         QTest::newRow("daylight saving ends: the repeated hour alerts once")
-            << QStringList{"2026-10-25T00:29:59Z", "2026-10-25T00:30:00Z",
-                           "2026-10-25T00:59:59Z", "2026-10-25T01:00:00Z",
-                           "2026-10-25T01:29:59Z", "2026-10-25T01:30:00Z"}
+            << QStringList{"2026-10-25T00:29:59Z", "2026-10-25T00:30:00Z", "2026-10-25T00:59:59Z",
+                           "2026-10-25T01:00:00Z", "2026-10-25T01:29:59Z", "2026-10-25T01:30:00Z"}
             << lines({"Night"}) << lines({"02:30"}) << 0 << QByteArray("Europe/Berlin")
             << QStringList{"1 Night"};
         QTest::newRow("a sleep of two hours: each line in it missed once, a late warning")
             << QStringList{"10:00:00", "12:00:30", "12:00:31", "12:09:59", "12:10:00"}
             << lines({"Standup", "Call", "Mail", "Lunch", "Walk", "Dentist"})
-            << lines({"11:00", "10:30", "11:59", "12:00", "12:10", "15:00"}) << 15
-            << QByteArray()
-            << QStringList{"1 Missed: Call at 10:30", "1 Missed: Standup at 11:00",
-                           "1 Walk in 10 minutes", "1 Missed: Mail at 11:59", "1 Lunch",
+            << lines({"11:00", "10:30", "11:59", "12:00", "12:10", "15:00"}) << 15 << QByteArray()
+            << QStringList{"1 Missed: Call at 10:30",
+                           "1 Missed: Standup at 11:00",
+                           "1 Walk in 10 minutes",
+                           "1 Missed: Mail at 11:59",
+                           "1 Lunch",
                            "4 Walk"};
         QTest::newRow("midnight: the new day's first minute alerts, yesterday's lines do not")
-            << QStringList{"2026-12-22T23:58:59Z", "2026-12-22T23:59:00Z",
-                           "2026-12-22T23:59:59Z", "2026-12-23T00:00:00Z"}
+            << QStringList{"2026-12-22T23:58:59Z", "2026-12-22T23:59:00Z", "2026-12-22T23:59:59Z",
+                           "2026-12-23T00:00:00Z"}
             << lines({"Late", "Midnight"}) << lines({"23:59", "00:00"}) << 0 << QByteArray()
             << QStringList{"1 Late", "3 Midnight"};
         QTest::newRow("a sleep over midnight: only the new day's lines are missed")
@@ -144,11 +141,9 @@ private slots:
             << lines({"Eleven", "Seven"}) << lines({"23:00", "07:00"}) << 10 << QByteArray()
             << QStringList{"1 Missed: Seven at 07:00"};
         QTest::newRow("no warning reaches back into yesterday")
-            << QStringList{"2026-12-22T23:54:59Z", "2026-12-22T23:55:00Z",
-                           "2026-12-22T23:59:59Z", "2026-12-23T00:00:00Z",
-                           "2026-12-23T00:04:59Z", "2026-12-23T00:05:00Z"}
-            << lines({"Early"}) << lines({"00:05"}) << 10 << QByteArray()
-            << QStringList{"5 Early"};
+            << QStringList{"2026-12-22T23:54:59Z", "2026-12-22T23:55:00Z", "2026-12-22T23:59:59Z",
+                           "2026-12-23T00:00:00Z", "2026-12-23T00:04:59Z", "2026-12-23T00:05:00Z"}
+            << lines({"Early"}) << lines({"00:05"}) << 10 << QByteArray() << QStringList{"5 Early"};
     }
     void linesAlertWhenTheClockReachesTheirMinute() {
         QFETCH(QStringList, ticks);

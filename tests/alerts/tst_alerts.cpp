@@ -6,8 +6,7 @@
 namespace {
 
 // Tuesday 2026-12-22: a call at 10:32 and lunch at noon, saved today.
-const QByteArray kToday =
-    "2026-12-22\r\n4\r\nCall plumber\r\nLunch\r\n10:32\r\n12:00\r\n\r\n";
+const QByteArray kToday = "2026-12-22\r\n4\r\nCall plumber\r\nLunch\r\n10:32\r\n12:00\r\n\r\n";
 
 struct Alerting {
     AppFixture app{QDateTime(QDate(2026, 12, 22), QTime(10, 31, 50))};

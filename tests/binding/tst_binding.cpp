@@ -121,8 +121,8 @@ private slots:
         QStringList warnings;
         for (const QAction* a : alerts[2]->menu()->actions())
             warnings << a->text() + (a->isChecked() ? QStringLiteral(" *") : QString());
-        QCOMPARE(warnings, (QStringList{"None *", "5 minutes", "10 minutes", "15 minutes",
-                                        "30 minutes"}));
+        QCOMPARE(warnings,
+                 (QStringList{"None *", "5 minutes", "10 minutes", "15 minutes", "30 minutes"}));
     }
 
     void thePanelAreaFollowsTheViews() {
