@@ -22,5 +22,6 @@ if [ "${1:-}" = test ]; then
   command -v faketime >/dev/null || need+=(faketime)
   command -v dbus-daemon >/dev/null || need+=(dbus-daemon)
   command -v dbus-monitor >/dev/null || need+=(dbus-bin)
+  command -v strace >/dev/null || need+=(strace)
 fi
 install_packages ${need[@]+"${need[@]}"}

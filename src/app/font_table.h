@@ -7,6 +7,9 @@
 
 namespace app {
 
+// The font size of the maximized mode while the size box holds none it can take.
+inline constexpr int kDefaultFontSize = 32;
+
 // The fonts of the font list, as the list shows them.
 QStringList fontListItems();
 

@@ -1,14 +1,14 @@
 #include "reminder/compact_window.h"
 
+#include "app/font_table.h"
 #include "io/number_text.h"
 
 namespace reminder {
 
 double maximizedFontSize(const QString& text) {
-    constexpr double kDefault = 32;
     const std::optional<double> points = io::toNumber(text);
     if (!points || !(*points >= 1 && *points <= 1000))
-        return kDefault;
+        return app::kDefaultFontSize;
     return *points;
 }
 
