@@ -25,18 +25,21 @@ qint64 shown(const QDateTime& at) {
     return shown(at.date(), at.time());
 }
 
-// The lines of a column as the ticker pairs them: split at CR LF only.
+// The lines of a column as the ticker pairs them: split at CR LF only. The lines are short: a
+// plain loop beats a general search.
 std::vector<QStringView> columnLines(QStringView text) {
     std::vector<QStringView> lines;
-    while (!text.isEmpty()) {
-        const qsizetype end = text.indexOf(u"\r\n");
-        if (end < 0) {
-            lines.push_back(text);
-            break;
+    const QChar* c = text.data();
+    qsizetype start = 0;
+    for (qsizetype p = 0; p + 1 < text.size(); ++p) {
+        if (c[p] == u'\r' && c[p + 1] == u'\n') {
+            lines.push_back(text.mid(start, p - start));
+            start = p + 2;
+            ++p;
         }
-        lines.push_back(text.left(end));
-        text = text.mid(end + 2);
     }
+    if (start < text.size())
+        lines.push_back(text.mid(start));
     return lines;
 }
 
@@ -82,38 +85,50 @@ std::vector<Alert> dueAlerts(AlertMemory& memory, const QString& activities, con
     const qint64 to = shown(now);
     const bool gap = previous.msecsTo(now) > kGapMilliseconds;
     const qint64 thisMinute = to - to % kMinute;
-    const qint64 dayStart = shown(now.date(), QTime(0, 0));
-    const qint64 day = now.date().toJulianDay();
+    const QDate today = now.date();
+    const qint64 dayStart = shown(today, QTime(0, 0));
+    const qint64 day = today.toJulianDay();
+
+    if (memory.minutes.empty() || times != memory.times) {
+        memory.times = times;
+        memory.minutes.clear();
+        const std::vector<QStringView> lines = columnLines(times);
+        for (int n = 0; n < int(lines.size()); ++n)
+            if (const std::optional<QTime> time = alertTime(lines[n]))
+                memory.minutes.emplace_back(n, time->hour() * 60 + time->minute());
+    }
 
     std::vector<Timed> due;
-    const std::vector<QStringView> timeLines = columnLines(times);
-    const std::vector<QStringView> activityLines = columnLines(activities);
-    for (int n = 0; n < int(timeLines.size()); ++n) {
-        const std::optional<QTime> time = alertTime(timeLines[n]);
-        if (!time)
-            continue;
+    std::vector<QStringView> activityLines;
+    // Most ticks alert nothing: a line's texts are taken only when it is due.
+    const auto alertOf = [&](int n, int minute, AlertKind kind) {
+        if (activityLines.empty())
+            activityLines = columnLines(activities);
         Alert alert;
+        alert.kind = kind;
         alert.line = n;
-        alert.time = timeLines[n].toString();
+        alert.time = QTime(minute / 60, minute % 60).toString(QStringLiteral("hh:mm"));
         alert.activity = n < int(activityLines.size()) ? activityLines[n].toString() : QString();
         if (alert.activity.isEmpty())
             alert.activity = QStringLiteral("Activity");
-
+        return alert;
+    };
+    for (const auto& [n, minute] : memory.minutes) {
         // Only today's minutes: a line of yesterday's schedule is never alerted today.
-        const qint64 at = shown(now.date(), *time);
+        const qint64 at = dayStart + minute * kMinute;
         if (from < at && at <= to) {
-            if (memory.done.insert({day, n, alert.time, false}).second) {
-                alert.kind = gap && at < thisMinute ? AlertKind::Missed : AlertKind::AtTime;
-                due.push_back({at, alert});
-            }
+            if (memory.done.insert({day, n, minute, false}).second)
+                due.push_back(
+                    {at, alertOf(n, minute,
+                                 gap && at < thisMinute ? AlertKind::Missed : AlertKind::AtTime)});
             continue;
         }
         const qint64 warnAt = at - warnMinutes * kMinute;
         // A line already alerted (before the clock was set back) is not warned of.
         if (warnMinutes > 0 && warnAt >= dayStart && from < warnAt && warnAt <= to && at > to &&
-            !memory.done.count({day, n, alert.time, false}) &&
-            memory.done.insert({day, n, alert.time, true}).second) {
-            alert.kind = AlertKind::Beforehand;
+            !memory.done.count({day, n, minute, false}) &&
+            memory.done.insert({day, n, minute, true}).second) {
+            Alert alert = alertOf(n, minute, AlertKind::Beforehand);
             // After a gap the warning comes late and says how long is really left.
             alert.minutes = int((at - to + kMinute - 1) / kMinute);
             due.push_back({warnAt, alert});

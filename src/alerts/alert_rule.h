@@ -50,9 +50,14 @@ struct AlertMemory {
     // The clock at the previous tick; invalid before the first.
     QDateTime previous;
     // Each line alerted for its minute (at its time or as missed) and each warning given, by
-    // date, line, time and whether it was the warning: a clock set back never alerts again.
-    std::set<std::tuple<qint64, int, QString, bool>> done;
+    // day, line, minute of the day and whether it was the warning: a clock set back never
+    // alerts again.
+    std::set<std::tuple<qint64, int, int, bool>> done;
     std::vector<Snooze> snoozes;
+    // The time column last read, and its lines that alert with their minutes of the day: read
+    // again only when the column changes.
+    QString times;
+    std::vector<std::pair<int, int>> minutes;
 };
 
 inline constexpr int kSnoozeMinutes = 5;
