@@ -562,6 +562,34 @@ private slots:
         QCOMPARE(d.f().Text4.text(), QStringLiteral("08:30\r\n12:00\r\n07:5xy"));
     }
 
+    // The font size box selects its whole size when it gets the focus by the mouse or by Tab, so
+    // what is typed replaces it; a size the maximized mode cannot take is said in its tooltip,
+    // and the box keeps the text as typed.
+    void theFontSizeBoxIsANumberField() {
+        Drawn d;
+        d.action(QStringLiteral("activity"))->trigger();
+        d.binding.mainWindow()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(d.binding.mainWindow()));
+        auto* size = d.w<QLineEdit>(d.f().Text7);
+        QTest::mouseClick(size, Qt::LeftButton, {}, QPoint(size->width() - 2, size->height() / 2));
+        QCoreApplication::processEvents();
+        QTest::keyClicks(size, QStringLiteral("48"));
+        QCOMPARE(d.f().Text7.text(), QStringLiteral("48"));
+        QCOMPARE(size->toolTip(), QStringLiteral("Wont show in example"));
+
+        d.binding.widget(d.f().Combo3)->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), size);
+        QCOMPARE(size->selectedText(), QStringLiteral("48"));
+        QTest::keyClicks(size, QStringLiteral("3248"));
+        QCOMPARE(d.f().Text7.text(), QStringLiteral("3248"));
+        QCOMPARE(size->text(), QStringLiteral("3248"));
+        QCOMPARE(size->toolTip(), QStringLiteral("Wont show in example. Not a size from 1 to 1000: "
+                                                 "the maximized mode uses 32."));
+        QTest::keyClick(size, Qt::Key_Backspace);
+        QCOMPARE(size->toolTip(), QStringLiteral("Wont show in example"));
+    }
+
     void oneLineFieldsHoldWhatTheModelHolds() {
         Drawn d;
         d.action(QStringLiteral("activity"))->trigger();
