@@ -11,6 +11,8 @@ namespace {
 
 const ui::Font kTimes975{QStringLiteral("Times New Roman"), 9.75};
 const ui::Font kTimes1125{QStringLiteral("Times New Roman"), 11.25};
+// Each panel's Save runs on these keys while the focus is inside that panel.
+const QString kSaveKeys = QStringLiteral("Ctrl+S");
 
 void label(ui::Label& l, int left, int top, int width, int height, const QString& caption,
            ui::Align align = ui::Align::Left) {
@@ -120,6 +122,7 @@ void Form1::buildNotesPanel() {
     button(Command2, 1080, 2400, QStringLiteral("Clear"));
     button(Command1, 2040, 2400, QStringLiteral("Save"));
     Command1.setEnabled(false);
+    Command1.setShortcut(kSaveKeys);
 }
 
 void Form1::buildTodaysSchedulePanel() {
@@ -130,6 +133,7 @@ void Form1::buildTodaysSchedulePanel() {
     box(Text4, 2040, 840, 855, 2535, {}, true, ui::ScrollBars::Vertical);
     button(Command3, 1080, 3480, QStringLiteral("Clear"));
     button(Command4, 2040, 3480, QStringLiteral("Save"));
+    Command4.setShortcut(kSaveKeys);
 }
 
 void Form1::buildRepeatingSchedulePanel() {
@@ -143,6 +147,7 @@ void Form1::buildRepeatingSchedulePanel() {
     box(Text6, 2040, 840, 855, 2535, {}, true, ui::ScrollBars::Vertical);
     button(Command6, 1080, 3480, QStringLiteral("Clear"));
     button(Command5, 2040, 3480, QStringLiteral("Save"));
+    Command5.setShortcut(kSaveKeys);
 }
 
 void Form1::buildReminderPanel() {
@@ -188,6 +193,7 @@ void Form1::buildMaximizedModeFrame() {
 void Form1::buildMenus() {
     file.setCaption(QStringLiteral("File"));
     exit.setCaption(QStringLiteral("Exit"));
+    exit.setShortcut(QStringLiteral("Ctrl+Q"));
     view.setCaption(QStringLiteral("View"));
     for (ui::MenuItem* item : {&calendar, &schedule, &activity})
         item->setCheckable(true);
@@ -197,6 +203,13 @@ void Form1::buildMenus() {
     activity.setCaption(QStringLiteral("Next Activity"));
     help.setCaption(QStringLiteral("Help"));
     about.setCaption(QStringLiteral("Abot Dayloom"));
+    // The letters drawn underlined, as desktop programs usually choose them.
+    const std::pair<ui::MenuItem*, char> keys[] = {{&file, 'F'},     {&exit, 'x'},
+                                                   {&view, 'V'},     {&calendar, 'C'},
+                                                   {&schedule, 'S'}, {&activity, 'N'},
+                                                   {&help, 'H'},     {&about, 'A'}};
+    for (const auto& [item, letter] : keys)
+        item->setAccessKey(QLatin1Char(letter));
 }
 
 Form2& Form1::form2() {
