@@ -3,6 +3,7 @@
 #include "binding/accessible_names.h"
 #include "binding/dispatch.h"
 #include "binding/label_accessible.h"
+#include "binding/window_accessible.h"
 #include "ui/control.h"
 
 #include <QObject>
@@ -77,6 +78,7 @@ private:
     ui::Window& root_;
     ui::Services& services_;
     LabelAccessibility accessibility_;
+    WindowAccessibility windowAccessibility_;
     Dispatch dispatch_;
     AccessibleNames names_;
     std::unordered_map<const ui::Control*, View*> views_;
