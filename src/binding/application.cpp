@@ -8,6 +8,7 @@
 #include "platform/first_paint.h"
 #include "platform/qt_services.h"
 #include "platform/single_instance.h"
+#include "platform/window_place.h"
 #include "program/program.h"
 
 #include <QApplication>
@@ -159,6 +160,8 @@ int run(int argc, char** argv) {
     services.widgetFor = [&binding](ui::Window& w) { return binding.windowWidget(w); };
     services.mainWindow = [&binding, &form] { return binding.windowWidget(form); };
     instance.onShowRequest = [&form, &services] { showMainWindow(form, services); };
+    if (QWidget* main = binding.windowWidget(form))
+        new platform::WindowPlace(main, form.preferences);
     endWithTheDesktop(*app, form);
 
     form.File1.prime(listed, names.get());
