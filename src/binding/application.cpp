@@ -6,6 +6,7 @@
 #include "platform/app_icon.h"
 #include "platform/command_line.h"
 #include "platform/first_paint.h"
+#include "platform/free_faces.h"
 #include "platform/qt_services.h"
 #include "platform/single_instance.h"
 #include "platform/window_place.h"
@@ -95,6 +96,7 @@ std::unique_ptr<QApplication> makeApplication(int& argc, char** argv) {
     platform::setApplicationIcon(*app,
                                  platform::isInstalledCopy(QCoreApplication::applicationDirPath()));
     QApplication::setQuitOnLastWindowClosed(false);
+    platform::substituteFreeFaces();
     // The panels are laid out for a compact dialog font of about eleven pixels.
     QFont font(QStringLiteral("Liberation Sans"));
     font.setFamilies(
