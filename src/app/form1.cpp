@@ -204,10 +204,9 @@ void Form1::buildMenus() {
     help.setCaption(QStringLiteral("Help"));
     about.setCaption(QStringLiteral("Abot Dayloom"));
     // The letters drawn underlined, as desktop programs usually choose them.
-    const std::pair<ui::MenuItem*, char> keys[] = {{&file, 'F'},     {&exit, 'x'},
-                                                   {&view, 'V'},     {&calendar, 'C'},
-                                                   {&schedule, 'S'}, {&activity, 'N'},
-                                                   {&help, 'H'},     {&about, 'A'}};
+    const std::pair<ui::MenuItem*, char> keys[] = {
+        {&file, 'F'},     {&exit, 'x'},     {&view, 'V'}, {&calendar, 'C'},
+        {&schedule, 'S'}, {&activity, 'N'}, {&help, 'H'}, {&about, 'A'}};
     for (const auto& [item, letter] : keys)
         item->setAccessKey(QLatin1Char(letter));
 }

@@ -12,8 +12,7 @@ namespace {
 // Held by the window it presses, so it goes with the window.
 class Press final : public QObject {
 public:
-    Press(QWidget* window, std::function<void()> run)
-        : QObject(window), run_(std::move(run)) {}
+    Press(QWidget* window, std::function<void()> run) : QObject(window), run_(std::move(run)) {}
     void operator()() const {
         if (run_)
             run_();

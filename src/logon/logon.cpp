@@ -79,8 +79,8 @@ void addRegistration(Form1& f, const QString& folder) {
         // The autostart folder is the desktop's; it may not exist before the first entry.
         if (!QFileInfo(folder).isDir() && !io::makeFolder(folder))
             throw io::FileError(io::FileError::PathNotFound);
-        writeUtf8File(file,
-                      desktopEntryText(f.services.executablePath(), f.services.applicationFolder()));
+        writeUtf8File(
+            file, desktopEntryText(f.services.executablePath(), f.services.applicationFolder()));
 #endif
     } catch (const io::FileError& e) {
         // The caption stays "Add to Startup": no older entry may start the program all the same.

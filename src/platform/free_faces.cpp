@@ -10,7 +10,8 @@ const std::vector<FreeFace>& freeFaces() {
     // the metrics of Verdana or Arial Black: DejaVu Sans, which comes of the same family of
     // wide screen faces as Verdana, stands in for both.
     static const std::vector<FreeFace> faces = {
-        {QStringLiteral("Arial"), {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")}},
+        {QStringLiteral("Arial"),
+         {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")}},
         {QStringLiteral("Arial Black"), {QStringLiteral("DejaVu Sans")}},
         {QStringLiteral("Comic Sans MS"),
          {QStringLiteral("Comic Neue"), QStringLiteral("DejaVu Sans")}},

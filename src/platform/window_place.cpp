@@ -18,8 +18,12 @@ namespace {
 constexpr int kFarthest = 1000000;
 
 qint64 squaredDistance(const QPoint& p, const QRect& r) {
-    const qint64 dx = p.x() < r.left() ? r.left() - p.x() : p.x() > r.right() ? p.x() - r.right() : 0;
-    const qint64 dy = p.y() < r.top() ? r.top() - p.y() : p.y() > r.bottom() ? p.y() - r.bottom() : 0;
+    const qint64 dx = p.x() < r.left()    ? r.left() - p.x()
+                      : p.x() > r.right() ? p.x() - r.right()
+                                          : 0;
+    const qint64 dy = p.y() < r.top()      ? r.top() - p.y()
+                      : p.y() > r.bottom() ? p.y() - r.bottom()
+                                           : 0;
     return dx * dx + dy * dy;
 }
 
@@ -46,8 +50,10 @@ QPoint placeOnScreens(const QRect& frame, const QList<QRect>& screens) {
         return corner;
     // The right and bottom edges first, so a window larger than the screen keeps its top-left
     // corner on it.
-    const int x = std::max(nearest->left(), std::min(corner.x(), nearest->right() + 1 - frame.width()));
-    const int y = std::max(nearest->top(), std::min(corner.y(), nearest->bottom() + 1 - frame.height()));
+    const int x =
+        std::max(nearest->left(), std::min(corner.x(), nearest->right() + 1 - frame.width()));
+    const int y =
+        std::max(nearest->top(), std::min(corner.y(), nearest->bottom() + 1 - frame.height()));
     return {x, y};
 }
 

@@ -65,7 +65,8 @@ QString described(const ui::Control& c) {
     }
     case ui::Kind::FileList: text = static_cast<const ui::FileList&>(c).pattern(); break;
     }
-    const bool sized = !(c.kind() == ui::Kind::Label && static_cast<const ui::Label&>(c).autoSize());
+    const bool sized =
+        !(c.kind() == ui::Kind::Label && static_cast<const ui::Label&>(c).autoSize());
     return QStringLiteral("%1 in %2 at %3,%4 %5 \"%6\"%7")
         .arg(kindName(c.kind()), parent)
         .arg(c.left())
@@ -287,11 +288,16 @@ private slots:
         QTest::addColumn<int>("month");
         QTest::addColumn<QString>("year");
         QTest::addColumn<QString>("marked");
-        QTest::newRow("today's month") << QDate(2026, 12, 22) << 11 << "2026" << "22";
-        QTest::newRow("the 8th, no leading zero") << QDate(2026, 12, 8) << 11 << "2026" << "8";
-        QTest::newRow("the 1st") << QDate(2027, 3, 1) << 2 << "2027" << "1";
-        QTest::newRow("another month") << QDate(2026, 12, 22) << 10 << "2026" << "";
-        QTest::newRow("another year") << QDate(2026, 12, 22) << 11 << "2025" << "";
+        QTest::newRow("today's month") << QDate(2026, 12, 22) << 11 << "2026"
+                                       << "22";
+        QTest::newRow("the 8th, no leading zero") << QDate(2026, 12, 8) << 11 << "2026"
+                                                  << "8";
+        QTest::newRow("the 1st") << QDate(2027, 3, 1) << 2 << "2027"
+                                 << "1";
+        QTest::newRow("another month") << QDate(2026, 12, 22) << 10 << "2026"
+                                       << "";
+        QTest::newRow("another year") << QDate(2026, 12, 22) << 11 << "2025"
+                                      << "";
         QTest::newRow("the year with a leading zero") << QDate(2026, 12, 22) << 11 << "02026"
                                                       << "";
     }

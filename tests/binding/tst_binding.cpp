@@ -600,13 +600,20 @@ private slots:
     void ctrlSSavesThePanelThatHasTheFocus_data() {
         QTest::addColumn<QString>("editor");
         QTest::addColumn<QString>("save");
-        QTest::newRow("note") << "Text2" << "Command1";
-        QTest::newRow("today's activities") << "Text3" << "Command4";
-        QTest::newRow("today's times") << "Text4" << "Command4";
-        QTest::newRow("repeating activities") << "Text5" << "Command5";
-        QTest::newRow("the weekday") << "Combo2" << "Command5";
-        QTest::newRow("the year") << "Text1" << "";
-        QTest::newRow("a colour box") << "Text8" << "";
+        QTest::newRow("note") << "Text2"
+                              << "Command1";
+        QTest::newRow("today's activities") << "Text3"
+                                            << "Command4";
+        QTest::newRow("today's times") << "Text4"
+                                       << "Command4";
+        QTest::newRow("repeating activities") << "Text5"
+                                              << "Command5";
+        QTest::newRow("the weekday") << "Combo2"
+                                     << "Command5";
+        QTest::newRow("the year") << "Text1"
+                                  << "";
+        QTest::newRow("a colour box") << "Text8"
+                                      << "";
     }
     void ctrlSSavesThePanelThatHasTheFocus() {
         QFETCH(QString, editor);

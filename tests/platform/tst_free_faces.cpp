@@ -35,13 +35,20 @@ private slots:
         QTest::addColumn<int>("position");
         QTest::addColumn<QString>("twin");
         QTest::addColumn<QString>("package");
-        QTest::newRow("Arial") << 0 << "Liberation Sans" << "fonts-liberation";
-        QTest::newRow("Arial Black") << 1 << "DejaVu Sans" << "fonts-dejavu-core";
-        QTest::newRow("Comic Sans") << 2 << "Comic Neue" << "fonts-comic-neue";
-        QTest::newRow("Courier") << 3 << "Liberation Mono" << "fonts-liberation";
-        QTest::newRow("Sans Serif") << 4 << "Liberation Sans" << "fonts-liberation";
-        QTest::newRow("Times") << 5 << "Liberation Serif" << "fonts-liberation";
-        QTest::newRow("Verdana") << 6 << "DejaVu Sans" << "fonts-dejavu-core";
+        QTest::newRow("Arial") << 0 << "Liberation Sans"
+                               << "fonts-liberation";
+        QTest::newRow("Arial Black") << 1 << "DejaVu Sans"
+                                     << "fonts-dejavu-core";
+        QTest::newRow("Comic Sans") << 2 << "Comic Neue"
+                                    << "fonts-comic-neue";
+        QTest::newRow("Courier") << 3 << "Liberation Mono"
+                                 << "fonts-liberation";
+        QTest::newRow("Sans Serif") << 4 << "Liberation Sans"
+                                    << "fonts-liberation";
+        QTest::newRow("Times") << 5 << "Liberation Serif"
+                               << "fonts-liberation";
+        QTest::newRow("Verdana") << 6 << "DejaVu Sans"
+                                 << "fonts-dejavu-core";
     }
     void eachFaceOfTheListIsDrawnInItsFreeTwin() {
         QFETCH(int, position);
