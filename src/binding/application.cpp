@@ -20,6 +20,7 @@
 #include <QSessionManager>
 #include <QWidget>
 
+#include <cstdio>
 #include <future>
 
 #ifdef Q_OS_UNIX
@@ -144,8 +145,18 @@ int run(int argc, char** argv) {
     platform::QtServices services;
     // One program per data folder: a second start shows the first one's window and ends.
     platform::SingleInstance instance(services.dataFolder());
-    if (!instance.claim())
+    switch (instance.claim()) {
+    case platform::SingleInstance::Claim::Held: instance.listen(); break;
+    case platform::SingleInstance::Claim::Shown:
+        std::fprintf(stderr, "Dayloom already runs on %s: its window is shown.\n",
+                     qUtf8Printable(QDir::toNativeSeparators(services.dataFolder())));
         return 0;
+    case platform::SingleInstance::Claim::Refused:
+        // Never a silent end: the user sees what was found and chooses.
+        if (!platform::askToStartAnyway(instance.problem()))
+            return 0;
+        break;
+    }
     services.beforeStart = [&instance] { instance.release(); };
     if (!services.dataFolderProblem().isEmpty())
         services.messageBox(services.dataFolderProblem(), QStringLiteral("Error"),
