@@ -11,6 +11,8 @@ namespace {
 
 // Held by the window it presses, so it goes with the window.
 class Press final : public QObject {
+    Q_OBJECT
+
 public:
     Press(QWidget* window, std::function<void()> run) : QObject(window), run_(std::move(run)) {}
     void operator()() const {
@@ -63,3 +65,5 @@ WindowAccessibility::~WindowAccessibility() {
 }
 
 } // namespace binding
+
+#include "window_accessible.moc"
