@@ -19,5 +19,6 @@ if [ "${1:-}" = test ]; then
   command -v pgrep >/dev/null || need+=(procps)
   command -v openbox >/dev/null || need+=(openbox)
   command -v xprop >/dev/null || need+=(x11-utils)
+  command -v strace >/dev/null || need+=(strace)
 fi
 install_packages ${need[@]+"${need[@]}"}

@@ -7,6 +7,9 @@
 
 namespace app {
 
+// The font size of the maximized mode while the size box holds none it can take.
+inline constexpr int kDefaultFontSize = 32;
+
 // The fonts of the font list, as the list shows them.
 QStringList fontListItems();
 
@@ -14,11 +17,9 @@ QStringList fontListItems();
 // or a position outside the list.
 std::optional<QString> fontName(int position);
 
-// The sizes the maximized mode takes from the font size box, in points, and the one it takes for
-// any other text.
+// The sizes the maximized mode takes from the font size box, in points.
 inline constexpr double kSmallestFontSize = 1;
 inline constexpr double kLargestFontSize = 1000;
-inline constexpr double kFallbackFontSize = 32;
 
 // The size a font size box's text stands for: its number when it is one from the smallest to the
 // largest size (fractions allowed, blanks around it); none for any other text.

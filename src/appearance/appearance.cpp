@@ -1,5 +1,6 @@
 #include "appearance/appearance.h"
 
+#include "app/captions.h"
 #include "app/font_table.h"
 #include "app/form1.h"
 #include "appearance/colour_box.h"
@@ -58,14 +59,14 @@ void attachColourBox(ui::TextBox& box, void (*apply)(Form1&), Form1& f) {
 // The font size box says when its text is no size the maximized mode can take, which then uses
 // its fallback size; the text itself stays as typed.
 void showFontSizeRange(ui::TextBox& box) {
-    const QString plain = QStringLiteral("Wont show in example");
+    const QString& plain = app::kFontSizeToolTip;
     box.setToolTip(app::fontSize(box.text())
                        ? plain
                        : plain + QStringLiteral(". Not a size from %1 to %2: the maximized mode "
                                                 "uses %3.")
                                      .arg(app::kSmallestFontSize)
                                      .arg(app::kLargestFontSize)
-                                     .arg(app::kFallbackFontSize));
+                                     .arg(app::kDefaultFontSize));
 }
 
 } // namespace

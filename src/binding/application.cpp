@@ -1,6 +1,7 @@
 #include "binding/application.h"
 
 #include "app/form1.h"
+#include "app/messages.h"
 #include "binding/binding.h"
 #include "io/folder_names.h"
 #include "platform/app_icon.h"
@@ -42,7 +43,8 @@ void onSignal(int) {
     [[maybe_unused]] const auto n = ::write(signalPipe[0], &c, 1);
 }
 
-// SIGTERM and SIGINT end the program as a close of its window does, so its settings are kept.
+// SIGTERM, SIGINT and SIGHUP (the terminal closed, some log-outs) end the program as a close of
+// its window does, so its settings are kept.
 void endOnSignals(QApplication& app, app::Form1& form) {
     if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) != 0)
         return;
@@ -60,6 +62,10 @@ void endOnSignals(QApplication& app, app::Form1& form) {
     sa.sa_flags = SA_RESTART;
     sigaction(SIGTERM, &sa, nullptr);
     sigaction(SIGINT, &sa, nullptr);
+    // Started under nohup, the program keeps ignoring the hang-up as it was asked to.
+    struct sigaction before = {};
+    if (sigaction(SIGHUP, nullptr, &before) == 0 && before.sa_handler != SIG_IGN)
+        sigaction(SIGHUP, &sa, nullptr);
 }
 #endif
 
@@ -159,8 +165,7 @@ int run(int argc, char** argv) {
     }
     services.beforeStart = [&instance] { instance.release(); };
     if (!services.dataFolderProblem().isEmpty())
-        services.messageBox(services.dataFolderProblem(), QStringLiteral("Error"),
-                            ui::MessageButtons::Ok);
+        services.messageBox(services.dataFolderProblem(), app::kErrorTitle, ui::MessageButtons::Ok);
 
     const QString data = services.dataFolder() + QLatin1Char('/');
     if (!names.valid() || QDir::cleanPath(listed) != QDir::cleanPath(data)) {

@@ -32,9 +32,13 @@ void View::flush() {
     if (!nameDue_)
         return;
     nameDue_ = false;
-    if (names_)
-        if (const auto name = names_->of(control_))
-            showName(*name);
+    if (!names_)
+        return;
+    if (const auto name = names_->of(control_))
+        showName(*name);
+    if (const auto description = names_->descriptionOf(control_))
+        if (QWidget* w = widget(); w && w->accessibleDescription() != *description)
+            w->setAccessibleDescription(*description);
 }
 
 void View::nameChanged() {

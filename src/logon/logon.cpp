@@ -1,5 +1,6 @@
 #include "logon/logon.h"
 
+#include "app/captions.h"
 #include "app/form1.h"
 #include "app/messages.h"
 #include "io/file_error.h"
@@ -8,16 +9,12 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringList>
 
 namespace logon {
 namespace {
 
 using app::Form1;
-
-const QString kAdd = QStringLiteral("Add to Startup");
-const QString kErase = QStringLiteral("Erase Startup");
 
 // The file that registers the program in a Startup folder: on Windows the batch file; elsewhere
 // the autostart entry alone, a batch file meaning nothing there.
@@ -45,25 +42,6 @@ void removeAll(const QStringList& files) {
         io::removeFile(file);
 }
 
-#ifndef Q_OS_WIN
-// A desktop entry is UTF-8 text with LF line ends, whatever the code page of the program's own
-// files.
-void writeUtf8File(const QString& path, const QString& text) {
-    if (QFileInfo(path).isDir())
-        throw io::FileError(io::FileError::PathFileAccess);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw io::FileError(io::FileError::PathFileAccess);
-    const QByteArray bytes = text.toUtf8();
-    if (file.write(bytes) != bytes.size() || !file.flush()) {
-        file.cancelWriting();
-        throw io::FileError(io::FileError::DiskFull);
-    }
-    if (!file.commit())
-        throw io::FileError(io::FileError::PathFileAccess);
-}
-#endif
-
 void addRegistration(Form1& f, const QString& folder) {
     if (folder.isEmpty()) {
         app::showError(f.services, QStringLiteral("The system reports no Startup folder, so the "
@@ -79,8 +57,11 @@ void addRegistration(Form1& f, const QString& folder) {
         // The autostart folder is the desktop's; it may not exist before the first entry.
         if (!QFileInfo(folder).isDir() && !io::makeFolder(folder))
             throw io::FileError(io::FileError::PathNotFound);
-        writeUtf8File(
-            file, desktopEntryText(f.services.executablePath(), f.services.applicationFolder()));
+        // A desktop entry is UTF-8 text with LF line ends, whatever the code page of the
+        // program's own files.
+        io::writeFile(file,
+                      desktopEntryText(f.services.executablePath(), f.services.applicationFolder()),
+                      io::Encoding::Utf8);
 #endif
     } catch (const io::FileError& e) {
         // The caption stays "Add to Startup": no older entry may start the program all the same.
@@ -94,7 +75,7 @@ void addRegistration(Form1& f, const QString& folder) {
     // A batch file an earlier version left beside the entry goes: the entry alone registers.
     io::removeFile(folder + QDir::separator() + kBatchFileName);
 #endif
-    f.Command8.setCaption(kErase);
+    f.Command8.setCaption(app::kEraseStartup);
 }
 
 } // namespace
@@ -105,12 +86,12 @@ void attach(Form1& f) {
 
 void Command8_Click(Form1& f) {
     const QString folder = f.services.startupFolder();
-    if (f.Command8.caption() != kAdd) {
+    if (f.Command8.caption() != app::kAddToStartup) {
         // Every failure of the removal is ignored, a missing file above all; with no Startup
         // folder nothing is removed anywhere else.
         if (!folder.isEmpty())
             removeAll(registrationFiles(folder));
-        f.Command8.setCaption(kAdd);
+        f.Command8.setCaption(app::kAddToStartup);
         return;
     }
     addRegistration(f, folder);

@@ -5,7 +5,7 @@
 namespace reminder {
 
 double maximizedFontSize(const QString& text) {
-    return app::fontSize(text).value_or(app::kFallbackFontSize);
+    return app::fontSize(text).value_or(double(app::kDefaultFontSize));
 }
 
 int centred(int outer, int inner) {

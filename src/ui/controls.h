@@ -218,7 +218,6 @@ public:
     Kind kind() const override { return Kind::Timer; }
     int interval() const { return interval_; }
     void setInterval(int ms) { assign(interval_, ms, Prop::Interval); }
-    bool timerEnabled() const { return enabled(); }
     void fire() {
         if (enabled())
             raise(onTimer);

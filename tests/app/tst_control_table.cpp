@@ -61,7 +61,7 @@ QString described(const ui::Control& c) {
         return QStringLiteral("timer in %1 every %2 ms%3")
             .arg(parent)
             .arg(timer.interval())
-            .arg(timer.timerEnabled() ? QStringLiteral(" enabled") : QString());
+            .arg(timer.enabled() ? QStringLiteral(" enabled") : QString());
     }
     case ui::Kind::FileList: text = static_cast<const ui::FileList&>(c).pattern(); break;
     }
