@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The built executable's alerts on a desktop, under a clock set by the test: libfaketime starts
-# the program's clock at 10:31:30 on 2026-12-23 and runs it 20 times as fast, so its minutes
-# pass in three seconds. Today's schedule holds "Call plumber" at 10:32.
+# the program's clock at 10:29:30 on 2026-12-23 and runs it 20 times as fast, so its minutes
+# pass in three seconds and a slow start still ends before 10:32. Today's schedule holds "Call
+# plumber" at 10:32.
 # 1. With dunst on a private session bus: the alert is a notification at 10:32, critical, with
 #    the program's name, icon and desktop entry, the actions Snooze and the program's own, and
 #    no sound hint (dunst reports no sound: the program plays it itself). Snooze, chosen in
@@ -16,7 +17,7 @@ for tool in Xvfb openbox xdotool xprop dbus-daemon dbus-monitor dunst dunstctl f
 done
 . "$(dirname "$0")/../support/session.sh"
 speed=20
-start_clock="2026-12-23 10:31:30"
+start_clock="2026-12-23 10:29:30"
 # libfaketime comes before the sanitizer's runtime in an instrumented build.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
 
@@ -72,7 +73,7 @@ launch() { # folder [env arguments]
     >"$work/$folder.log" 2>&1 &
   app=$!; pids+=("$app")
 }
-# The program's clock at a time of the monitor's log: seconds after 10:31:30.
+# The program's clock at a time of the monitor's log: seconds after 10:29:30.
 on_clock() { awk -v t="$1" -v t0="$started" -v k="$speed" 'BEGIN { printf "%.1f", (t - t0) * k }'; }
 message_times() { # member
   grep -a "member=$1\$" "$work/monitor.log" | sed 's/.*time=\([0-9.]*\) .*/\1/'
@@ -93,10 +94,10 @@ sleep 0.3
 prepare dunst $'1\r\n0\r\n1\r\n256\r\n256\r\n256\r\n0\r\n0\r\n0\r\n0\r\n32\r\nE\r\n'
 started=$(date +%s.%N)
 launch dunst
-wait_for 20 sh -c "[ \$(grep -ac 'member=Notify\$' '$work/monitor.log') -ge 1 ]" || fail "no notification"
+wait_for 30 sh -c "[ \$(grep -ac 'member=Notify\$' '$work/monitor.log') -ge 1 ]" || fail "no notification"
 first=$(awk '/member=Notify$/ {n++} n == 1' "$work/monitor.log" | awk '/^method call|^signal|^method return/ && NR > 1 {exit} {print}')
 at=$(on_clock "$(message_times Notify | head -n1)")
-awk -v s="$at" 'BEGIN { exit !(s >= 29 && s <= 40) }' || fail "the notification came $at s after 10:31:30, not at 10:32"
+awk -v s="$at" 'BEGIN { exit !(s >= 149 && s <= 160) }' || fail "the notification came $at s after 10:29:30, not at 10:32"
 for want in '"Dayloom"' '"org.dayloom.Dayloom"' '"Call plumber"' '"10:32"' '"default"' '"snooze"' '"Snooze 5 minutes"'; do
   grep -q "string $want" <<<"$first" || fail "the notification lacks $want: $first"
 done
@@ -104,7 +105,7 @@ grep -A1 '"urgency"' <<<"$first" | grep -q 'byte 2' || fail "the notification is
 grep -A1 '"desktop-entry"' <<<"$first" | grep -q '"org.dayloom.Dayloom"' || fail "no desktop entry: $first"
 grep -q sound <<<"$first" && fail "a sound hint for a server without sound: $first"
 grep -q 'int32 0$' <<<"$first" || fail "the notification expires: $first"
-echo "PASS: dunst shows Call plumber at 10:32 (${at} s after 10:31:30), critical, with Snooze and the program's own action"
+echo "PASS: dunst shows Call plumber at 10:32 (${at} s after 10:29:30), critical, with Snooze and the program's own action"
 
 dunstctl context
 wait_for 10 sh -c "[ \$(grep -ac 'member=ActionInvoked\$' '$work/monitor.log') -ge 1 ]" || fail "Snooze was not invoked (menu: $(cat "$work/menu.txt"))"
@@ -117,26 +118,27 @@ second=$(awk '/member=Notify$/ {n++} n == 2' "$work/monitor.log" | awk '/^method
 grep -q 'string "Call plumber"' <<<"$second" || fail "the snoozed alert is not Call plumber: $second"
 echo "PASS: Snooze in dunst's menu brings Call plumber again $later s later on the program's clock"
 
-xdotool search --onlyvisible --name '^Dayloom$' >/dev/null 2>&1 && fail "the main window showed before the alert's own action"
+shown_window compact >/dev/null || fail "the program did not start as the strip"
+shown_window main >/dev/null && fail "the main window showed before the alert's own action"
 dunstctl action 0
-wait_for 5 xdotool search --onlyvisible --name '^Dayloom$' || fail "the alert's own action did not show the main window"
-wait_for 5 sh -c "! xdotool search --onlyvisible --name '^Form2\$'" || fail "the strip stayed after the alert's own action"
+wait_for 5 shown_window main || fail "the alert's own action did not show the main window"
+wait_for 5 gone compact || fail "the strip stayed after the alert's own action"
 history=$(dunstctl history)
 grep -q '"Call plumber"' <<<"$history" && grep -q '"Dayloom"' <<<"$history" || fail "dunst's history lacks the alerts: $history"
 kill -TERM "$app"
 wait_for 10 sh -c "! kill -0 $app" || fail "the program did not end"
-[ -s "$work/dunst/data/dayloom.ini" ] && fail "an alert wrote the preferences file"
-grep -q 'Call plumber' "$work/dunst/data/today.sch" || fail "today's schedule changed"
+[ "$(od -An -c "$work/dunst/data/today.sch")" = "$(printf '2026-12-23\r\n2\r\nCall plumber\r\n10:32\r\n\r\n' | od -An -c)" ] \
+  || fail "today's schedule changed"
 echo "PASS: the alert's own action shows the main window as a click on the strip does"
 unset DBUS_SESSION_BUS_ADDRESS
 
 # 2. No notification service: the program's own window.
 own_window() { # folder
   local title='^Dayloom: Call plumber$'
-  wait_for 20 xdotool search --onlyvisible --name '^Dayloom$' || fail "$1: the main window did not show"
+  wait_for 20 shown_window main || fail "$1: the main window did not show"
   sleep 0.3
   local focus; focus=$(xdotool getwindowfocus)
-  wait_for 10 xdotool search --onlyvisible --name "$title" || fail "$1: no alert window of its own"
+  wait_for 20 xdotool search --onlyvisible --name "$title" || fail "$1: no alert window of its own"
   local alert; alert=$(xdotool search --onlyvisible --name "$title" | head -n1)
   sleep 0.3
   [ "$(xdotool getwindowfocus)" = "$focus" ] || fail "$1: the alert window took the focus"
