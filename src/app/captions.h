@@ -16,4 +16,7 @@ inline QString notesCaptionFor(const QString& noteName) {
 inline const QString kAddToStartup = QStringLiteral("Add to Startup");
 inline const QString kEraseStartup = QStringLiteral("Erase Startup");
 
+// The font size box's tooltip; the appearance adds to it when the size is out of range.
+inline const QString kFontSizeToolTip = QStringLiteral("Wont show in example");
+
 } // namespace app

@@ -14,6 +14,8 @@ const ui::Font kTimes975{QStringLiteral("Times New Roman"), 9.75};
 // The one day cell whose number is drawn in Arial.
 constexpr int kArialCell = 35;
 const ui::Font kTimes1125{QStringLiteral("Times New Roman"), 11.25};
+// Each panel's Save runs on these keys while the focus is inside that panel.
+const QString kSaveKeys = QStringLiteral("Ctrl+S");
 
 void label(ui::Label& l, int left, int top, int width, int height, const QString& caption,
            ui::Align align = ui::Align::Left) {
@@ -125,6 +127,7 @@ void Form1::buildNotesPanel() {
     button(Command2, 1080, 2400, QStringLiteral("Clear"));
     button(Command1, 2040, 2400, QStringLiteral("Save"));
     Command1.setEnabled(false);
+    Command1.setShortcut(kSaveKeys);
 }
 
 void Form1::buildTodaysSchedulePanel() {
@@ -135,6 +138,7 @@ void Form1::buildTodaysSchedulePanel() {
     box(Text4, 2040, 840, 855, 2535, {}, true, ui::ScrollBars::Vertical);
     button(Command3, 1080, 3480, QStringLiteral("Clear"));
     button(Command4, 2040, 3480, QStringLiteral("Save"));
+    Command4.setShortcut(kSaveKeys);
 }
 
 void Form1::buildRepeatingSchedulePanel() {
@@ -148,6 +152,7 @@ void Form1::buildRepeatingSchedulePanel() {
     box(Text6, 2040, 840, 855, 2535, {}, true, ui::ScrollBars::Vertical);
     button(Command6, 1080, 3480, QStringLiteral("Clear"));
     button(Command5, 2040, 3480, QStringLiteral("Save"));
+    Command5.setShortcut(kSaveKeys);
 }
 
 void Form1::buildReminderPanel() {
@@ -188,12 +193,13 @@ void Form1::buildMaximizedModeFrame() {
     Combo3.setText(Combo3.items().first());
     label(Label45, 120, 840, 735, 255, QStringLiteral("Font size:"));
     box(Text7, 960, 840, 375, 285, QString::number(kDefaultFontSize));
-    Text7.setToolTip(QStringLiteral("Wont show in example"));
+    Text7.setToolTip(kFontSizeToolTip);
 }
 
 void Form1::buildMenus() {
     file.setCaption(QStringLiteral("File"));
     exit.setCaption(QStringLiteral("Exit"));
+    exit.setShortcut(QStringLiteral("Ctrl+Q"));
     view.setCaption(QStringLiteral("View"));
     for (ui::MenuItem* item : {&calendar, &schedule, &activity})
         item->setCheckable(true);
@@ -201,9 +207,31 @@ void Form1::buildMenus() {
     calendar.setChecked(true);
     schedule.setCaption(QStringLiteral("Schedule"));
     activity.setCaption(QStringLiteral("Next Activity"));
+    alerts.setCaption(QStringLiteral("Alerts"));
+    notify.setCaption(QStringLiteral("Notify at Activity Time"));
+    sound.setCaption(QStringLiteral("Play a Sound"));
+    warn.setCaption(QStringLiteral("Warn Beforehand"));
+    warnNone.setCaption(QStringLiteral("None"));
+    warn5.setCaption(QStringLiteral("5 minutes"));
+    warn10.setCaption(QStringLiteral("10 minutes"));
+    warn15.setCaption(QStringLiteral("15 minutes"));
+    warn30.setCaption(QStringLiteral("30 minutes"));
+    for (ui::MenuItem* item : {&notify, &sound, &warnNone, &warn5, &warn10, &warn15, &warn30})
+        item->setCheckable(true);
+    // As the alerts' defaults are; the first tick shows the options as kept.
+    for (ui::MenuItem* item : {&notify, &sound, &warnNone})
+        item->setChecked(true);
     help.setCaption(QStringLiteral("Help"));
     // "Abot Dayloom" is the menu item's stored caption; the tests expect it as it is.
     about.setCaption(QStringLiteral("Abot Dayloom"));
+    // The letters drawn underlined, as desktop programs usually choose them.
+    const std::pair<ui::MenuItem*, char> keys[] = {
+        {&file, 'F'},     {&exit, 'x'},     {&view, 'V'},     {&calendar, 'C'},
+        {&schedule, 'S'}, {&activity, 'N'}, {&alerts, 'A'},   {&notify, 'N'},
+        {&sound, 'P'},    {&warn, 'W'},     {&warnNone, 'N'}, {&warn5, '5'},
+        {&warn10, '1'},   {&warn30, '3'},   {&help, 'H'},     {&about, 'A'}};
+    for (const auto& [item, letter] : keys)
+        item->setAccessKey(QLatin1Char(letter));
 }
 
 Form2& Form1::form2() {

@@ -7,8 +7,11 @@
 #include "platform/app_icon.h"
 #include "platform/command_line.h"
 #include "platform/first_paint.h"
+#include "platform/free_faces.h"
+#include "platform/notifications.h"
 #include "platform/qt_services.h"
 #include "platform/single_instance.h"
+#include "platform/window_place.h"
 #include "program/program.h"
 
 #include <QApplication>
@@ -101,6 +104,7 @@ std::unique_ptr<QApplication> makeApplication(int& argc, char** argv) {
     platform::setApplicationIcon(*app,
                                  platform::isInstalledCopy(QCoreApplication::applicationDirPath()));
     QApplication::setQuitOnLastWindowClosed(false);
+    platform::substituteFreeFaces();
     // The panels are laid out for a compact dialog font of about eleven pixels.
     QFont font(QStringLiteral("Liberation Sans"));
     font.setFamilies(
@@ -175,6 +179,10 @@ int run(int argc, char** argv) {
     services.widgetFor = [&binding](ui::Window& w) { return binding.windowWidget(w); };
     services.mainWindow = [&binding, &form] { return binding.windowWidget(form); };
     instance.onShowRequest = [&form, &services] { showMainWindow(form, services); };
+    platform::Notifications notifications(form.alertChannel);
+    notifications.mainWindow = services.mainWindow;
+    if (QWidget* main = binding.windowWidget(form))
+        new platform::WindowPlace(main, form.preferences);
     endWithTheDesktop(*app, form);
 
     form.File1.prime(listed, names.get());

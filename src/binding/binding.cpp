@@ -59,6 +59,8 @@ bool shownWithItsFrames(const ui::Control& control) {
 void Binding::draw(ui::Window& window) {
     names_.learn(window);
     View* top = add(window, nullptr);
+    if (top && &window != &root_)
+        static_cast<WindowView*>(top)->setNamesake(root_);
     // A frame's widgets are made when it is first seen: the panels a start hides cost it
     // nothing, and those it shows are drawn once, as the Load event leaves them. A timer has no
     // widget and runs whether its frame is seen or not.

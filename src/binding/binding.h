@@ -4,6 +4,7 @@
 #include "binding/combo_box_accessible.h"
 #include "binding/dispatch.h"
 #include "binding/label_accessible.h"
+#include "binding/window_accessible.h"
 #include "ui/control.h"
 
 #include <QObject>
@@ -84,6 +85,7 @@ private:
     ui::Services& services_;
     LabelAccessibility accessibility_;
     ComboBoxAccessibility boxAccessibility_;
+    WindowAccessibility windowAccessibility_;
     Dispatch dispatch_;
     AccessibleNames names_;
     std::unordered_map<const ui::Control*, View*> views_;

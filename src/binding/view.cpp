@@ -21,7 +21,8 @@ void View::applyAll() {
           ui::Prop::Items,    ui::Prop::Text,      ui::Prop::ListIndex, ui::Prop::Range,
           ui::Prop::Value,    ui::Prop::Selection, ui::Prop::BackColor, ui::Prop::ForeColor,
           ui::Prop::Font,     ui::Prop::Alignment, ui::Prop::Checkable, ui::Prop::Checked,
-          ui::Prop::Interval, ui::Prop::ToolTip,   ui::Prop::Enabled,   ui::Prop::Visible})
+          ui::Prop::Interval, ui::Prop::ToolTip,   ui::Prop::Enabled,   ui::Prop::Shortcut,
+          ui::Prop::Visible})
         apply(p);
     nameChanged();
 }

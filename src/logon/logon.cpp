@@ -16,14 +16,24 @@ namespace {
 
 using app::Form1;
 
-// The files of the registration in a Startup folder: on Windows the batch file; elsewhere the
-// same batch file and the autostart entry that really starts the program.
-QStringList registrationFiles(const QString& folder) {
+// The file that registers the program in a Startup folder: on Windows the batch file; elsewhere
+// the autostart entry alone, a batch file meaning nothing there.
+QString registrationFile(const QString& folder) {
     const QString base = folder + QDir::separator();
 #ifdef Q_OS_WIN
-    return {base + kBatchFileName};
+    return base + kBatchFileName;
 #else
-    return {base + kBatchFileName, base + kDesktopEntryName};
+    return base + kDesktopEntryName;
+#endif
+}
+
+// What an erase removes: the registration, and elsewhere than on Windows the batch file that an
+// earlier version wrote beside the entry.
+QStringList registrationFiles(const QString& folder) {
+#ifdef Q_OS_WIN
+    return {registrationFile(folder)};
+#else
+    return {registrationFile(folder), folder + QDir::separator() + kBatchFileName};
 #endif
 }
 
@@ -38,31 +48,33 @@ void addRegistration(Form1& f, const QString& folder) {
                                                   "program cannot be set to start at logon."));
         return;
     }
-    const QStringList files = registrationFiles(folder);
+    const QString file = registrationFile(folder);
     try {
-#ifndef Q_OS_WIN
+#ifdef Q_OS_WIN
+        io::writeFile(file, batchFileText(QDir::toNativeSeparators(f.services.applicationFolder()),
+                                          f.services.executableName()));
+#else
         // The autostart folder is the desktop's; it may not exist before the first entry.
         if (!QFileInfo(folder).isDir() && !io::makeFolder(folder))
             throw io::FileError(io::FileError::PathNotFound);
-#endif
-        io::writeFile(files[0],
-                      batchFileText(QDir::toNativeSeparators(f.services.applicationFolder()),
-                                    f.services.executableName()));
-#ifndef Q_OS_WIN
         // A desktop entry is UTF-8 text with LF line ends, whatever the code page of the
         // program's own files.
-        io::writeFile(files[1],
+        io::writeFile(file,
                       desktopEntryText(f.services.executablePath(), f.services.applicationFolder()),
                       io::Encoding::Utf8);
 #endif
     } catch (const io::FileError& e) {
-        // Half a registration would start the program or not depending on the desktop.
-        removeAll(files);
+        // The caption stays "Add to Startup": no older entry may start the program all the same.
+        io::removeFile(file);
         app::showError(f.services, QStringLiteral("The program cannot be set to start at logon: "
                                                   "the Startup folder %1 cannot be written (%2).")
                                        .arg(QDir::toNativeSeparators(folder), e.description()));
         return;
     }
+#ifndef Q_OS_WIN
+    // A batch file an earlier version left beside the entry goes: the entry alone registers.
+    io::removeFile(folder + QDir::separator() + kBatchFileName);
+#endif
     f.Command8.setCaption(app::kEraseStartup);
 }
 

@@ -50,6 +50,7 @@ enum class Prop {
     Interval,
     Border,
     Checkable,
+    Shortcut,
 };
 
 // The kinds of control; a binding draws each kind its own way.

@@ -137,8 +137,21 @@ private slots:
         QCOMPARE(d.w<QPushButton>(d.f().Command8)->toolTip(),
                  QStringLiteral("Program will start minimized on windows startup"));
         const QList<QAction*> menus = d.binding.mainWindow()->menuBar()->actions();
-        QCOMPARE(menus.size(), 3);
-        QCOMPARE(menus[2]->menu()->actions().at(0)->text(), QStringLiteral("Abot Dayloom"));
+        QCOMPARE(menus.size(), 4);
+        QCOMPARE(menus[3]->menu()->actions().at(0)->text(), QStringLiteral("&Abot Dayloom"));
+        // The Alerts menu holds its check items and the submenu of warnings.
+        const QList<QAction*> alerts = menus[2]->menu()->actions();
+        QCOMPARE(menus[2]->text(), QStringLiteral("&Alerts"));
+        QCOMPARE(alerts.size(), 3);
+        QVERIFY(alerts[0]->isCheckable() && alerts[0]->isChecked());
+        QCOMPARE(alerts[1]->text(), QStringLiteral("&Play a Sound"));
+        QVERIFY(alerts[2]->menu());
+        QCOMPARE(alerts[2]->text(), QStringLiteral("&Warn Beforehand"));
+        QStringList warnings;
+        for (const QAction* a : alerts[2]->menu()->actions())
+            warnings << a->text() + (a->isChecked() ? QStringLiteral(" *") : QString());
+        QCOMPARE(warnings, (QStringList{"&None *", "&5 minutes", "&10 minutes", "15 minutes",
+                                        "&30 minutes"}));
     }
 
     void thePanelAreaFollowsTheViews() {
@@ -718,6 +731,118 @@ private slots:
         QCOMPARE(d.f().Text4.text(), QStringLiteral("08:30\r\n12:00\r\n07:5xy"));
     }
 
+    // Each menu and item draws one letter underlined; the captions the program reads and a
+    // screen reader hears stay as they are. Alt and the letter open a menu, the letter alone
+    // chooses in it, and the shortcut keys stand beside their item.
+    void theMenusAreReachedByTheirLetters() {
+        Drawn d;
+        QMenuBar* bar = d.binding.mainWindow()->menuBar();
+        QStringList drawn;
+        for (QAction* menu : bar->actions()) {
+            drawn.append(menu->text());
+            for (QAction* item : menu->menu()->actions())
+                drawn.append(item->text() + QLatin1Char('|') + item->shortcut().toString());
+        }
+        QCOMPARE(drawn,
+                 (QStringList{"&File", "E&xit|Ctrl+Q", "&View", "&Calendar|", "&Schedule|",
+                              "&Next Activity|", "&Alerts", "&Notify at Activity Time|",
+                              "&Play a Sound|", "&Warn Beforehand|", "&Help", "&Abot Dayloom|"}));
+        QCOMPARE(d.f().exit.caption(), QStringLiteral("Exit"));
+        QCOMPARE(d.f().activity.caption(), QStringLiteral("Next Activity"));
+        QAccessibleInterface* bar11 = QAccessible::queryAccessibleInterface(bar);
+        QCOMPARE(bar11->child(0)->text(QAccessible::Name), QStringLiteral("File"));
+
+        d.binding.mainWindow()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(d.binding.mainWindow()));
+        QTest::keyClick(d.binding.mainWindow(), Qt::Key_V, Qt::AltModifier);
+        QMenu* view = bar->actions().at(1)->menu();
+        QTRY_VERIFY(view->isVisible());
+        QTest::keyClick(view, Qt::Key_N);
+        QTRY_VERIFY(!view->isVisible());
+        QVERIFY(d.f().activity.checked());
+        QVERIFY(d.f().Frame5.visible());
+
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Q, Qt::ControlModifier);
+        QVERIFY(d.f().isUnloaded());
+        QCOMPARE(d.app.readData("data.dat").left(9), QByteArray("1\r\n0\r\n1\r\n"));
+    }
+
+    // Ctrl+S runs the Save of the panel whose editor has the focus, and nothing elsewhere.
+    void ctrlSSavesThePanelThatHasTheFocus_data() {
+        QTest::addColumn<QString>("editor");
+        QTest::addColumn<QString>("save");
+        QTest::newRow("note") << "Text2"
+                              << "Command1";
+        QTest::newRow("today's activities") << "Text3"
+                                            << "Command4";
+        QTest::newRow("today's times") << "Text4"
+                                       << "Command4";
+        QTest::newRow("repeating activities") << "Text5"
+                                              << "Command5";
+        QTest::newRow("the weekday") << "Combo2"
+                                     << "Command5";
+        QTest::newRow("the year") << "Text1"
+                                  << "";
+        QTest::newRow("a colour box") << "Text8"
+                                      << "";
+    }
+    void ctrlSSavesThePanelThatHasTheFocus() {
+        QFETCH(QString, editor);
+        QFETCH(QString, save);
+        Drawn d;
+        d.action(QStringLiteral("schedule"))->trigger();
+        d.action(QStringLiteral("activity"))->trigger();
+        d.binding.mainWindow()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(d.binding.mainWindow()));
+        for (int n = 1; n <= 36; ++n)
+            if (d.f().dayCell(n).caption() == QStringLiteral("15"))
+                d.f().dayCell(n).click();
+        QStringList clicked;
+        for (ui::Button* b : {&d.f().Command1, &d.f().Command4, &d.f().Command5})
+            b->onClick = [b, &clicked, run = b->onClick] {
+                clicked.append(b->name());
+                run();
+            };
+        QWidget* w = d.binding.widget(*d.f().find(editor));
+        if (auto* box = qobject_cast<QComboBox*>(w))
+            w = box->lineEdit();
+        w->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(w, QStringLiteral("12"));
+        QTest::keyClick(w, Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(clicked, save.isEmpty() ? QStringList() : QStringList{save});
+        // The note's Save wrote the note of the day selected.
+        if (save == QStringLiteral("Command1"))
+            QCOMPARE(d.app.readData(QStringLiteral("26-12-15")), QByteArray("12\r\n"));
+    }
+
+    // The font size box selects its whole size when it gets the focus by the mouse or by Tab, so
+    // what is typed replaces it; a size the maximized mode cannot take is said in its tooltip,
+    // and the box keeps the text as typed.
+    void theFontSizeBoxIsANumberField() {
+        Drawn d;
+        d.action(QStringLiteral("activity"))->trigger();
+        d.binding.mainWindow()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(d.binding.mainWindow()));
+        auto* size = d.w<QLineEdit>(d.f().Text7);
+        QTest::mouseClick(size, Qt::LeftButton, {}, QPoint(size->width() - 2, size->height() / 2));
+        QCoreApplication::processEvents();
+        QTest::keyClicks(size, QStringLiteral("48"));
+        QCOMPARE(d.f().Text7.text(), QStringLiteral("48"));
+        QCOMPARE(size->toolTip(), QStringLiteral("Wont show in example"));
+
+        d.binding.widget(d.f().Combo3)->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), size);
+        QCOMPARE(size->selectedText(), QStringLiteral("48"));
+        QTest::keyClicks(size, QStringLiteral("3248"));
+        QCOMPARE(d.f().Text7.text(), QStringLiteral("3248"));
+        QCOMPARE(size->text(), QStringLiteral("3248"));
+        QCOMPARE(size->toolTip(), QStringLiteral("Wont show in example. Not a size from 1 to 1000: "
+                                                 "the maximized mode uses 32."));
+        QTest::keyClick(size, Qt::Key_Backspace);
+        QCOMPARE(size->toolTip(), QStringLiteral("Wont show in example"));
+    }
+
     void oneLineFieldsHoldWhatTheModelHolds() {
         Drawn d;
         d.action(QStringLiteral("activity"))->trigger();
@@ -790,7 +915,7 @@ private slots:
         QCOMPARE(d.binding.mainWindow()->menuBar()->actions().at(1)->text(),
                  QStringLiteral("Show"));
         d.f().about.setCaption(QStringLiteral("About Dayloom"));
-        QCOMPARE(d.action(QStringLiteral("about"))->text(), QStringLiteral("About Dayloom"));
+        QCOMPARE(d.action(QStringLiteral("about"))->text(), QStringLiteral("&About Dayloom"));
         d.f().Command7.setToolTip(QStringLiteral("Shows the strip"));
         QCOMPARE(d.w<QPushButton>(d.f().Command7)->toolTip(), QStringLiteral("Shows the strip"));
         d.f().Label44.setAlignment(ui::Align::Left);

@@ -18,7 +18,7 @@ QByteArray bytesOf(const QString& path) {
 const QString kAdd = QStringLiteral("Add to Startup");
 const QString kErase = QStringLiteral("Erase Startup");
 
-// Windows has no desktop entries: the batch file alone registers the program there.
+// Windows has no desktop entries, and its Startup folder is there before the program looks.
 #ifdef Q_OS_WIN
 constexpr bool kDesktopEntry = false;
 #else
@@ -45,6 +45,14 @@ struct Registering {
     }
     QString entry() const {
         return folder() + QStringLiteral("/Dayloom.desktop");
+    }
+    QStringList listing() const {
+        return QDir(folder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    }
+    void writeStale(const QString& path) const {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("stale and longer than the fresh content would ever be, surely\r\n");
     }
     // The fixture's folder is a plain temporary path such as /tmp/tst_start_at_logon-AbCdEf or
     // C:\users\u\Temp\tst_start_at_logon-AbCdEf, written with the system's separators.
@@ -158,21 +166,25 @@ private slots:
                  QStringLiteral("\\sa\\\\b\\tc\\rd\\ne f"));
     }
 
-    void addWritesBothFilesAndEraseRemovesThem() {
+    // The folder's listing after each click: on Windows the batch file, elsewhere the desktop
+    // entry alone; an erase also takes a batch file an earlier version left there.
+    void addWritesTheRegistrationAloneAndEraseRemovesIt() {
         Registering r;
         QCOMPARE(QFileInfo::exists(r.folder()), !kDesktopEntry);
         r.f().Command8.click();
         QCOMPARE(r.f().Command8.caption(), kErase);
+#ifdef Q_OS_WIN
+        QCOMPARE(r.listing(), QStringList{QStringLiteral("Dayloom.bat")});
         QCOMPARE(bytesOf(r.batch()), r.expectedBatch());
-        if (kDesktopEntry)
-            QCOMPARE(bytesOf(r.entry()), r.expectedEntry());
-        else
-            QVERIFY(!QFileInfo::exists(r.entry()));
+#else
+        QCOMPARE(r.listing(), QStringList{QStringLiteral("Dayloom.desktop")});
+        QCOMPARE(bytesOf(r.entry()), r.expectedEntry());
+        r.writeStale(r.batch());
+#endif
         QVERIFY(r.app.services.messages.empty());
         r.f().Command8.click();
         QCOMPARE(r.f().Command8.caption(), kAdd);
-        QVERIFY(!QFileInfo::exists(r.batch()));
-        QVERIFY(!QFileInfo::exists(r.entry()));
+        QCOMPARE(r.listing(), QStringList());
         QVERIFY(QFileInfo(r.folder()).isDir());
         QVERIFY(r.app.services.messages.empty());
     }
@@ -184,18 +196,19 @@ private slots:
         r.f().Command8.click();
         QCOMPARE(r.f().Command8.caption(), kAdd);
         QVERIFY(r.app.services.messages.empty());
-        // Stale files under "Add to Startup" are replaced by fresh ones.
+        // Stale files under "Add to Startup" are replaced by a fresh registration; elsewhere
+        // than on Windows a batch file of an earlier version goes.
         QDir().mkpath(r.folder());
-        for (const QString& path : {r.batch(), r.entry()}) {
-            QFile file(path);
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write("stale and longer than the fresh content would ever be, surely\r\n");
-        }
+        for (const QString& path : {r.batch(), r.entry()})
+            r.writeStale(path);
         r.f().Command8.click();
         QCOMPARE(r.f().Command8.caption(), kErase);
+#ifdef Q_OS_WIN
         QCOMPARE(bytesOf(r.batch()), r.expectedBatch());
-        if (kDesktopEntry)
-            QCOMPARE(bytesOf(r.entry()), r.expectedEntry());
+#else
+        QCOMPARE(r.listing(), QStringList{QStringLiteral("Dayloom.desktop")});
+        QCOMPARE(bytesOf(r.entry()), r.expectedEntry());
+#endif
     }
 
     void theStartupFolderIsAskedForOnEveryClick() {
@@ -209,9 +222,9 @@ private slots:
         r.f().Command8.click();
         // The erase looked in the new folder; the files of the first stay.
         QCOMPARE(r.f().Command8.caption(), kAdd);
-        QVERIFY(QFileInfo::exists(first + QStringLiteral("/Dayloom.bat")));
+        QCOMPARE(QDir(first).entryList(QDir::Files).size(), 1);
         r.f().Command8.click();
-        QVERIFY(QFileInfo::exists(r.batch()));
+        QCOMPARE(r.listing().size(), 1);
     }
 
     void noStartupFolderWritesAndDeletesNothing() {
@@ -234,8 +247,11 @@ private slots:
     void aFolderThatCannotBeWrittenLeavesNoHalfRegistration_data() {
         QTest::addColumn<QString>("blocked");
         QTest::newRow("the folder is a file") << "";
+#ifdef Q_OS_WIN
         QTest::newRow("the batch file is a folder") << "Dayloom.bat";
+#else
         QTest::newRow("the desktop entry is a folder") << "Dayloom.desktop";
+#endif
     }
     void aFolderThatCannotBeWrittenLeavesNoHalfRegistration() {
         QFETCH(QString, blocked);
@@ -248,13 +264,6 @@ private slots:
             QVERIFY(QDir().mkpath(r.folder() + QLatin1Char('/') + blocked));
         }
         r.f().Command8.click();
-        if (!kDesktopEntry && blocked == QStringLiteral("Dayloom.desktop")) {
-            // Nothing of the desktop's is written, so what stands at its name is left alone.
-            QCOMPARE(r.f().Command8.caption(), kErase);
-            QCOMPARE(bytesOf(r.batch()), r.expectedBatch());
-            QVERIFY(QFileInfo(r.entry()).isDir());
-            return;
-        }
         QCOMPARE(r.f().Command8.caption(), kAdd);
         QCOMPARE(r.app.services.messages.size(), size_t(1));
         QCOMPARE(r.app.services.messages[0].title, QStringLiteral("Error"));
