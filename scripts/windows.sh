@@ -130,6 +130,7 @@ build_qt() {
 }
 
 build_qt
+exec 9>&- # no process started from here on (Wine's server, an X server) holds the cache's lock
 echo "Qt for Windows: $qt_prefix"
 [ "$what" = qt ] && exit 0
 

@@ -34,8 +34,9 @@ echo "PASS: --help names the data folder beside the executable, with backslashes
 
 (cd "$app" && exec "$wine" dayloom.exe) >"$work/dayloom.log" 2>&1 &
 pids+=("$!")
-wait_for 60 xdotool search --name '^Dayloom$' || fail "no window titled Dayloom"
-win=$(xdotool search --name '^Dayloom$' | head -n1)
+# The compact window, hidden, carries the same title.
+wait_for 60 xdotool search --onlyvisible --name '^Dayloom$' || fail "no window titled Dayloom"
+win=$(xdotool search --onlyvisible --name '^Dayloom$' | head -n1)
 sleep 1
 # Places in pixels at 96 DPI (15 twips a pixel), below the menu bar: the panel area of the window
 # as loaded is its outer height of 3675 twips less 660.
