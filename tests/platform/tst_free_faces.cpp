@@ -57,6 +57,11 @@ private slots:
         const QString face = app::fontName(position).value();
         // Where the face itself is installed it is drawn as itself.
         const QString expected = QFontDatabase::hasFamily(face) ? face : twin;
+#ifdef Q_OS_WIN
+        if (!QFontDatabase::hasFamily(expected))
+            QSKIP("the free twins are Debian's packages; Windows has neither them nor, under "
+                  "Wine, the faces themselves");
+#endif
         if (!QFontDatabase::hasFamily(expected))
             QSKIP(qPrintable(QStringLiteral("SKIP: %1 is not installed (Debian package %2)")
                                  .arg(expected, package)));

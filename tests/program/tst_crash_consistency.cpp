@@ -319,6 +319,10 @@ class CrashConsistency : public QObject {
 
 private slots:
     void initTestCase() {
+#ifdef Q_OS_WIN
+        QSKIP("the saves are recorded with strace, which traces Linux processes: Windows has no "
+              "counterpart here");
+#endif
         const QString strace = QStandardPaths::findExecutable(QStringLiteral("strace"));
         if (strace.isEmpty())
             QSKIP("SKIP: strace is not installed (scripts/deps.sh test installs it)");
