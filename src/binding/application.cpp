@@ -122,7 +122,8 @@ void endWithTheDesktop(QApplication& app, app::Form1& form) {
 
 int run(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Dayloom"));
-    if (const auto status = platform::handleCommandLine(argc, argv))
+    QString namedFolder;
+    if (const auto status = platform::handleCommandLine(argc, argv, namedFolder))
         return *status;
     // The data folder's names are read while the toolkit starts and the windows are built: a
     // folder of many notes then costs the start little. The worker only reads names; where the
@@ -130,15 +131,19 @@ int run(int argc, char** argv) {
     QString listed;
     std::future<QByteArray> names;
 #ifdef Q_OS_LINUX
-    listed = platform::chooseDataFolder(
-                 QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/exe"))).absolutePath())
-                 .folder +
+    listed = (namedFolder.isEmpty()
+                  ? platform::chooseDataFolder(
+                        QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/exe")))
+                            .absolutePath())
+                        .folder
+                  : namedFolder) +
              QLatin1Char('/');
     names = std::async(std::launch::async, io::fileNames, listed);
 #endif
     const std::unique_ptr<QApplication> app = makeApplication(argc, argv);
 
     platform::QtServices services;
+    services.useDataFolder(namedFolder);
     // One program per data folder: a second start shows the first one's window and ends.
     platform::SingleInstance instance(services.dataFolder());
     if (!instance.claim())

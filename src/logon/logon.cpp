@@ -71,8 +71,9 @@ void addRegistration(Form1& f, const QString& folder) {
                       batchFileText(QDir::toNativeSeparators(f.services.applicationFolder()),
                                     f.services.executableName()));
 #ifndef Q_OS_WIN
-        writeUtf8File(files[1], desktopEntryText(f.services.executablePath(),
-                                                 f.services.applicationFolder()));
+        writeUtf8File(files[1],
+                      desktopEntryText(f.services.executablePath(), f.services.applicationFolder(),
+                                       f.services.startArguments()));
 #endif
     } catch (const io::FileError& e) {
         // Half a registration would start the program or not depending on the desktop.

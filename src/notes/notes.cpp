@@ -102,15 +102,19 @@ void Text2_Change(Form1& f) {
 }
 
 void Command1_Click(Form1& f) {
-    const QString name = selectedName(f);
+    SaveNote(f, selectedName(f));
+}
+
+bool SaveNote(Form1& f, const QString& name) {
     try {
         StoreNote(f, name, f.Text2.text());
     } catch (const io::FileError& e) {
         app::showError(f.services,
                        e.numberedLine() + QStringLiteral("\nThe note %1 was not saved.").arg(name));
-        return;
+        return false;
     }
     MarkNoteDays(f);
+    return true;
 }
 
 void Command2_Click(Form1& f) {

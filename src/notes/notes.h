@@ -35,5 +35,8 @@ void DayCell_Click(app::Form1& f, int n);
 void Text2_Change(app::Form1& f);
 void Command1_Click(app::Form1& f);
 void Command2_Click(app::Form1& f);
+// Save of the notes panel for a named note: Text2 is stored under that name, the failure told
+// in a box; whether it was stored.
+bool SaveNote(app::Form1& f, const QString& name);
 
 } // namespace notes

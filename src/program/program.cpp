@@ -6,6 +6,7 @@
 #include "logon/logon.h"
 #include "notes/notes.h"
 #include "program/shell.h"
+#include "program/unsaved_guard.h"
 #include "reminder/reminder.h"
 #include "schedule/schedule.h"
 #include "views/views.h"
@@ -26,6 +27,8 @@ std::unique_ptr<app::Form1> build(ui::Services& services) {
 
     f.SelectToday = [&f] { SelectToday(f); };
     f.attachForm2 = [&f](app::Form2& w) { reminder::attachForm2(f, w); };
+    // Last: it wraps the handlers the parts set.
+    attachGuard(f);
     return form;
 }
 
