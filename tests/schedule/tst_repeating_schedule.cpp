@@ -158,7 +158,7 @@ private slots:
         // The typed text is asked about first; then the failure is told.
         QCOMPARE(a.errors().size(), size_t(1));
         QCOMPARE(a.errors()[0].text, message);
-        QCOMPARE(a.services.messages[0].buttons, ui::MessageButtons::Ok);
+        QCOMPARE(a.errors()[0].buttons, ui::MessageButtons::Ok);
         QCOMPARE(f.Text5.text(), activities);
         QCOMPARE(f.Text6.text(), times);
         QCOMPARE(a.readData("repeat.sch"), file);
