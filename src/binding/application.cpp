@@ -6,6 +6,7 @@
 #include "platform/app_icon.h"
 #include "platform/command_line.h"
 #include "platform/first_paint.h"
+#include "platform/folder_watcher.h"
 #include "platform/qt_services.h"
 #include "platform/single_instance.h"
 #include "program/program.h"
@@ -173,6 +174,11 @@ int run(int argc, char** argv) {
     services.beforeMessage = [&binding] { binding.release(); };
     form.load();
     binding.release();
+    // Files another program (a sync program above all) changes reach the editors.
+    platform::FolderWatcher watcher;
+    watcher.onChange = [&form, &binding] { binding.dispatch().run([&form] { ui::raise(form.DataFolderChanged); }); };
+    if (!form.isUnloaded())
+        watcher.watch(services.dataFolder(), [&form] { return form.ShownFiles ? form.ShownFiles() : QStringList(); });
     const int status = form.isUnloaded() ? 0 : QApplication::exec();
     // The instance outlives the window: a request that arrives as it closes must not reach it.
     instance.onShowRequest = nullptr;

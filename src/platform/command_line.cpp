@@ -60,8 +60,8 @@ std::optional<int> handleCommandLine(int argc, char** argv, QString& dataFolder)
                                      QStringLiteral("Shows the version."));
     const QCommandLineOption folder(
         QStringLiteral("data-folder"),
-        QStringLiteral("Keeps the notes, schedules and settings in <dir> (made when missing)\n"
-                       "instead of the usual data folder, for one kept by a sync program."),
+        QStringLiteral("Keeps the notes, schedules and settings in <dir>, made when "
+                       "missing, instead of the usual data folder."),
         QStringLiteral("dir"));
     parser.addOption(help);
     parser.addOption(version);
