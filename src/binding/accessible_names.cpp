@@ -97,6 +97,9 @@ QString AccessibleNames::cellName(int cell) const {
         name += QStringLiteral(", selected");
     if (label.foreColor() == kNoteMark)
         name += QStringLiteral(", has a note");
+    // The guard puts a tip on a day whose note a sync program left a conflicting copy of.
+    if (!label.toolTip().isEmpty())
+        name += QStringLiteral(", has a conflicting copy");
     return name;
 }
 
@@ -142,7 +145,7 @@ std::vector<const ui::Control*> AccessibleNames::following(const ui::Control& c,
             return out;
         }
         if (planner_->cellNumber(c) && (prop == ui::Prop::Caption || prop == ui::Prop::BackColor ||
-                                        prop == ui::Prop::ForeColor))
+                                        prop == ui::Prop::ForeColor || prop == ui::Prop::ToolTip))
             return {&c};
         if (&c == planner_->notesFrame && prop == ui::Prop::Caption)
             return {&c, planner_->note};

@@ -2,6 +2,7 @@
 #include "binding/binding.h"
 #include "platform/folder_watcher.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -79,6 +80,12 @@ private slots:
         // A note that comes from another computer turns its day red.
         replaceByRename(a.dataPath("04-8-3"), "new\r\n");
         QTRY_COMPARE_WITH_TIMEOUT(cellOf(f, 3).foreColor(), (ui::Rgb{255, 0, 0}), 2000);
+        // A conflict copy of it is shown on its day, and read out by a screen reader.
+        replaceByRename(a.dataPath("04-8-3.sync-conflict-20040820-100000-ABCDEF7"), "old\r\n");
+        QWidget* third = drawn.widget(cellOf(f, 3));
+        QTRY_VERIFY_WITH_TIMEOUT(!third->toolTip().isEmpty(), 2000);
+        QCOMPARE(QAccessible::queryAccessibleInterface(third)->text(QAccessible::Name),
+                 QStringLiteral("Tuesday 3 August 2004, has a note, has a conflicting copy"));
         QVERIFY(a.services.messages.empty());
     }
 
