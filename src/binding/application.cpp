@@ -132,13 +132,13 @@ int run(int argc, char** argv) {
     QString listed;
     std::future<QByteArray> names;
 #ifdef Q_OS_LINUX
-    listed = (namedFolder.isEmpty()
-                  ? platform::chooseDataFolder(
-                        QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/exe")))
-                            .absolutePath())
-                        .folder
-                  : namedFolder) +
-             QLatin1Char('/');
+    listed =
+        (namedFolder.isEmpty()
+             ? platform::chooseDataFolder(
+                   QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/exe"))).absolutePath())
+                   .folder
+             : namedFolder) +
+        QLatin1Char('/');
     names = std::async(std::launch::async, io::fileNames, listed);
 #endif
     const std::unique_ptr<QApplication> app = makeApplication(argc, argv);
@@ -176,9 +176,12 @@ int run(int argc, char** argv) {
     binding.release();
     // Files another program (a sync program above all) changes reach the editors.
     platform::FolderWatcher watcher;
-    watcher.onChange = [&form, &binding] { binding.dispatch().run([&form] { ui::raise(form.DataFolderChanged); }); };
+    watcher.onChange = [&form, &binding] {
+        binding.dispatch().run([&form] { ui::raise(form.DataFolderChanged); });
+    };
     if (!form.isUnloaded())
-        watcher.watch(services.dataFolder(), [&form] { return form.ShownFiles ? form.ShownFiles() : QStringList(); });
+        watcher.watch(services.dataFolder(),
+                      [&form] { return form.ShownFiles ? form.ShownFiles() : QStringList(); });
     const int status = form.isUnloaded() ? 0 : QApplication::exec();
     // The instance outlives the window: a request that arrives as it closes must not reach it.
     instance.onShowRequest = nullptr;

@@ -78,8 +78,7 @@ QString desktopEntryText(const QString& executablePath, const QString& applicati
     for (const QString& a : arguments)
         exec += QLatin1Char(' ') + desktopExecValue(a);
     return QStringLiteral("[Desktop Entry]\nType=Application\nName=Dayloom\nExec=") + exec +
-           QStringLiteral("\nPath=") +
-           desktopStringValue(applicationFolder) + QLatin1Char('\n');
+           QStringLiteral("\nPath=") + desktopStringValue(applicationFolder) + QLatin1Char('\n');
 }
 
 } // namespace logon

@@ -79,12 +79,13 @@ std::optional<int> handleCommandLine(int argc, char** argv, QString& dataFolder)
     }
     if (parser.isSet(folder)) {
         const QString dir = parser.value(folder);
-        const QString path = dir.isEmpty() ? QString() : QDir::cleanPath(QDir().absoluteFilePath(dir));
+        const QString path =
+            dir.isEmpty() ? QString() : QDir::cleanPath(QDir().absoluteFilePath(dir));
         const QFileInfo info(path);
         // Help and version make nothing; a start makes the folder it is told to use.
-        const bool made = info.isDir() || (!path.isEmpty() && !info.exists() && !info.isSymLink() &&
-                                           (parser.isSet(help) || parser.isSet(version) ||
-                                            QDir().mkpath(path)));
+        const bool made =
+            info.isDir() || (!path.isEmpty() && !info.exists() && !info.isSymLink() &&
+                             (parser.isSet(help) || parser.isSet(version) || QDir().mkpath(path)));
         if (!made) {
             print(stderr, QFileInfo(QCoreApplication::applicationFilePath()).fileName() +
                               QStringLiteral(": the data folder '%1' is not a folder and cannot "
@@ -95,13 +96,12 @@ std::optional<int> handleCommandLine(int argc, char** argv, QString& dataFolder)
         dataFolder = path;
     }
     if (parser.isSet(help)) {
-        print(stdout,
-              parser.helpText() + QStringLiteral("\nData folder: ") +
-                  QDir::toNativeSeparators(
-                      dataFolder.isEmpty()
-                          ? chooseDataFolder(QCoreApplication::applicationDirPath()).folder
-                          : dataFolder) +
-                  QLatin1Char('\n'));
+        print(stdout, parser.helpText() + QStringLiteral("\nData folder: ") +
+                          QDir::toNativeSeparators(
+                              dataFolder.isEmpty()
+                                  ? chooseDataFolder(QCoreApplication::applicationDirPath()).folder
+                                  : dataFolder) +
+                          QLatin1Char('\n'));
         return 0;
     }
     if (parser.isSet(version)) {

@@ -41,8 +41,8 @@ std::optional<QString> recoveredFile(const QString& name) {
 }
 
 std::optional<QString> conflictOriginal(const QString& name) {
-    static const QRegularExpression syncthing(QStringLiteral(
-        "^(.+)\\.sync-conflict-[0-9]{8}-[0-9]{6}-[A-Z0-9]{7}(\\.[^.]*)?$"));
+    static const QRegularExpression syncthing(
+        QStringLiteral("^(.+)\\.sync-conflict-[0-9]{8}-[0-9]{6}-[A-Z0-9]{7}(\\.[^.]*)?$"));
     static const QRegularExpression conflicted(
         QStringLiteral("^(.+?) \\((?:[^()]* )?conflicted copy[^()]*\\)(\\.[^.]*)?$"));
     for (const QRegularExpression* re : {&syncthing, &conflicted}) {
@@ -71,7 +71,8 @@ std::optional<ScheduleCopy> readScheduleCopy(const QStringList& lines) {
     const int count = lines[1].toInt(&ok);
     if (!ok || count < 0 || count > lines.size() - 2)
         return std::nullopt;
-    return ScheduleCopy{lines[0], joinedLines(lines.mid(2, count)), joinedLines(lines.mid(2 + count))};
+    return ScheduleCopy{lines[0], joinedLines(lines.mid(2, count)),
+                        joinedLines(lines.mid(2 + count))};
 }
 
 } // namespace program

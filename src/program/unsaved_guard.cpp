@@ -41,12 +41,12 @@ enum class Editor { Note, Today, Repeat };
 // What an editor showed when it was last loaded or saved, and what its file held then.
 struct Baseline {
     bool active = false;
-    QString key;     // the note name, today's date text or the weekday
-    QString caption; // the notes panel's caption then
-    int index = -1;  // the weekday's place in Combo2
-    QString a, b;    // the editor's texts
-    QByteArray disk; // the file's bytes; null for no file
-    QByteArray told; // a state of the file the user was already told of
+    QString key;      // the note name, today's date text or the weekday
+    QString caption;  // the notes panel's caption then
+    int index = -1;   // the weekday's place in Combo2
+    QString a, b;     // the editor's texts
+    QByteArray disk;  // the file's bytes; null for no file
+    QByteArray told;  // a state of the file the user was already told of
     QString fromCopy; // the recovery copy the text was opened from, removed once it is saved
 };
 
@@ -79,7 +79,7 @@ Baseline& of(Guard& g, Editor e) {
 }
 
 QString fileOf(Editor e, const Baseline& b) {
-    return e == Editor::Note     ? b.key
+    return e == Editor::Note    ? b.key
            : e == Editor::Today ? schedule::kTodayFileName
                                 : schedule::kRepeatFileName;
 }
@@ -278,8 +278,8 @@ bool save(Form1& f, Guard& g, Editor e, const std::function<void()>& ownSave) {
         break;
     case Editor::Today:
         saved = diskOf(f, e, b) != before ||
-                before == io::encode(schedule::todayFileText(
-                              app::todayText(f.services), {f.Text3.text(), f.Text4.text()}));
+                before == io::encode(schedule::todayFileText(app::todayText(f.services),
+                                                             {f.Text3.text(), f.Text4.text()}));
         break;
     case Editor::Repeat: saved = diskOf(f, e, b) != before; break;
     }
@@ -375,8 +375,8 @@ void markConflicts(Form1& f, Guard& g) {
     for (int n = 1; n <= 36; ++n) {
         ui::Label& cell = f.dayCell(n);
         const bool has = !cell.caption().isEmpty() &&
-                         originals.contains(notes::noteName(f.Text1.text(), f.Combo1.listIndex(),
-                                                            cell.caption()));
+                         originals.contains(
+                             notes::noteName(f.Text1.text(), f.Combo1.listIndex(), cell.caption()));
         cell.setToolTip(has ? QStringLiteral("A sync program kept another version of this note")
                             : QString());
     }
@@ -522,8 +522,8 @@ void offerKeptCopies(Form1& f, Guard& g) {
         if (const auto file = recoveredFile(name))
             offer(f, g, name, *file, true);
         else if (const auto original = conflictOriginal(name);
-                 original && (*original == schedule::kTodayFileName ||
-                              *original == schedule::kRepeatFileName))
+                 original &&
+                 (*original == schedule::kTodayFileName || *original == schedule::kRepeatFileName))
             offer(f, g, name, *original, false);
     }
 }
@@ -608,8 +608,8 @@ void renewUnattended(Form1& f, Guard& g, const ui::Handler& selectToday) {
     g.unattended = false;
     bool kept = false;
     for (const Held& h : held) {
-        const bool replaced = texts(f, h.e) != h.t ||
-                              (h.e == Editor::Note && f.Frame2.caption() != h.b.caption);
+        const bool replaced =
+            texts(f, h.e) != h.t || (h.e == Editor::Note && f.Frame2.caption() != h.b.caption);
         if (!replaced)
             continue;
         const Baseline now = of(g, h.e);
@@ -722,7 +722,8 @@ void attachGuard(Form1& f) {
     f.DataFolderChanged = [&f, g] { folderChanged(f, *g); };
     f.ShownFiles = [&f, g] {
         QStringList files{f.dataFile(schedule::kTodayFileName),
-                          f.dataFile(schedule::kRepeatFileName), f.dataFile(QStringLiteral("data.dat"))};
+                          f.dataFile(schedule::kRepeatFileName),
+                          f.dataFile(QStringLiteral("data.dat"))};
         if (g->note.active)
             files.append(f.dataFile(g->note.key));
         return files;

@@ -21,8 +21,27 @@ public:
 // The answers a box offers. Besides OK and Yes/No: the questions about text that is not
 // saved (Save, Discard and, where the step can be called off, Cancel), about a file another
 // program changed (Replace it, Keep both) and about a kept copy (Open, Delete, Keep).
-enum class MessageButtons { Ok, YesNo, SaveDiscardCancel, SaveDiscard, ReplaceKeepBoth, OpenDeleteKeep };
-enum class MessageResult { Ok, Yes, No, Save, Discard, Cancel, Replace, KeepBoth, Open, Delete, Keep };
+enum class MessageButtons {
+    Ok,
+    YesNo,
+    SaveDiscardCancel,
+    SaveDiscard,
+    ReplaceKeepBoth,
+    OpenDeleteKeep
+};
+enum class MessageResult {
+    Ok,
+    Yes,
+    No,
+    Save,
+    Discard,
+    Cancel,
+    Replace,
+    KeepBoth,
+    Open,
+    Delete,
+    Keep
+};
 
 // Everything the program asks of the system besides its files.
 class Services : public TextMeasurer {

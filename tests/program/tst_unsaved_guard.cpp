@@ -219,8 +219,7 @@ private slots:
         QCOMPARE(a.services.messages[1].text,
                  QStringLiteral("Today's schedule has changes that are not saved."));
         QVERIFY(f.isUnloaded());
-        QCOMPARE(a.readData("today.sch"),
-                 QByteArray("2004-08-20\r\n2\r\nWork\r\n08:00\r\n\r\n"));
+        QCOMPARE(a.readData("today.sch"), QByteArray("2004-08-20\r\n2\r\nWork\r\n08:00\r\n\r\n"));
         QVERIFY(!a.dataExists("04-8-16"));
     }
 
@@ -258,7 +257,8 @@ private slots:
         QCOMPARE(a.readData("04-8-16.unsaved"), QByteArray("typed\r\nnote\r\n"));
         QCOMPARE(a.readData("today.sch.unsaved"),
                  QByteArray("2004-08-20\r\n1\r\nWork\r\n08:00\r\n"));
-        QCOMPARE(a.readData("repeat.sch.unsaved"), QByteArray("[Tuesday]\r\n1\r\nGym\r\n18:00\r\n"));
+        QCOMPARE(a.readData("repeat.sch.unsaved"),
+                 QByteArray("[Tuesday]\r\n1\r\nGym\r\n18:00\r\n"));
         // The files stay as the steps leave them.
         QVERIFY(!a.dataExists("04-8-16"));
         QCOMPARE(a.readData("repeat.sch"), repeatBefore);
@@ -311,12 +311,18 @@ private slots:
     void copiesAreNeitherNotesNorOpenedWrongly_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("recovered");
-        QTest::newRow("note") << "16-8-16.unsaved" << "16-8-16";
-        QTest::newRow("second note copy") << "16-8-16.2.unsaved" << "16-8-16";
-        QTest::newRow("today") << "today.sch.unsaved" << "today.sch";
-        QTest::newRow("repeat") << "repeat.sch.3.unsaved" << "repeat.sch";
-        QTest::newRow("settings are never kept") << "data.dat.unsaved" << "";
-        QTest::newRow("no copy") << "16-8-16" << "";
+        QTest::newRow("note") << "16-8-16.unsaved"
+                              << "16-8-16";
+        QTest::newRow("second note copy") << "16-8-16.2.unsaved"
+                                          << "16-8-16";
+        QTest::newRow("today") << "today.sch.unsaved"
+                               << "today.sch";
+        QTest::newRow("repeat") << "repeat.sch.3.unsaved"
+                                << "repeat.sch";
+        QTest::newRow("settings are never kept") << "data.dat.unsaved"
+                                                 << "";
+        QTest::newRow("no copy") << "16-8-16"
+                                 << "";
     }
     void copiesAreNeitherNotesNorOpenedWrongly() {
         QFETCH(QString, name);
@@ -329,18 +335,22 @@ private slots:
         QTest::addColumn<QString>("original");
         QTest::newRow("Syncthing note") << "04-8-16.sync-conflict-20260101-101010-ABCDEF7"
                                         << "04-8-16";
-        QTest::newRow("Syncthing schedule")
-            << "today.sync-conflict-20260101-101010-ABCDEF7.sch" << "today.sch";
+        QTest::newRow("Syncthing schedule") << "today.sync-conflict-20260101-101010-ABCDEF7.sch"
+                                            << "today.sch";
         QTest::newRow("Nextcloud note") << "04-8-16 (conflicted copy 2026-01-01 101010)"
                                         << "04-8-16";
-        QTest::newRow("Nextcloud schedule")
-            << "repeat (conflicted copy 2026-01-01 101010).sch" << "repeat.sch";
-        QTest::newRow("Dropbox note") << "04-8-16 (Ann's conflicted copy 2026-01-01)" << "04-8-16";
-        QTest::newRow("Dropbox schedule")
-            << "today (Ann's conflicted copy 2026-01-01).sch" << "today.sch";
-        QTest::newRow("a note") << "04-8-16" << "";
-        QTest::newRow("device id too short") << "04-8-16.sync-conflict-20260101-101010-ABC" << "";
-        QTest::newRow("kept aside settings") << "data.dat.broken" << "";
+        QTest::newRow("Nextcloud schedule") << "repeat (conflicted copy 2026-01-01 101010).sch"
+                                            << "repeat.sch";
+        QTest::newRow("Dropbox note") << "04-8-16 (Ann's conflicted copy 2026-01-01)"
+                                      << "04-8-16";
+        QTest::newRow("Dropbox schedule") << "today (Ann's conflicted copy 2026-01-01).sch"
+                                          << "today.sch";
+        QTest::newRow("a note") << "04-8-16"
+                                << "";
+        QTest::newRow("device id too short") << "04-8-16.sync-conflict-20260101-101010-ABC"
+                                             << "";
+        QTest::newRow("kept aside settings") << "data.dat.broken"
+                                             << "";
     }
     void conflictCopiesAreRecognised() {
         QFETCH(QString, name);
@@ -395,7 +405,8 @@ private slots:
         ui::raise(f.DataFolderChanged); // told once only
         QCOMPARE(a.services.messages.size(), size_t(typed ? 1 : 0));
         const bool loaded = !typed || answer == MessageResult::Yes;
-        QCOMPARE(f.Text2.text(), loaded ? QStringLiteral("theirs\r\n") : QStringLiteral("first\r\nmine"));
+        QCOMPARE(f.Text2.text(),
+                 loaded ? QStringLiteral("theirs\r\n") : QStringLiteral("first\r\nmine"));
         QCOMPARE(a.readData("04-8-16"), QByteArray("theirs\r\n"));
         QCOMPARE(a.readData("04-8-16.unsaved"),
                  typed && loaded ? QByteArray("first\r\nmine\r\n") : QByteArray());
