@@ -97,8 +97,7 @@ QString AccessibleNames::cellName(int cell) const {
         name += QStringLiteral(", selected");
     if (label.foreColor() == kNoteMark)
         name += QStringLiteral(", has a note");
-    // The guard puts a tip on a day whose note a sync program left a conflicting copy of.
-    if (!label.toolTip().isEmpty())
+    if (label.cornerMark())
         name += QStringLiteral(", has a conflicting copy");
     return name;
 }
@@ -145,7 +144,7 @@ std::vector<const ui::Control*> AccessibleNames::following(const ui::Control& c,
             return out;
         }
         if (planner_->cellNumber(c) && (prop == ui::Prop::Caption || prop == ui::Prop::BackColor ||
-                                        prop == ui::Prop::ForeColor || prop == ui::Prop::ToolTip))
+                                        prop == ui::Prop::ForeColor || prop == ui::Prop::Shape))
             return {&c};
         if (&c == planner_->notesFrame && prop == ui::Prop::Caption)
             return {&c, planner_->note};

@@ -377,6 +377,7 @@ void markConflicts(Form1& f, Guard& g) {
         const bool has = !cell.caption().isEmpty() &&
                          originals.contains(
                              notes::noteName(f.Text1.text(), f.Combo1.listIndex(), cell.caption()));
+        cell.setCornerMark(has);
         cell.setToolTip(has ? QStringLiteral("A sync program kept another version of this note")
                             : QString());
     }

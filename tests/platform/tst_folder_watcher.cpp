@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QImage>
 #include <QMainWindow>
 #include <QTest>
 
@@ -86,6 +87,10 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!third->toolTip().isEmpty(), 2000);
         QCOMPARE(QAccessible::queryAccessibleInterface(third)->text(QAccessible::Name),
                  QStringLiteral("Tuesday 3 August 2004, has a note, has a conflicting copy"));
+        // The mark in the corner takes the red of the number; the background stays white.
+        const QImage picture = third->grab().toImage();
+        QCOMPARE(picture.pixelColor(picture.width() - 1, 0), QColor(255, 0, 0));
+        QCOMPARE(picture.pixelColor(0, picture.height() - 1), QColor(255, 255, 255));
         QVERIFY(a.services.messages.empty());
     }
 

@@ -364,8 +364,8 @@ private slots:
         a.writeData("04-8-16", "mine\r\n");
         a.writeData("04-8-16.sync-conflict-20040820-093000-ABCDEF7", "theirs\r\n");
         Form1& f = a.start();
-        QVERIFY(!cellOf(f, 16).toolTip().isEmpty());
-        QVERIFY(cellOf(f, 17).toolTip().isEmpty());
+        QVERIFY(cellOf(f, 16).cornerMark());
+        QVERIFY(!cellOf(f, 17).cornerMark());
         a.services.answers = {MessageResult::Open};
         cellOf(f, 16).click();
         QCOMPARE(a.services.messages.size(), size_t(1));
@@ -377,7 +377,7 @@ private slots:
         a.services.answers = {MessageResult::Discard, MessageResult::Delete};
         cellOf(f, 16).click();
         QVERIFY(!a.dataExists("04-8-16.sync-conflict-20040820-093000-ABCDEF7"));
-        QVERIFY(cellOf(f, 16).toolTip().isEmpty());
+        QVERIFY(!cellOf(f, 16).cornerMark());
         QCOMPARE(f.Text2.text(), QStringLiteral("mine\r\n"));
     }
 
