@@ -98,30 +98,8 @@ start b || fail "B shows no window"; pid_b=$started; win_b=$window
 xdotool windowmove "$win_b" 640 0
 sleep 1
 
-# Where things are in a window, from today's grey mark: the cells stand 24 pixels apart (360
-# twips), the notes panel to the right of the month (every place of the window is fixed).
-first_weekday=$(date -d "$(date +%Y-%m-01)" +%u)
-today=$(date +%-d)
-cell_offset() { # day: the cell's place relative to today's, in pixels
-  local n=$(($1 + first_weekday - 1)) t=$((today + first_weekday - 1))
-  echo $(((n - 1) % 7 * 24 - (t - 1) % 7 * 24)) $(((n - 1) / 7 * 16 - (t - 1) / 7 * 16))
-}
-read -r mark_x mark_y _ _ < <("$probe" mark "$win_a" 2>/dev/null)
-[ -n "${mark_x:-}" ] || fail "today's mark is not found in A's window"
-# The month panel's corner, from the mark's cell (480 + 360 col, 1200 + 240 row twips).
-t=$((today + first_weekday - 1))
-frame_x=$((mark_x - (480 + (t - 1) % 7 * 360) / 15)); frame_y=$((mark_y - (1200 + (t - 1) / 7 * 240) / 15))
-click() { xdotool mousemove --window "$1" "$2" "$3" click 1; sleep 0.3; }
-click_day() { # window day
-  read -r dx dy < <(cell_offset "$2")
-  click "$1" $((mark_x + 8 + dx)) $((mark_y + 8 + dy))
-}
-type_note() { # window text: into the note box, then Save
-  click "$1" $((frame_x + 308)) $((frame_y + 88))
-  xdotool key --clearmodifiers ctrl+End
-  xdotool type --delay 20 "$2"
-  click "$1" $((frame_x + 372)) $((frame_y + 168))
-}
+. "$here/../support/planner_window.sh"
+find_places "$win_a" || fail "today's mark is not found in A's window"
 red() { "$probe" red "$1" 2>/dev/null; }
 
 # 2. A note saved on A reaches B and turns its day red there.
