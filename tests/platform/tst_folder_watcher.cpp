@@ -11,7 +11,7 @@
 #include <QMainWindow>
 #include <QTest>
 
-#include <cstdio>
+#include <filesystem>
 
 namespace {
 
@@ -23,7 +23,11 @@ void replaceByRename(const QString& path, const QByteArray& bytes) {
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(bytes);
     file.close();
-    QVERIFY(std::rename(qPrintable(temp), qPrintable(path)) == 0);
+    std::error_code failed;
+    // Replaces the file on every system, as a sync program's rename does.
+    std::filesystem::rename(QFile::encodeName(temp).toStdString(),
+                            QFile::encodeName(path).toStdString(), failed);
+    QVERIFY(!failed);
 }
 
 ui::Label& cellOf(Form1& f, int day) {

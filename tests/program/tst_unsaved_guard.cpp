@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QTest>
 
+#include <filesystem>
+
 namespace {
 
 using ui::MessageButtons;
@@ -29,7 +31,11 @@ void replaceByRename(const AppFixture& a, const QString& name, const QByteArray&
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(bytes);
     file.close();
-    QVERIFY(std::rename(qPrintable(temp), qPrintable(a.dataPath(name))) == 0);
+    std::error_code failed;
+    // Replaces the file on every system, as a sync program's rename does.
+    std::filesystem::rename(QFile::encodeName(temp).toStdString(),
+                            QFile::encodeName(a.dataPath(name)).toStdString(), failed);
+    QVERIFY(!failed);
 }
 
 struct Planner : AppFixture {
