@@ -1,14 +1,17 @@
 #include "binding/application.h"
 
 #include "app/form1.h"
+#include "app/messages.h"
 #include "binding/binding.h"
 #include "io/folder_names.h"
 #include "platform/app_icon.h"
 #include "platform/command_line.h"
 #include "platform/first_paint.h"
 #include "platform/folder_watcher.h"
+#include "platform/free_faces.h"
 #include "platform/qt_services.h"
 #include "platform/single_instance.h"
+#include "platform/window_place.h"
 #include "program/program.h"
 
 #include <QApplication>
@@ -19,6 +22,7 @@
 #include <QSessionManager>
 #include <QWidget>
 
+#include <cstdio>
 #include <future>
 
 #ifdef Q_OS_UNIX
@@ -40,7 +44,8 @@ void onSignal(int) {
     [[maybe_unused]] const auto n = ::write(signalPipe[0], &c, 1);
 }
 
-// SIGTERM and SIGINT end the program as a close of its window does, so its settings are kept.
+// SIGTERM, SIGINT and SIGHUP (the terminal closed, some log-outs) end the program as a close of
+// its window does, so its settings are kept.
 void endOnSignals(QApplication& app, app::Form1& form) {
     if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) != 0)
         return;
@@ -58,6 +63,10 @@ void endOnSignals(QApplication& app, app::Form1& form) {
     sa.sa_flags = SA_RESTART;
     sigaction(SIGTERM, &sa, nullptr);
     sigaction(SIGINT, &sa, nullptr);
+    // Started under nohup, the program keeps ignoring the hang-up as it was asked to.
+    struct sigaction before = {};
+    if (sigaction(SIGHUP, nullptr, &before) == 0 && before.sa_handler != SIG_IGN)
+        sigaction(SIGHUP, &sa, nullptr);
 }
 #endif
 
@@ -95,6 +104,7 @@ std::unique_ptr<QApplication> makeApplication(int& argc, char** argv) {
     platform::setApplicationIcon(*app,
                                  platform::isInstalledCopy(QCoreApplication::applicationDirPath()));
     QApplication::setQuitOnLastWindowClosed(false);
+    platform::substituteFreeFaces();
     // The panels are laid out for a compact dialog font of about eleven pixels.
     QFont font(QStringLiteral("Liberation Sans"));
     font.setFamilies(
@@ -147,12 +157,21 @@ int run(int argc, char** argv) {
     services.useDataFolder(namedFolder);
     // One program per data folder: a second start shows the first one's window and ends.
     platform::SingleInstance instance(services.dataFolder());
-    if (!instance.claim())
+    switch (instance.claim()) {
+    case platform::SingleInstance::Claim::Held: instance.listen(); break;
+    case platform::SingleInstance::Claim::Shown:
+        std::fprintf(stderr, "Dayloom already runs on %s: its window is shown.\n",
+                     qUtf8Printable(QDir::toNativeSeparators(services.dataFolder())));
         return 0;
+    case platform::SingleInstance::Claim::Refused:
+        // Never a silent end: the user sees what was found and chooses.
+        if (!platform::askToStartAnyway(instance.problem()))
+            return 0;
+        break;
+    }
     services.beforeStart = [&instance] { instance.release(); };
     if (!services.dataFolderProblem().isEmpty())
-        services.messageBox(services.dataFolderProblem(), QStringLiteral("Error"),
-                            ui::MessageButtons::Ok);
+        services.messageBox(services.dataFolderProblem(), app::kErrorTitle, ui::MessageButtons::Ok);
 
     const QString data = services.dataFolder() + QLatin1Char('/');
     if (!names.valid() || QDir::cleanPath(listed) != QDir::cleanPath(data)) {
@@ -165,6 +184,8 @@ int run(int argc, char** argv) {
     services.widgetFor = [&binding](ui::Window& w) { return binding.windowWidget(w); };
     services.mainWindow = [&binding, &form] { return binding.windowWidget(form); };
     instance.onShowRequest = [&form, &services] { showMainWindow(form, services); };
+    if (QWidget* main = binding.windowWidget(form))
+        new platform::WindowPlace(main, form.preferences);
     endWithTheDesktop(*app, form);
 
     form.File1.prime(listed, names.get());

@@ -19,21 +19,22 @@ QByteArray fileNames(const QString& folder) {
     if (!dir)
         return names;
     while (const dirent* e = ::readdir(dir)) {
-        bool folderEntry = e->d_type == DT_DIR;
-        if (e->d_type == DT_LNK || e->d_type == DT_UNKNOWN) {
-            // Only these need a look at what the entry stands for.
+        // A link is never listed: the program opens no file through one.
+        bool skipped = e->d_type == DT_DIR || e->d_type == DT_LNK;
+        if (e->d_type == DT_UNKNOWN) {
             struct stat st;
             const QByteArray full = path + '/' + e->d_name;
-            folderEntry = ::stat(full.constData(), &st) == 0 && S_ISDIR(st.st_mode);
+            skipped =
+                ::lstat(full.constData(), &st) != 0 || S_ISDIR(st.st_mode) || S_ISLNK(st.st_mode);
         }
-        if (!folderEntry) {
+        if (!skipped) {
             names += e->d_name;
             names += '\0';
         }
     }
     ::closedir(dir);
 #else
-    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System);
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
     while (it.hasNext()) {
         it.next();
         names += it.fileName().toUtf8();

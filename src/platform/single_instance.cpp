@@ -3,76 +3,261 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QLockFile>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStandardPaths>
 #include <QThread>
 
-#include <cstdio>
+#ifdef Q_OS_WIN
+#include <QLockFile>
+#else
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace platform {
 namespace {
 
 const QByteArray kShow = QByteArrayLiteral("show\n");
 
-// How long a later start tries to reach the program that holds the lock, or to take it.
-constexpr int kWaitMs = 5000;
+// The data folder's path with every link resolved, so that two starts that name one folder
+// differently share one lock. A folder that is not there yet is named by the canonical path of
+// its nearest existing parent and the rest.
+QString canonicalFolder(const QString& folder) {
+    const QString absolute = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    QString path = absolute;
+    QString rest;
+    for (;;) {
+        const QString canonical = QFileInfo(path).canonicalFilePath();
+        if (!canonical.isEmpty())
+            return rest.isEmpty() ? canonical
+                                  : QDir::cleanPath(canonical + QLatin1Char('/') + rest);
+        const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+        if (slash <= 0)
+            return absolute;
+        rest = rest.isEmpty() ? path.mid(slash + 1) : path.mid(slash + 1) + QLatin1Char('/') + rest;
+        path = path.left(slash);
+    }
+}
+
+QString native(const QString& path) {
+    return QDir::toNativeSeparators(path);
+}
+
+#ifndef Q_OS_WIN
+QString systemError(int error) {
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// The user id of the program at the other end of a connected local socket, or -1.
+long long peerUser(int fd) {
+#ifdef SO_PEERCRED
+    struct ucred cred = {};
+    socklen_t size = sizeof cred;
+    if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &size) != 0)
+        return -1;
+    return cred.uid;
+#else
+    uid_t uid = 0;
+    gid_t gid = 0;
+    if (::getpeereid(fd, &uid, &gid) != 0)
+        return -1;
+    return uid;
+#endif
+}
+#endif
 
 } // namespace
 
-SingleInstance::SingleInstance(const QString& dataFolder) : folder_(dataFolder) {}
+RuntimeFolder runtimeFolder() {
+#ifdef Q_OS_WIN
+    // The user's own temporary folder is on this computer; a roaming profile never carries it.
+    return {QDir::tempPath(), true};
+#else
+    // Qt hands out the runtime folder only when it is this user's and private (0700); without
+    // one, the shared temporary folder serves and the program that answers there is checked.
+    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (!runtime.isEmpty())
+        return {runtime, true};
+    return {QDir::tempPath(), false};
+#endif
+}
+
+SingleInstance::SingleInstance(const QString& dataFolder, RuntimeFolder runtime)
+    : folder_(dataFolder), runtime_(std::move(runtime)) {}
 
 SingleInstance::~SingleInstance() {
     release();
 }
 
-QString SingleInstance::socketName(const QString& dataFolder) {
-    const QFileInfo info(dataFolder);
-    const QString path = info.exists() ? info.canonicalFilePath() : info.absoluteFilePath();
+QString SingleInstance::baseName(const QString& dataFolder) {
+    QString path = canonicalFolder(dataFolder);
+#ifdef Q_OS_WIN
+    path = path.toLower();
+#endif
     return QStringLiteral("dayloom-") +
            QString::fromLatin1(
                QCryptographicHash::hash(path.toUtf8(), QCryptographicHash::Sha1).toHex().left(20));
 }
 
-bool SingleInstance::claim() {
-    // The folder holds the lock. It is there whenever another program runs on it, so making it
-    // makes nothing a running program could lose.
-    if (!QFileInfo(folder_).isDir() && !QDir().mkpath(folder_))
-        return true;
-    const QString where = QDir::toNativeSeparators(folder_);
+QString SingleInstance::lockPath() const {
+    return runtime_.path + QLatin1Char('/') + baseName(folder_) + QStringLiteral(".lock");
+}
+
+QString SingleInstance::socketPath() const {
+#ifdef Q_OS_WIN
+    // A named pipe, private to the user by its access rights.
+    return baseName(folder_);
+#else
+    return runtime_.path + QLatin1Char('/') + baseName(folder_) + QStringLiteral(".socket");
+#endif
+}
+
+SingleInstance::Claim SingleInstance::claim() {
+    problem_.clear();
+    QString found;
     QElapsedTimer waited;
     waited.start();
     for (;;) {
-        lock_ = std::make_unique<QLockFile>(folder_ + QStringLiteral("/dayloom.lock"));
-        // The program runs for days: its lock is stale only when its process has ended.
-        lock_->setStaleLockTime(0);
-        if (lock_->tryLock(0)) {
-            listen();
-            return true;
-        }
-        const bool held = lock_->error() == QLockFile::LockFailedError;
-        lock_.reset();
-        if (!held)
-            return true;
-        // The holder may be starting (it listens right after it has taken the lock) or ending
-        // (then its lock is soon free): ask, and try the lock again, for a few seconds.
-        if (askToShow()) {
-            std::fprintf(stderr, "Dayloom already runs on %s: its window is shown.\n",
-                         qUtf8Printable(where));
-            return false;
-        }
-        if (waited.elapsed() > kWaitMs) {
-            std::fprintf(stderr, "Dayloom already runs on %s but does not answer.\n",
-                         qUtf8Printable(where));
-            return false;
+        const Lock lock = tryLock();
+        if (lock == Lock::Taken)
+            return Claim::Held;
+        if (lock == Lock::Failed)
+            break;
+        const Ask ask = askToShow();
+        if (ask == Ask::Shown)
+            return Claim::Shown;
+        if (ask == Ask::Stranger)
+            break;
+        if (waited.elapsed() >= answerWaitMs) {
+            problem_ = QStringLiteral("%1 holds the lock %2 but does not answer.")
+                           .arg(holder(), native(lockPath()));
+            break;
         }
         QThread::msleep(100);
     }
+    problem_ = QStringLiteral("Dayloom cannot make sure that it runs only once on the data folder\n"
+                              "%1\n\n%2\n\nStart it anyway only when no other Dayloom uses this "
+                              "folder: two programs on one folder overwrite each other's changes.")
+                   .arg(native(folder_), problem_);
+    return Claim::Refused;
 }
 
+#ifdef Q_OS_WIN
+
+SingleInstance::Lock SingleInstance::tryLock() {
+    lock_ = std::make_unique<QLockFile>(lockPath());
+    // The program runs for days: its lock is stale only when its process has ended.
+    lock_->setStaleLockTime(0);
+    if (lock_->tryLock(0))
+        return Lock::Taken;
+    const QLockFile::LockError error = lock_->error();
+    lock_.reset();
+    if (error == QLockFile::LockFailedError)
+        return Lock::Busy;
+    problem_ = error == QLockFile::PermissionError
+                   ? QStringLiteral("The lock %1 cannot be written.").arg(native(lockPath()))
+                   : QStringLiteral("The lock %1 cannot be taken.").arg(native(lockPath()));
+    return Lock::Failed;
+}
+
+QString SingleInstance::holder() const {
+    qint64 pid = 0;
+    QString host;
+    QString app;
+    QLockFile lock(lockPath());
+    if (lock.getLockInfo(&pid, &host, &app) && pid > 0)
+        return QStringLiteral("Another Dayloom (process %1)").arg(pid);
+    return QStringLiteral("Another program");
+}
+
+void SingleInstance::release() {
+    server_.reset();
+    if (lock_)
+        lock_->unlock();
+    lock_.reset();
+}
+
+#else
+
+SingleInstance::Lock SingleInstance::tryLock() {
+    const QString path = lockPath();
+    // An advisory lock on a file of the runtime folder: taking it writes nothing that must reach
+    // a disk, and the system lets go of it when the holder ends, however it ends.
+    const int fd = ::open(QFile::encodeName(path).constData(),
+                          O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
+    if (fd < 0) {
+        const int error = errno;
+        problem_ = error == EISDIR ? QStringLiteral("The lock %1 is a folder.").arg(native(path))
+                   : error == ELOOP ? QStringLiteral("The lock %1 is a link.").arg(native(path))
+                                    : QStringLiteral("The lock %1 cannot be opened: %2.")
+                                          .arg(native(path), systemError(error));
+        return Lock::Failed;
+    }
+    struct stat info = {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        problem_ = QStringLiteral("The lock %1 is not a regular file.").arg(native(path));
+        return Lock::Failed;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
+        ::close(fd);
+        if (error == EWOULDBLOCK || error == EINTR)
+            return Lock::Busy;
+        problem_ = QStringLiteral("The lock %1 cannot be taken: %2.")
+                       .arg(native(path), systemError(error));
+        return Lock::Failed;
+    }
+    // The holder's process id, for a later start that finds it not answering.
+    const QByteArray pid = QByteArray::number(qint64(::getpid())) + '\n';
+    if (::ftruncate(fd, 0) == 0) {
+        [[maybe_unused]] const auto written = ::pwrite(fd, pid.constData(), pid.size(), 0);
+    }
+    lockFd_ = fd;
+    return Lock::Taken;
+}
+
+QString SingleInstance::holder() const {
+    QFile file(lockPath());
+    bool number = false;
+    qint64 pid = 0;
+    if (file.open(QIODevice::ReadOnly))
+        pid = file.readLine(32).trimmed().toLongLong(&number);
+    if (number && pid > 0)
+        return QStringLiteral("Another Dayloom (process %1)").arg(pid);
+    return QStringLiteral("Another program");
+}
+
+void SingleInstance::release() {
+    server_.reset();
+    // The file stays: removing it would let a start that opened it just before lock a file that
+    // no longer has a name while a third one locks a new one.
+    if (lockFd_ >= 0)
+        ::close(lockFd_);
+    lockFd_ = -1;
+}
+
+#endif
+
 void SingleInstance::listen() {
-    const QString name = socketName(folder_);
+#ifdef Q_OS_WIN
+    if (!lock_)
+        return;
+#else
+    if (lockFd_ < 0)
+        return;
+#endif
+    const QString name = socketPath();
     server_ = std::make_unique<QLocalServer>();
     server_->setSocketOptions(QLocalServer::UserAccessOption);
     // A socket left by a program that was killed stands in the way; the lock says it is dead.
@@ -100,11 +285,22 @@ void SingleInstance::listen() {
     });
 }
 
-bool SingleInstance::askToShow() const {
+SingleInstance::Ask SingleInstance::askToShow() {
     QLocalSocket socket;
-    socket.connectToServer(socketName(folder_));
+    socket.connectToServer(socketPath());
     if (!socket.waitForConnected(500))
-        return false;
+        return Ask::NoAnswer;
+#ifndef Q_OS_WIN
+    // In a folder that other users can write, anyone may listen under this name first.
+    if (!runtime_.privateToUser) {
+        const long long user = peerUser(int(socket.socketDescriptor()));
+        if (user != (long long)::geteuid()) {
+            problem_ = QStringLiteral("The program that answers on %1 belongs to another user.")
+                           .arg(native(socketPath()));
+            return Ask::Stranger;
+        }
+    }
+#endif
     socket.write(kShow);
     socket.flush();
     while (socket.bytesToWrite() > 0 && socket.waitForBytesWritten(2000)) {
@@ -113,14 +309,20 @@ bool SingleInstance::askToShow() const {
     socket.disconnectFromServer();
     if (socket.state() != QLocalSocket::UnconnectedState)
         socket.waitForDisconnected(1000);
-    return sent;
+    return sent ? Ask::Shown : Ask::NoAnswer;
 }
 
-void SingleInstance::release() {
-    server_.reset();
-    if (lock_)
-        lock_->unlock();
-    lock_.reset();
+bool askToStartAnyway(const QString& problem) {
+    QMessageBox box;
+    box.setWindowTitle(QStringLiteral("Dayloom"));
+    box.setIcon(QMessageBox::Warning);
+    box.setText(problem);
+    QPushButton* start = box.addButton(QStringLiteral("&Start anyway"), QMessageBox::AcceptRole);
+    QPushButton* quit = box.addButton(QStringLiteral("&Quit"), QMessageBox::RejectRole);
+    box.setDefaultButton(quit);
+    box.setEscapeButton(quit);
+    box.exec();
+    return box.clickedButton() == start;
 }
 
 } // namespace platform

@@ -10,37 +10,74 @@ class QLockFile;
 
 namespace platform {
 
-// One running program per data folder. The first start holds a lock file in the folder and
-// listens on a local socket named after the folder; a later start finds the lock held, asks the
-// holder to show its main window, and ends without touching any file.
+// Where the lock and the socket of a data folder live: the user's runtime folder, which stays on
+// this computer, so a data folder kept in a sync program or on a shared drive never carries a
+// lock to another one. privateToUser says whether only this user can make files there; where
+// not, a later start checks that the program it reaches belongs to the same user.
+struct RuntimeFolder {
+    QString path;
+    bool privateToUser = true;
+};
+RuntimeFolder runtimeFolder();
+
+// One running program per data folder. The first start holds a lock in the runtime folder and
+// listens on a local socket beside it, both named after the data folder's canonical path; a
+// later start finds the lock held, asks the holder to show its main window, and ends without
+// touching any file.
 class SingleInstance final {
 public:
-    explicit SingleInstance(const QString& dataFolder);
+    enum class Claim {
+        Held,    // this program holds the lock
+        Shown,   // another program holds it and has been asked to show itself
+        Refused, // the lock cannot be used: problem() says what was found
+    };
+
+    explicit SingleInstance(const QString& dataFolder, RuntimeFolder runtime = runtimeFolder());
     ~SingleInstance();
     SingleInstance(const SingleInstance&) = delete;
     SingleInstance& operator=(const SingleInstance&) = delete;
 
-    // Takes the lock (one left by a process that no longer runs is taken over) and listens for
-    // later starts. Returns false when another running program holds it; that one has then
-    // been asked to show itself. A folder that cannot hold a lock file cannot be written
-    // either: the program then runs without one.
-    bool claim();
+    // Takes the lock, or asks its holder to show itself. A holder that is starting (it listens
+    // once its window is painted) or ending (its lock is soon free) is tried again for
+    // answerWaitMs.
+    Claim claim();
+    // Why the last claim was refused, naming the data folder and what was found, for the box.
+    const QString& problem() const { return problem_; }
+    // Listens for later starts; once the lock is held, and after the first paint.
+    void listen();
     // Lets go of the lock and the socket, so that a program started now can claim them.
     void release();
 
     // Runs when a later start asks this program to show itself.
     std::function<void()> onShowRequest;
+    // How long a later start waits for a holder that does not answer.
+    int answerWaitMs = 5000;
 
-    // The socket's name for a data folder.
-    static QString socketName(const QString& dataFolder);
+    QString lockPath() const;
+    QString socketPath() const;
+    // "dayloom-" and a hash of the data folder's canonical path: the lock's and socket's names.
+    static QString baseName(const QString& dataFolder);
 
 private:
-    void listen();
-    bool askToShow() const;
+    enum class Lock { Taken, Busy, Failed };
+    enum class Ask { Shown, NoAnswer, Stranger };
+    Lock tryLock();
+    Ask askToShow();
+    QString holder() const;
 
     QString folder_;
+    RuntimeFolder runtime_;
+    QString problem_;
+#ifdef Q_OS_WIN
     std::unique_ptr<QLockFile> lock_;
+#else
+    int lockFd_ = -1;
+#endif
     std::unique_ptr<QLocalServer> server_;
 };
+
+// The box for a lock that cannot be used: the problem, "Start anyway" and "Quit". True when the
+// user chose to start anyway.
+bool askToStartAnyway(const QString& problem);
 
 } // namespace platform

@@ -7,6 +7,9 @@
 #    and runs, and lets go of it when it ends.
 # 3. The restart after a settings file that cannot be read: the ending instance lets go of the
 #    lock before it starts the new one, which takes it.
+# 4. A lock in the runtime folder that cannot be used gives a box with "Start anyway" and "Quit".
+# The lock lives in the user's runtime folder; a dayloom.lock brought by the data folder from
+# another computer is ignored.
 set -u
 exe=${1:?usage: single_instance_test.sh EXECUTABLE}
 . "$(dirname "$0")/../support/session.sh"
@@ -16,12 +19,16 @@ if ! command -v Xvfb >/dev/null || ! command -v xdotool >/dev/null; then
 fi
 name=$(basename "$exe")
 cp "$exe" "$work/$name"
+mkdir -m 700 "$work/run"
+export XDG_RUNTIME_DIR="$work/run"
 start() { # log name; the program in the background, its pid in $started
   (cd "$work" && exec env -u QT_QPA_PLATFORM HOME="$work" "./$name") >"$work/$1.log" 2>&1 &
   started=$!; pids+=("$started")
 }
 visible() { xdotool search --onlyvisible --name "^$1\$"; }
-lock_holder() { head -n1 "$work/data/dayloom.lock" 2>/dev/null; }
+lock_file() { ls "$work"/run/dayloom-*.lock 2>/dev/null | head -n1; }
+lock_holder() { head -n1 "$(lock_file)" 2>/dev/null; }
+lock_free() { flock -n "$(lock_file)" true; }
 # Every entry of the data folder with its kind, size, change time and content.
 snapshot() {
   (cd "$work/data" && find . -printf '%p %y %s %T@ %C@\n' | sort && find . -type f -exec md5sum {} + | sort)
@@ -36,14 +43,15 @@ export DISPLAY=":$(head -n1 "$work/display")"
 # 1. The first instance starts in its compact mode (registered to start at logon).
 mkdir -p "$work/data"
 printf '1\r\n0\r\n0\r\n255\r\n255\r\n255\r\n0\r\n0\r\n0\r\n 0 \r\n32\r\nE\r\n' >"$work/data/data.dat"
+printf '4242\nDayloom\nanother-computer\n' >"$work/data/dayloom.lock"
 start first; first=$started
-wait_for 20 sh -c "xdotool search --onlyvisible --name '^(Form2|Dayloom)\$'" \
+wait_for 20 sh -c "xdotool search --onlyvisible --name '^Dayloom\$'" \
   || fail "the first instance shows no window"
 sleep 1
 compact=0
-if visible Form2 >/dev/null; then
+if shown_window compact >/dev/null; then
   compact=1
-  visible Dayloom >/dev/null && fail "the main window is shown in the compact mode"
+  shown_window main >/dev/null && fail "the main window is shown in the compact mode"
 else
   echo "NOTE: this build starts in no compact mode; only the main window is looked at"
 fi
@@ -54,9 +62,9 @@ status=$?
 [ "$status" = 0 ] || fail "the second start ended with status $status"
 [ "$(snapshot)" = "$before" ] || { diff <(echo "$before") <(snapshot); fail "the second start touched the data folder"; }
 grep -q 'already runs' "$work/second.log" || fail "the second start did not say why it ended"
-wait_for 10 visible Dayloom || fail "the first instance did not show its main window"
+wait_for 10 shown_window main || fail "the first instance did not show its main window"
 if ((compact)); then
-  wait_for 5 sh -c "! xdotool search --onlyvisible --name '^Form2\$'" || fail "the compact window stayed open"
+  wait_for 5 gone compact || fail "the compact window stayed open"
 fi
 kill -0 "$first" 2>/dev/null || fail "the first instance ended"
 echo "PASS: a second start shows the first one's window and ends without touching a file"
@@ -64,15 +72,14 @@ echo "PASS: a second start shows the first one's window and ends without touchin
 # 2. A killed instance's lock is taken over.
 { kill -KILL "$first"; wait "$first"; } 2>/dev/null
 wait_for 10 sh -c "! kill -0 $first" || fail "SIGKILL did not end the first instance"
-[ -f "$work/data/dayloom.lock" ] || fail "the killed instance left no lock to take over"
 start third; third=$started
-wait_for 20 sh -c "[ \"\$(head -n1 '$work/data/dayloom.lock' 2>/dev/null)\" = $third ]" \
-  || fail "the next start did not take the stale lock over"
-wait_for 20 sh -c "xdotool search --onlyvisible --name '^(Form2|Dayloom)\$'" \
+wait_for 20 sh -c "[ \"\$(head -n1 \"\$(ls $work/run/dayloom-*.lock)\" 2>/dev/null)\" = $third ]" \
+  || fail "the next start did not take the lock over"
+wait_for 20 sh -c "xdotool search --onlyvisible --name '^Dayloom\$'" \
   || fail "the next start does not run"
 kill -TERM "$third"
 wait_for 10 sh -c "! kill -0 $third" || fail "SIGTERM did not end the next start"
-[ -e "$work/data/dayloom.lock" ] && fail "the lock stayed after the program ended"
+lock_free || fail "the lock is still held after the program ended"
 echo "PASS: the lock of a killed instance is taken over"
 
 # 3. Eleven lines of settings: the message, then the restart.
@@ -81,11 +88,33 @@ start restart; old=$started
 wait_for 20 visible Error || fail "no message for the broken settings file"
 xdotool windowfocus --sync "$(visible Error | head -n1)" key Return
 wait_for 10 sh -c "! kill -0 $old" || fail "the first instance did not end after OK"
-wait_for 20 sh -c "h=\$(head -n1 '$work/data/dayloom.lock' 2>/dev/null); [ -n \"\$h\" ] && [ \"\$h\" != $old ] && kill -0 \$h" \
+wait_for 20 sh -c "h=\$(head -n1 '$(lock_file)' 2>/dev/null); [ -n \"\$h\" ] && [ \"\$h\" != $old ] && kill -0 \$h" \
   || fail "the restarted program holds no lock"
 new=$(lock_holder); pids+=("$new")
-wait_for 20 sh -c "xdotool search --onlyvisible --name '^(Form2|Dayloom)\$'" || fail "the restarted program shows no window"
+wait_for 20 sh -c "xdotool search --onlyvisible --name '^Dayloom\$'" || fail "the restarted program shows no window"
 kill -TERM "$new"
 wait_for 10 sh -c "! kill -0 $new" || fail "SIGTERM did not end the restarted program"
 echo "PASS: the restart hands the lock to the new instance"
-echo "3 passed, 0 failed"
+
+# 4. The lock is a folder: the box, whose Quit (its default) ends the start and whose
+#    "Start anyway" starts the program.
+printf '1\r\n0\r\n0\r\n255\r\n255\r\n255\r\n0\r\n0\r\n0\r\n 0 \r\n32\r\n0\r\n' >"$work/data/data.dat"
+lock=$(lock_file)
+rm -f "$lock" && mkdir "$lock"
+start quit; quitting=$started
+wait_for 20 visible Dayloom || fail "no box for a lock that is a folder"
+xdotool windowfocus --sync "$(visible Dayloom | head -n1)" key Return
+wait_for 10 sh -c "! kill -0 $quitting" || fail "Quit did not end the start"
+wait "$quitting"; status=$?
+[ "$status" = 0 ] || fail "Quit ended the start with status $status"
+start anyway; anyway=$started
+wait_for 20 visible Dayloom || fail "no box for a lock that is a folder"
+box=$(visible Dayloom | head -n1)
+xdotool windowfocus --sync "$box" key alt+s
+wait_for 20 sh -c "xdotool search --onlyvisible --name '^Dayloom\$' | grep -vx $box" \
+  || fail "Start anyway did not start the program"
+kill -0 "$anyway" || fail "the program ended after Start anyway"
+kill -TERM "$anyway"
+wait_for 10 sh -c "! kill -0 $anyway" || fail "SIGTERM did not end the program"
+echo "PASS: a lock that cannot be used gives the box with Start anyway and Quit"
+echo "4 passed, 0 failed"

@@ -1,34 +1,129 @@
 #include "platform/single_instance.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <memory>
+
+using platform::RuntimeFolder;
 using platform::SingleInstance;
+using Claim = SingleInstance::Claim;
 
 // The lock and the request between two starts on one data folder; two real processes are
 // tried by single_instance_test.sh.
 class SingleInstanceTest : public QObject {
     Q_OBJECT
+    std::unique_ptr<QTemporaryDir> tmp_;
+    QDir dir_;
+    QString data_;
+    RuntimeFolder runtime_;
+
 private slots:
+    void init() {
+        tmp_ = std::make_unique<QTemporaryDir>();
+        dir_.setPath(tmp_->path());
+        data_ = dir_.filePath("data");
+        QDir().mkpath(dir_.filePath("run"));
+        runtime_ = {dir_.filePath("run"), true};
+    }
+
+    void aLaterStartAsksTheFirstToShowItself_data() {
+        QTest::addColumn<bool>("privateRuntime");
+        QTest::newRow("private runtime folder") << true;
+        // The shared temporary folder: the answer is trusted once its owner is this user.
+        QTest::newRow("shared folder, owner checked") << false;
+    }
     void aLaterStartAsksTheFirstToShowItself() {
-        QTemporaryDir dir;
-        const QString data = dir.filePath("data");
-        SingleInstance first(data);
+        QFETCH(bool, privateRuntime);
+        runtime_.privateToUser = privateRuntime;
+        SingleInstance first(data_, runtime_);
         int shown = 0;
         first.onShowRequest = [&shown] { ++shown; };
-        QVERIFY(first.claim());
-        QVERIFY(QFile::exists(data + "/dayloom.lock"));
+        QCOMPARE(first.claim(), Claim::Held);
+        first.listen();
+        QVERIFY(QFileInfo(first.lockPath()).isFile());
+        QCOMPARE(QFileInfo(first.lockPath()).absolutePath(), runtime_.path);
+        // Nothing is made in the data folder, which may be synced to other computers.
+        QVERIFY(!QFileInfo::exists(data_));
 
-        SingleInstance second(data);
-        QVERIFY(!second.claim());
+        SingleInstance second(data_, runtime_);
+        QCOMPARE(second.claim(), Claim::Shown);
         QTRY_COMPARE(shown, 1);
 
         // Let go of (as before the restart), the lock is free for the next start.
         first.release();
-        QVERIFY(!QFile::exists(data + "/dayloom.lock"));
-        SingleInstance third(data);
-        QVERIFY(third.claim());
+        SingleInstance third(data_, runtime_);
+        QCOMPARE(third.claim(), Claim::Held);
+    }
+
+    // A lock that came with the data folder from another computer, or any other file there,
+    // never stands in the way; another folder has a lock of its own.
+    void onlyTheRuntimeLockOfTheSameFolderCounts() {
+        QDir().mkpath(data_);
+        QFile stale(data_ + "/dayloom.lock");
+        QVERIFY(stale.open(QIODevice::WriteOnly));
+        stale.write("4242\nDayloom\nanother-computer\n");
+        stale.close();
+        SingleInstance first(data_, runtime_);
+        QCOMPARE(first.claim(), Claim::Held);
+
+        const QString other = dir_.filePath("other");
+        SingleInstance elsewhere(other, runtime_);
+        QCOMPARE(elsewhere.claim(), Claim::Held);
+        QVERIFY(elsewhere.lockPath() != first.lockPath());
+
+        // The same folder by another name (a link to it, a path with "..") shares the lock.
+        QVERIFY(QFile::link(data_, dir_.filePath("alias")));
+        QCOMPARE(SingleInstance::baseName(dir_.filePath("alias")), SingleInstance::baseName(data_));
+        QCOMPARE(SingleInstance::baseName(dir_.filePath("other/../data")),
+                 SingleInstance::baseName(data_));
+        // One not made yet is named as it will be once it is there.
+        QCOMPARE(SingleInstance::baseName(dir_.filePath("alias/new")),
+                 SingleInstance::baseName(data_ + "/new"));
+    }
+
+    void aLockThatCannotBeUsedIsTold_data() {
+        QTest::addColumn<QString>("found");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("folder") << "folder"
+                                << "is a folder";
+        QTest::newRow("dangling link") << "link"
+                                       << "is a link";
+        QTest::newRow("no runtime folder") << "missing"
+                                           << "cannot be opened: No such file or directory";
+        QTest::newRow("holder that does not answer") << "silent holder"
+                                                     << "but does not answer";
+    }
+    void aLockThatCannotBeUsedIsTold() {
+        QFETCH(QString, found);
+        QFETCH(QString, said);
+        SingleInstance probe(data_, runtime_);
+        const QString lock = probe.lockPath();
+        SingleInstance holder(data_, runtime_);
+        if (found == "folder")
+            QVERIFY(QDir().mkpath(lock));
+        else if (found == "link")
+            QVERIFY(QFile::link(dir_.filePath("nowhere"), lock));
+        else if (found == "missing")
+            QVERIFY(QDir(runtime_.path).removeRecursively());
+        else
+            QCOMPARE(holder.claim(), Claim::Held); // and never listens
+
+        SingleInstance later(data_, runtime_);
+        later.answerWaitMs = 300;
+        QCOMPARE(later.claim(), Claim::Refused);
+        QVERIFY2(later.problem().contains(said), qPrintable(later.problem()));
+        QVERIFY2(later.problem().contains(QDir::toNativeSeparators(data_)),
+                 qPrintable(later.problem()));
+        if (found == "silent holder")
+            QVERIFY(later.problem().contains(
+                QString("process %1").arg(QCoreApplication::applicationPid())));
+        // Nothing was made where the lock should be, and no file outside the link's place.
+        QVERIFY(!QFileInfo::exists(dir_.filePath("nowhere")));
     }
 };
 
