@@ -11,6 +11,7 @@
 #include <QMainWindow>
 #include <QTest>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace {
@@ -52,13 +53,16 @@ private slots:
         int told = 0;
         watcher.onChange = [&told] { ++told; };
         watcher.watch(a.services.dataFolder(), [path] { return QStringList{path}; });
+        qint64 slowest = 0;
         for (int i = 1; i <= 10; ++i) {
             QElapsedTimer clock;
             clock.start();
             replaceByRename(path, QByteArray::number(i));
             QTRY_COMPARE_WITH_TIMEOUT(told, i, 2000);
-            QVERIFY(clock.elapsed() < 2000);
+            slowest = std::max(slowest, clock.elapsed());
         }
+        QVERIFY(slowest < 2000);
+        qInfo("the slowest of ten changes was told after %lld ms", slowest);
         // A write in place, without a rename, is told too.
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Append));
