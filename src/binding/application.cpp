@@ -9,6 +9,7 @@
 #include "platform/first_paint.h"
 #include "platform/folder_watcher.h"
 #include "platform/free_faces.h"
+#include "platform/notifications.h"
 #include "platform/qt_services.h"
 #include "platform/single_instance.h"
 #include "platform/window_place.h"
@@ -184,6 +185,8 @@ int run(int argc, char** argv) {
     services.widgetFor = [&binding](ui::Window& w) { return binding.windowWidget(w); };
     services.mainWindow = [&binding, &form] { return binding.windowWidget(form); };
     instance.onShowRequest = [&form, &services] { showMainWindow(form, services); };
+    platform::Notifications notifications(form.alertChannel);
+    notifications.mainWindow = services.mainWindow;
     if (QWidget* main = binding.windowWidget(form))
         new platform::WindowPlace(main, form.preferences);
     endWithTheDesktop(*app, form);

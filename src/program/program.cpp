@@ -1,5 +1,6 @@
 #include "program/program.h"
 
+#include "alerts/alerts.h"
 #include "app/form1.h"
 #include "appearance/appearance.h"
 #include "calendar/calendar.h"
@@ -23,11 +24,17 @@ std::unique_ptr<app::Form1> build(ui::Services& services) {
     notes::attach(f);
     schedule::attach(f);
     reminder::attach(f);
+    alerts::attach(f);
     logon::attach(f);
     attachSettingsKeeper(f);
 
     f.SelectToday = [&f] { SelectToday(f); };
     f.attachForm2 = [&f](app::Form2& w) { reminder::attachForm2(f, w); };
+    // An alert's own action shows the main window as a click on the compact window does.
+    f.alertChannel.open = [&f](int) {
+        if (!f.isUnloaded())
+            reminder::Form2_Click(f);
+    };
     // Last: it wraps the handlers the parts set.
     attachGuard(f);
     return form;
