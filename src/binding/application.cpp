@@ -79,11 +79,7 @@ void showMainWindow(app::Form1& form, platform::QtServices& services) {
     form.show();
     if (form.form2Loaded() && form.form2().visible())
         form.unloadForm2();
-    if (QWidget* w = services.widgetFor ? services.widgetFor(form) : nullptr) {
-        w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
-        w->raise();
-        w->activateWindow();
-    }
+    platform::bringToFront(services.widgetFor ? services.widgetFor(form) : nullptr);
 }
 
 // Makes the application object: on a Wayland session only the X11 platform lets the compact

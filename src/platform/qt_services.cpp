@@ -243,4 +243,12 @@ QSize QtServices::measureText(const QString& text, const ui::Font& font) const {
     return textSize(text, font);
 }
 
+void bringToFront(QWidget* window) {
+    if (!window)
+        return;
+    window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+    window->raise();
+    window->activateWindow();
+}
+
 } // namespace platform

@@ -84,4 +84,8 @@ private:
     bool namedFolder_ = false;
 };
 
+// Brings a window the user asked for (a later start, an alert's action) out of the task bar
+// and to the front.
+void bringToFront(QWidget* window);
+
 } // namespace platform
