@@ -226,10 +226,10 @@ void Form1::buildMenus() {
     about.setCaption(QStringLiteral("Abot Dayloom"));
     // The letters drawn underlined, as desktop programs usually choose them.
     const std::pair<ui::MenuItem*, char> keys[] = {
-        {&file, 'F'},     {&exit, 'x'},     {&view, 'V'},     {&calendar, 'C'},
-        {&schedule, 'S'}, {&activity, 'N'}, {&alerts, 'A'},   {&notify, 'N'},
-        {&sound, 'P'},    {&warn, 'W'},     {&warnNone, 'N'}, {&warn5, '5'},
-        {&warn10, '1'},   {&warn30, '3'},   {&help, 'H'},     {&about, 'A'}};
+        {&file, 'F'},     {&exit, 'x'},   {&view, 'V'},   {&calendar, 'C'}, {&schedule, 'S'},
+        {&activity, 'N'}, {&alerts, 'A'}, {&notify, 'N'}, {&sound, 'P'},    {&warn, 'W'},
+        {&warnNone, 'N'}, {&warn5, '5'},  {&warn10, '0'}, {&warn15, '1'},   {&warn30, '3'},
+        {&help, 'H'},     {&about, 'A'}};
     for (const auto& [item, letter] : keys)
         item->setAccessKey(QLatin1Char(letter));
 }

@@ -48,6 +48,11 @@ public:
     ui::Handler SelectToday;
     ui::Handler ResetCellBackgrounds;
     ui::Handler MarkNoteDays;
+    // Told by the desktop when a file of the data folder changed, appeared or went; and the
+    // files whose text the editors show, which the desktop watches besides the folder (set by
+    // the guard of unsaved edits).
+    ui::Handler DataFolderChanged;
+    std::function<QStringList()> ShownFiles;
 
     // Options and places kept in the preferences file, beside the settings file.
     Preferences preferences;

@@ -7,6 +7,7 @@
 #include "platform/app_icon.h"
 #include "platform/command_line.h"
 #include "platform/first_paint.h"
+#include "platform/folder_watcher.h"
 #include "platform/free_faces.h"
 #include "platform/notifications.h"
 #include "platform/qt_services.h"
@@ -78,11 +79,7 @@ void showMainWindow(app::Form1& form, platform::QtServices& services) {
     form.show();
     if (form.form2Loaded() && form.form2().visible())
         form.unloadForm2();
-    if (QWidget* w = services.widgetFor ? services.widgetFor(form) : nullptr) {
-        w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
-        w->raise();
-        w->activateWindow();
-    }
+    platform::bringToFront(services.widgetFor ? services.widgetFor(form) : nullptr);
 }
 
 // Makes the application object: on a Wayland session only the X11 platform lets the compact
@@ -133,7 +130,8 @@ void endWithTheDesktop(QApplication& app, app::Form1& form) {
 
 int run(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Dayloom"));
-    if (const auto status = platform::handleCommandLine(argc, argv))
+    QString namedFolder;
+    if (const auto status = platform::handleCommandLine(argc, argv, namedFolder))
         return *status;
     // The data folder's names are read while the toolkit starts and the windows are built: a
     // folder of many notes then costs the start little. The worker only reads names; where the
@@ -141,15 +139,19 @@ int run(int argc, char** argv) {
     QString listed;
     std::future<QByteArray> names;
 #ifdef Q_OS_LINUX
-    listed = platform::chooseDataFolder(
-                 QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/exe"))).absolutePath())
-                 .folder +
-             QLatin1Char('/');
+    listed =
+        (namedFolder.isEmpty()
+             ? platform::chooseDataFolder(
+                   QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/exe"))).absolutePath())
+                   .folder
+             : namedFolder) +
+        QLatin1Char('/');
     names = std::async(std::launch::async, io::fileNames, listed);
 #endif
     const std::unique_ptr<QApplication> app = makeApplication(argc, argv);
 
     platform::QtServices services;
+    services.useDataFolder(namedFolder);
     // One program per data folder: a second start shows the first one's window and ends.
     platform::SingleInstance instance(services.dataFolder());
     switch (instance.claim()) {
@@ -192,6 +194,14 @@ int run(int argc, char** argv) {
     services.beforeMessage = [&binding] { binding.release(); };
     form.load();
     binding.release();
+    // Files another program (a sync program above all) changes reach the editors.
+    platform::FolderWatcher watcher;
+    watcher.onChange = [&form, &binding] {
+        binding.dispatch().run([&form] { ui::raise(form.DataFolderChanged); });
+    };
+    if (!form.isUnloaded())
+        watcher.watch(services.dataFolder(),
+                      [&form] { return form.ShownFiles ? form.ShownFiles() : QStringList(); });
     const int status = form.isUnloaded() ? 0 : QApplication::exec();
     // The instance outlives the window: a request that arrives as it closes must not reach it.
     instance.onShowRequest = nullptr;

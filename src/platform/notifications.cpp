@@ -1,6 +1,7 @@
 #include "platform/notifications.h"
 
 #include "platform/alert_window.h"
+#include "platform/qt_services.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -250,11 +251,8 @@ void Notifications::playSound() {
 void Notifications::open(int noteId) {
     if (channel_.open)
         channel_.open(noteId);
-    if (QWidget* w = mainWindow ? mainWindow() : nullptr; w && w->isVisible()) {
-        w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
-        w->raise();
-        w->activateWindow();
-    }
+    if (QWidget* w = mainWindow ? mainWindow() : nullptr; w && w->isVisible())
+        bringToFront(w);
 }
 
 } // namespace platform

@@ -7,6 +7,7 @@
 #include "logon/logon.h"
 #include "notes/notes.h"
 #include "program/shell.h"
+#include "program/unsaved_guard.h"
 #include "reminder/reminder.h"
 #include "schedule/schedule.h"
 #include "views/views.h"
@@ -34,6 +35,8 @@ std::unique_ptr<app::Form1> build(ui::Services& services) {
         if (!f.isUnloaded())
             reminder::Form2_Click(f);
     };
+    // Last: it wraps the handlers the parts set.
+    attachGuard(f);
     return form;
 }
 

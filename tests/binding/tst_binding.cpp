@@ -150,7 +150,7 @@ private slots:
         QStringList warnings;
         for (const QAction* a : alerts[2]->menu()->actions())
             warnings << a->text() + (a->isChecked() ? QStringLiteral(" *") : QString());
-        QCOMPARE(warnings, (QStringList{"&None *", "&5 minutes", "&10 minutes", "15 minutes",
+        QCOMPARE(warnings, (QStringList{"&None *", "&5 minutes", "1&0 minutes", "&15 minutes",
                                         "&30 minutes"}));
     }
 

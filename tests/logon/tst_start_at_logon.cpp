@@ -189,6 +189,24 @@ private slots:
         QVERIFY(r.app.services.messages.empty());
     }
 
+    // A data folder named on the command line is kept by the start at logon, quoted as the
+    // desktop reads it.
+    void theEntryKeepsTheNamedDataFolder() {
+        Registering r;
+        r.app.services.arguments = {QStringLiteral("--data-folder"),
+                                    QStringLiteral("/home/ann/Sync/My planner")};
+        r.f().Command8.click();
+#ifdef Q_OS_WIN
+        // The batch file's four lines are fixed: it names no argument, and no entry is made.
+        QCOMPARE(bytesOf(r.batch()), r.expectedBatch());
+        QCOMPARE(r.listing(), QStringList{QStringLiteral("Dayloom.bat")});
+#else
+        QByteArray expected = r.expectedEntry();
+        expected.replace("\nPath=", " --data-folder \"/home/ann/Sync/My planner\"\nPath=");
+        QCOMPARE(bytesOf(r.entry()), expected);
+#endif
+    }
+
     void theCaptionAloneDecides() {
         Registering r;
         // Files deleted by hand under "Erase Startup": nothing to delete, nothing said.
