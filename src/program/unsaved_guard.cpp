@@ -281,7 +281,19 @@ bool save(Form1& f, Guard& g, Editor e, const std::function<void()>& ownSave) {
                 before == io::encode(schedule::todayFileText(app::todayText(f.services),
                                                              {f.Text3.text(), f.Text4.text()}));
         break;
-    case Editor::Repeat: saved = diskOf(f, e, b) != before; break;
+    case Editor::Repeat: {
+        // Save ends every column with a line end, so a line end typed or taken away may leave
+        // the bytes as they were: the text is saved when the weekday's section reads as typed.
+        const QByteArray after = diskOf(f, e, b);
+        saved = after != before ||
+                sectionIn(f, after, b.key) ==
+                    sectionIn(f,
+                              io::encode(schedule::sectionHeader(b.key) + io::kCrLf +
+                                         schedule::blockText({schedule::terminated(f.Text5.text()),
+                                                              schedule::terminated(f.Text6.text())})),
+                              b.key);
+        break;
+    }
     }
     if (!saved)
         return false;
@@ -318,7 +330,11 @@ bool askBefore(Form1& f, Guard& g, Editor e, bool cancelable) {
         return true;
     if (cancelable)
         return answer == ui::MessageResult::Discard;
-    // The step goes on whatever was answered; the text is asked about once.
+    // The step goes on whatever was answered; the text is asked about once. Text the user
+    // wanted saved and that could not be is kept beside its file, and offered later.
+    if (answer == ui::MessageResult::Save && dirty(f, g, e) &&
+        !keepEditor(f, g, e, texts(f, e)).isEmpty())
+        g.offerPending = true;
     of(g, e).active = false;
     return true;
 }
@@ -431,58 +447,66 @@ void setColumns(ui::TextBox& a, ui::TextBox& b, const QString& ta, const QString
     b.setText(tb);
 }
 
-// Opens a kept copy in its editor, where it stands unsaved. Whether it could be.
-bool openCopy(Form1& f, Guard& g, const QString& name, const QString& file, bool recovery) {
+enum class Opened { Yes, Refused, Failed };
+
+// Opens a kept copy in its editor, where it stands unsaved. The editor's own unsaved text is
+// asked about first, as before any step that replaces it.
+Opened openCopy(Form1& f, Guard& g, const QString& name, const QString& file, bool recovery) {
     const QString path = f.dataFile(name);
     if (file == schedule::kTodayFileName || file == schedule::kRepeatFileName) {
+        const Editor e = file == schedule::kTodayFileName ? Editor::Today : Editor::Repeat;
         const QStringList lines = fileLines(path);
         schedule::Columns c;
         if (recovery) {
             const auto copy = readScheduleCopy(lines);
             if (!copy)
-                return false;
-            if (file == schedule::kRepeatFileName) {
+                return Opened::Failed;
+            if (e == Editor::Repeat) {
                 const int index = f.Combo2.items().indexOf(copy->what.mid(1).chopped(1));
                 if (index < 0 || !copy->what.startsWith(u'[') || !copy->what.endsWith(u']'))
-                    return false;
+                    return Opened::Failed;
+                // Choosing another weekday asks about the shown one's text.
                 f.Combo2.setListIndex(index);
                 if (f.Combo2.listIndex() != index)
-                    return false;
+                    return Opened::Refused;
             }
             c = {copy->activities, copy->times};
-        } else if (file == schedule::kTodayFileName) {
+        } else if (e == Editor::Today) {
             try {
                 const auto read = schedule::todaysColumns(lines, lines.value(0));
                 if (!read)
-                    return false;
+                    return Opened::Failed;
                 c = *read;
             } catch (const io::FileError&) {
-                return false;
+                return Opened::Failed;
             }
         } else {
             const auto read = sectionIn(f, io::encode(lines.join(io::kCrLf)), f.Combo2.text());
             if (!read)
-                return false;
+                return Opened::Failed;
             c = *read;
         }
-        if (file == schedule::kTodayFileName)
+        if (!askBefore(f, g, e, true))
+            return Opened::Refused;
+        if (e == Editor::Today)
             setColumns(f.Text3, f.Text4, c.activities, c.times);
         else
             setColumns(f.Text5, f.Text6, c.activities, c.times);
         if (recovery)
-            of(g, file == schedule::kTodayFileName ? Editor::Today : Editor::Repeat).fromCopy =
-                name;
-        return true;
+            of(g, e).fromCopy = name;
+        return Opened::Yes;
     }
     const QString text = noteText(path);
-    if (!(notes::daySelected(f.Frame2.caption()) &&
-          notes::selectedDayName(f.Text1.text(), f.Frame2.caption()) == file) &&
-        !showNoteDay(f, file))
-        return false;
+    // Choosing another day asks about the shown note's text; the day already shown is asked
+    // about here.
+    const bool shown = notes::daySelected(f.Frame2.caption()) &&
+                       notes::selectedDayName(f.Text1.text(), f.Frame2.caption()) == file;
+    if (shown ? !askBefore(f, g, Editor::Note, true) : !showNoteDay(f, file))
+        return shown || dirty(f, g, Editor::Note) ? Opened::Refused : Opened::Failed;
     f.Text2.setText(text);
     if (recovery)
         g.note.fromCopy = name;
-    return true;
+    return Opened::Yes;
 }
 
 QString fileWords(const QString& file) {
@@ -508,7 +532,8 @@ void offer(Form1& f, Guard& g, const QString& name, const QString& file, bool re
         io::removeFile(f.dataFile(name));
         if (!recovery)
             scanConflicts(f, g);
-    } else if (answer == ui::MessageResult::Open && !openCopy(f, g, name, file, recovery)) {
+    } else if (answer == ui::MessageResult::Open &&
+               openCopy(f, g, name, file, recovery) == Opened::Failed) {
         app::showError(f.services,
                        QStringLiteral("%1 cannot be opened; it was kept as it is.").arg(name));
     }
