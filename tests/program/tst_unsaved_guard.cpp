@@ -510,14 +510,21 @@ private slots:
     void saveAfterAnOutsideChangeAsks_data() {
         QTest::addColumn<QString>("file");
         QTest::addColumn<MessageResult>("answer");
+        // Today's schedule also through today's weekday's Save, answered Yes.
+        QTest::addColumn<bool>("fromWeekday");
         for (const char* file : {"04-8-16", "today.sch", "repeat.sch"}) {
-            QTest::addRow("%s, replace it", file) << file << MessageResult::Replace;
-            QTest::addRow("%s, keep both", file) << file << MessageResult::KeepBoth;
+            QTest::addRow("%s, replace it", file) << file << MessageResult::Replace << false;
+            QTest::addRow("%s, keep both", file) << file << MessageResult::KeepBoth << false;
         }
+        QTest::newRow("today.sch from the weekday, replace it")
+            << "today.sch" << MessageResult::Replace << true;
+        QTest::newRow("today.sch from the weekday, keep both")
+            << "today.sch" << MessageResult::KeepBoth << true;
     }
     void saveAfterAnOutsideChangeAsks() {
         QFETCH(QString, file);
         QFETCH(MessageResult, answer);
+        QFETCH(bool, fromWeekday);
         Planner a;
         a.writeData("04-8-16", "first\r\n");
         Form1& f = a.start();
@@ -531,11 +538,13 @@ private slots:
             question = QStringLiteral("The note for 16 August 2004");
             save = &f.Command1;
         } else if (file == QStringLiteral("today.sch")) {
-            f.Text3.setText(QStringLiteral("Mine"));
-            f.Text4.setText(QStringLiteral("08:00"));
+            if (fromWeekday)
+                f.Combo2.pick(4); // Friday, today
+            (fromWeekday ? f.Text5 : f.Text3).setText(QStringLiteral("Mine"));
+            (fromWeekday ? f.Text6 : f.Text4).setText(QStringLiteral("08:00"));
             theirs = "2004-08-20\r\n2\r\nTheirs\r\n09:00\r\n\r\n";
             question = QStringLiteral("Today's schedule");
-            save = &f.Command4;
+            save = fromWeekday ? &f.Command5 : &f.Command4;
         } else {
             f.Combo2.pick(1);
             f.Text5.setText(QStringLiteral("Mine"));
@@ -549,10 +558,17 @@ private slots:
         replaceByRename(a, file, theirs);
         a.services.messages.clear();
         a.services.answers = {answer};
+        if (fromWeekday)
+            a.services.answers.push_front(MessageResult::Yes);
         save->click();
-        QCOMPARE(a.services.messages.at(0).text,
+        const size_t asked = fromWeekday ? 1 : 0;
+        QVERIFY(a.services.messages.size() > asked);
+        if (fromWeekday)
+            QCOMPARE(a.services.messages.at(0).text,
+                     QStringLiteral("Add changes to todays schedule aswell?"));
+        QCOMPARE(a.services.messages.at(asked).text,
                  question + QStringLiteral(" was changed by another program since you opened it."));
-        QCOMPARE(a.services.messages[0].buttons, MessageButtons::ReplaceKeepBoth);
+        QCOMPARE(a.services.messages[asked].buttons, MessageButtons::ReplaceKeepBoth);
         if (answer == MessageResult::Replace) {
             QVERIFY(a.readData(file) != theirs);
             QVERIFY(a.readData(file).contains("ine"));
@@ -564,6 +580,35 @@ private slots:
             const QString shown = f.Text2.text() + f.Text3.text() + f.Text5.text();
             QVERIFY2(shown.contains("Theirs") || shown.contains("theirs"), qPrintable(shown));
         }
+    }
+
+    // A folder change while a question is open asks nothing on top of it: its own question
+    // comes at the next tick.
+    void aFolderChangeWaitsForTheOpenQuestion() {
+        Planner a;
+        a.writeData("04-8-16", "first\r\n");
+        Form1& f = a.start();
+        cellOf(f, 16).click();
+        f.Text2.setText(QStringLiteral("first\r\nmine"));
+        a.services.messages.clear();
+        size_t shownMeanwhile = 0;
+        a.services.whileOpen = [&](const FakeServices::Message&) {
+            if (a.services.messages.size() > 1)
+                return;
+            replaceByRename(a, QStringLiteral("04-8-16"), "theirs\r\n");
+            ui::raise(f.DataFolderChanged);
+            shownMeanwhile = a.services.messages.size();
+        };
+        a.services.answers = {MessageResult::Cancel, MessageResult::No};
+        cellOf(f, 17).click();
+        QCOMPARE(shownMeanwhile, size_t(1));
+        QCOMPARE(a.services.messages.size(), size_t(1));
+        f.Timer1.fire();
+        QCOMPARE(a.services.messages.size(), size_t(2));
+        QVERIFY(a.services.messages[1].text.startsWith(
+            "The note for 16 August 2004 was changed by another program"));
+        QCOMPARE(f.Text2.text(), QStringLiteral("first\r\nmine"));
+        QCOMPARE(f.Frame2.caption(), QStringLiteral("Notes: 04-8-16"));
     }
 
     // New and removed notes reach the red marks without a Save or Clear.
