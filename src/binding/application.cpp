@@ -143,7 +143,11 @@ int run(int argc, char** argv) {
     // One program per data folder: a second start shows the first one's window and ends.
     platform::SingleInstance instance(services.dataFolder());
     switch (instance.claim()) {
-    case platform::SingleInstance::Claim::Held: instance.listen(); break;
+    case platform::SingleInstance::Claim::Held:
+        // A later start is answered once this one's window is on the screen; until then it
+        // waits and asks again.
+        platform::afterFirstPaint([&instance] { instance.listen(); });
+        break;
     case platform::SingleInstance::Claim::Shown:
         std::fprintf(stderr, "Dayloom already runs on %s: its window is shown.\n",
                      qUtf8Printable(QDir::toNativeSeparators(services.dataFolder())));

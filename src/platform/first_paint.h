@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 namespace platform {
 
 // When DAYLOOM_FIRST_PAINT is set, writes one line "first-paint <ns>" to standard error as soon
@@ -7,5 +9,11 @@ namespace platform {
 // the clock of bash's EPOCHREALTIME, so that a script can time the start from its exec.
 // Does nothing otherwise. Call it once, after the application object is made.
 void reportFirstPaint();
+
+// Runs step from the event loop once the first window has been painted and handed to the
+// display, or after a second when no window has been by then: work a start must do, but not
+// before the user sees the window. Steps run in the order they were given; one given after the
+// first paint runs at the next turn of the event loop.
+void afterFirstPaint(std::function<void()> step);
 
 } // namespace platform

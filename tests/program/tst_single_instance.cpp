@@ -9,6 +9,28 @@
 
 #include <memory>
 
+#ifndef Q_OS_WIN
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
+
+// A connection to a local socket that sends nothing.
+int connectSilently(const QString& path) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address = {};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, QFile::encodeName(path).constData(),
+                 sizeof address.sun_path - 1);
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+#endif
+
 using platform::RuntimeFolder;
 using platform::SingleInstance;
 using Claim = SingleInstance::Claim;
@@ -50,9 +72,18 @@ private slots:
         // Nothing is made in the data folder, which may be synced to other computers.
         QVERIFY(!QFileInfo::exists(data_));
 
+#ifndef Q_OS_WIN
+        // A start that connects and says nothing holds up neither the program nor the next.
+        const int silent = connectSilently(first.socketPath());
+        QVERIFY(silent >= 0);
+        QTest::qWait(20);
+#endif
         SingleInstance second(data_, runtime_);
         QCOMPARE(second.claim(), Claim::Shown);
         QTRY_COMPARE(shown, 1);
+#ifndef Q_OS_WIN
+        ::close(silent);
+#endif
 
         // Let go of (as before the restart), the lock is free for the next start.
         first.release();
