@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QFont>
 #include <QSessionManager>
+#include <QTimer>
 #include <QWidget>
 
 #include <cstdio>
@@ -129,13 +130,13 @@ int run(int argc, char** argv) {
     // folder of many notes then costs the start little. The worker only reads names; where the
     // folder is guessed wrong here, it is read again once the services know it.
     QString listed;
-    std::future<QByteArray> names;
+    std::shared_future<QByteArray> names;
 #ifdef Q_OS_LINUX
     listed = platform::chooseDataFolder(
                  QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/exe"))).absolutePath())
                  .folder +
              QLatin1Char('/');
-    names = std::async(std::launch::async, io::fileNames, listed);
+    names = std::async(std::launch::async, io::fileNames, listed).share();
 #endif
     const std::unique_ptr<QApplication> app = makeApplication(argc, argv);
 
@@ -166,7 +167,7 @@ int run(int argc, char** argv) {
     const QString data = services.dataFolder() + QLatin1Char('/');
     if (!names.valid() || QDir::cleanPath(listed) != QDir::cleanPath(data)) {
         listed = data;
-        names = std::async(std::launch::async, io::fileNames, listed);
+        names = std::async(std::launch::async, io::fileNames, listed).share();
     }
     const std::unique_ptr<app::Form1> root = program::build(services);
     app::Form1& form = *root;
@@ -176,7 +177,21 @@ int run(int argc, char** argv) {
     instance.onShowRequest = [&form, &services] { showMainWindow(form, services); };
     endWithTheDesktop(*app, form);
 
-    form.File1.prime(listed, names.get());
+    // The first month's marks are looked up day by day while the names are still coming; the
+    // whole list is taken in once they have come, after the first paint.
+    form.File1.prime(listed, names);
+    platform::afterFirstPaint([&form, app = app.get()] {
+        if (!form.File1.listing())
+            return;
+        auto* poll = new QTimer(app);
+        QObject::connect(poll, &QTimer::timeout, poll, [&form, poll] {
+            if (form.File1.listing())
+                return;
+            poll->stop();
+            poll->deleteLater();
+        });
+        poll->start(20);
+    });
     // The window shows once, when its Load event has applied the settings; a message the event
     // shows meanwhile stands over the window as it is then.
     binding.hold();
