@@ -27,6 +27,7 @@
 
 #include <csignal>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -77,6 +78,25 @@ void showMainWindow(app::Form1& form, platform::QtServices& services) {
     }
 }
 
+// With no session bus named in the environment (nor the user's bus in the runtime folder, which
+// the D-Bus library finds by itself), the library would start one for the accessibility bridge
+// (dbus-launch): the start would wait for it, and its daemon would outlive the program. An
+// address that names no bus keeps it from that; accessibility over the bus is then off, as it
+// is on any desktop without a bus.
+void keepFromStartingABus() {
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+        return;
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    struct stat bus = {};
+    if (!runtime.isEmpty() &&
+        ::stat(QFile::encodeName(runtime + QStringLiteral("/bus")).constData(), &bus) == 0 &&
+        S_ISSOCK(bus.st_mode))
+        return;
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
+#endif
+}
+
 // Makes the application object: on a Wayland session only the X11 platform lets the compact
 // strip stand where it must; the choice is not handed on to a restarted instance, which makes
 // its own.
@@ -86,6 +106,7 @@ std::unique_ptr<QApplication> makeApplication(int& argc, char** argv) {
         qEnvironmentVariable("DISPLAY"), qEnvironmentVariable("QT_QPA_PLATFORM"));
     if (xwayland)
         qputenv("QT_QPA_PLATFORM", "xcb;wayland");
+    keepFromStartingABus();
     auto app = std::make_unique<QApplication>(argc, argv);
     if (xwayland)
         qunsetenv("QT_QPA_PLATFORM");
