@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QFont>
@@ -164,7 +165,11 @@ int run(int argc, char** argv) {
     platform::QtServices services;
     // One program per data folder: a second start shows the first one's window and ends.
     platform::SingleInstance instance(services.dataFolder());
-    switch (instance.claim()) {
+    QElapsedTimer claiming;
+    claiming.start();
+    const platform::SingleInstance::Claim claim = instance.claim();
+    platform::reportDuration("claim", claiming.nsecsElapsed());
+    switch (claim) {
     case platform::SingleInstance::Claim::Held:
         // A later start is answered once this one's window is on the screen; until then it
         // waits and asks again.

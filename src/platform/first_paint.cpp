@@ -95,6 +95,13 @@ void reportFirstPaint() {
         f->report = true;
 }
 
+void reportDuration(const char* what, long long nanoseconds) {
+    if (!qEnvironmentVariableIsSet("DAYLOOM_FIRST_PAINT"))
+        return;
+    std::fprintf(stderr, "%s-us %lld.%03lld\n", what, nanoseconds / 1000, nanoseconds % 1000);
+    std::fflush(stderr);
+}
+
 void afterFirstPaint(std::function<void()> step) {
     if (FirstPaintFilter* f = filter())
         f->add(std::move(step));

@@ -10,6 +10,10 @@ namespace platform {
 // Does nothing otherwise. Call it once, after the application object is made.
 void reportFirstPaint();
 
+// When DAYLOOM_FIRST_PAINT is set, writes "<what>-us <microseconds>" to standard error: the
+// time one step of the start took, for the start-up benchmark.
+void reportDuration(const char* what, long long nanoseconds);
+
 // Runs step from the event loop once the first window has been painted and handed to the
 // display, or after a second when no window has been by then: work a start must do, but not
 // before the user sees the window. Steps run in the order they were given; one given after the
