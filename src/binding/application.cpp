@@ -160,7 +160,10 @@ int run(int argc, char** argv) {
              QLatin1Char('/');
     names = std::async(std::launch::async, io::fileNames, listed).share();
 #endif
+    QElapsedTimer making;
+    making.start();
     const std::unique_ptr<QApplication> app = makeApplication(argc, argv);
+    platform::reportDuration("application", making.nsecsElapsed());
 
     platform::QtServices services;
     // One program per data folder: a second start shows the first one's window and ends.
@@ -222,8 +225,11 @@ int run(int argc, char** argv) {
     // shows meanwhile stands over the window as it is then.
     binding.hold();
     services.beforeMessage = [&binding] { binding.release(); };
+    QElapsedTimer loading;
+    loading.start();
     form.load();
     binding.release();
+    platform::reportDuration("load", loading.nsecsElapsed());
     const int status = form.isUnloaded() ? 0 : QApplication::exec();
     // The instance outlives the window: a request that arrives as it closes must not reach it.
     instance.onShowRequest = nullptr;
