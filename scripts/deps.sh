@@ -10,6 +10,8 @@ command -v make >/dev/null || need+=(make)
 dpkg -s qt6-base-dev >/dev/null 2>&1 || need+=(qt6-base-dev)
 dpkg -s fonts-dejavu-core >/dev/null 2>&1 || need+=(fonts-dejavu-core)
 dpkg -s fonts-liberation >/dev/null 2>&1 || need+=(fonts-liberation)
+# The free faces that stand in for the fonts of the font list.
+dpkg -s fonts-comic-neue >/dev/null 2>&1 || need+=(fonts-comic-neue)
 dpkg -s libxcb1-dev >/dev/null 2>&1 || need+=(libxcb1-dev)
 if [ "${1:-}" = test ]; then
   command -v Xvfb >/dev/null || need+=(xvfb)
@@ -17,5 +19,6 @@ if [ "${1:-}" = test ]; then
   command -v pgrep >/dev/null || need+=(procps)
   command -v openbox >/dev/null || need+=(openbox)
   command -v xprop >/dev/null || need+=(x11-utils)
+  command -v strace >/dev/null || need+=(strace)
 fi
 install_packages ${need[@]+"${need[@]}"}

@@ -1,5 +1,7 @@
 #include "app/font_table.h"
 
+#include "io/number_text.h"
+
 #include <array>
 
 namespace app {
@@ -34,6 +36,13 @@ std::optional<QString> fontName(int position) {
     if (position < 0 || position >= int(kFonts.size()))
         return std::nullopt;
     return QString::fromLatin1(kFonts[std::size_t(position)].font);
+}
+
+std::optional<double> fontSize(const QString& text) {
+    const std::optional<double> points = io::toNumber(text);
+    if (!points || !(*points >= kSmallestFontSize && *points <= kLargestFontSize))
+        return std::nullopt;
+    return *points;
 }
 
 } // namespace app

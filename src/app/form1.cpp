@@ -1,5 +1,6 @@
 #include "app/form1.h"
 
+#include "app/captions.h"
 #include "app/font_table.h"
 #include "app/panels.h"
 #include "app/year_range.h"
@@ -10,7 +11,11 @@ namespace app {
 namespace {
 
 const ui::Font kTimes975{QStringLiteral("Times New Roman"), 9.75};
+// The one day cell whose number is drawn in Arial.
+constexpr int kArialCell = 35;
 const ui::Font kTimes1125{QStringLiteral("Times New Roman"), 11.25};
+// Each panel's Save runs on these keys while the focus is inside that panel.
+const QString kSaveKeys = QStringLiteral("Ctrl+S");
 
 void label(ui::Label& l, int left, int top, int width, int height, const QString& caption,
            ui::Align align = ui::Align::Left) {
@@ -64,7 +69,7 @@ void Form1::buildWindow() {
 
     const int right = 3240;
     frame(Frame1, QStringLiteral("Date"), 120, kFirstRowTop, 3015, kCalendarRowHeight, true);
-    frame(Frame2, QStringLiteral("Notes"), right, kFirstRowTop, 3015, kCalendarRowHeight, true);
+    frame(Frame2, kNotesCaption, right, kFirstRowTop, 3015, kCalendarRowHeight, true);
     frame(Frame3, QStringLiteral("Todays Schedule"), 120, kScheduleRowTop, 3015, kScheduleRowHeight,
           false);
     frame(Frame4, QStringLiteral("Repeating Schedule"), right, kScheduleRowTop, 3015,
@@ -82,6 +87,8 @@ void Form1::buildWindow() {
 
 void Form1::buildCalendarPanel() {
     Combo1.place(120, 360, 1575, 315);
+    // "Mars" and "june" are the month box's stored captions: the settings and the tests expect
+    // them as they are.
     Combo1.setItems({"January", "February", "Mars", "April", "May", "june", "July", "August",
                      "September", "October", "November", "December"});
     Combo1.setText(QStringLiteral("Januari"));
@@ -104,14 +111,14 @@ void Form1::buildCalendarPanel() {
         w.setForeColor(ui::kGrey);
         w.setFont(kTimes1125);
     }
-    for (int n = 1; n <= 38; ++n) {
+    for (int n = 1; n <= kDayCells; ++n) {
         auto& c = *cells_.emplace_back(
             std::make_unique<ui::Label>(this, &Frame1, QStringLiteral("Label%1").arg(n)));
         const int r = (n - 1) / 7;
         const int col = (n - 1) % 7;
         label(c, 480 + 360 * col, 1200 + 240 * r, 255, 255,
-              n <= 31 ? QString::number(n) : QString(), ui::Align::Center);
-        c.setFont(n == 35 ? ui::Font{QStringLiteral("Arial"), 9.75} : kTimes975);
+              dayFacts.cell(n).day ? QString::number(n) : QString(), ui::Align::Center);
+        c.setFont(n == kArialCell ? ui::Font{QStringLiteral("Arial"), 9.75} : kTimes975);
     }
 }
 
@@ -120,6 +127,7 @@ void Form1::buildNotesPanel() {
     button(Command2, 1080, 2400, QStringLiteral("Clear"));
     button(Command1, 2040, 2400, QStringLiteral("Save"));
     Command1.setEnabled(false);
+    Command1.setShortcut(kSaveKeys);
 }
 
 void Form1::buildTodaysSchedulePanel() {
@@ -130,6 +138,7 @@ void Form1::buildTodaysSchedulePanel() {
     box(Text4, 2040, 840, 855, 2535, {}, true, ui::ScrollBars::Vertical);
     button(Command3, 1080, 3480, QStringLiteral("Clear"));
     button(Command4, 2040, 3480, QStringLiteral("Save"));
+    Command4.setShortcut(kSaveKeys);
 }
 
 void Form1::buildRepeatingSchedulePanel() {
@@ -143,15 +152,17 @@ void Form1::buildRepeatingSchedulePanel() {
     box(Text6, 2040, 840, 855, 2535, {}, true, ui::ScrollBars::Vertical);
     button(Command6, 1080, 3480, QStringLiteral("Clear"));
     button(Command5, 2040, 3480, QStringLiteral("Save"));
+    Command5.setShortcut(kSaveKeys);
 }
 
 void Form1::buildReminderPanel() {
     Command7.place(120, 360, 1215, 255);
+    // "Minmize" is the button's stored caption; the tests expect it as it is.
     Command7.setCaption(QStringLiteral("Minmize"));
     Command9.place(120, 720, 1215, 255);
     Command9.setCaption(QStringLiteral("Maximize"));
     Command8.place(120, 1560, 1215, 255);
-    Command8.setCaption(QStringLiteral("Add to Startup"));
+    Command8.setCaption(kAddToStartup);
     Command8.setToolTip(QStringLiteral("Program will start minimized on windows startup"));
 }
 
@@ -181,13 +192,14 @@ void Form1::buildMaximizedModeFrame() {
     Combo3.setItems(fontListItems());
     Combo3.setText(Combo3.items().first());
     label(Label45, 120, 840, 735, 255, QStringLiteral("Font size:"));
-    box(Text7, 960, 840, 375, 285, QStringLiteral("32"));
-    Text7.setToolTip(QStringLiteral("Wont show in example"));
+    box(Text7, 960, 840, 375, 285, QString::number(kDefaultFontSize));
+    Text7.setToolTip(kFontSizeToolTip);
 }
 
 void Form1::buildMenus() {
     file.setCaption(QStringLiteral("File"));
     exit.setCaption(QStringLiteral("Exit"));
+    exit.setShortcut(QStringLiteral("Ctrl+Q"));
     view.setCaption(QStringLiteral("View"));
     for (ui::MenuItem* item : {&calendar, &schedule, &activity})
         item->setCheckable(true);
@@ -196,7 +208,14 @@ void Form1::buildMenus() {
     schedule.setCaption(QStringLiteral("Schedule"));
     activity.setCaption(QStringLiteral("Next Activity"));
     help.setCaption(QStringLiteral("Help"));
+    // "Abot Dayloom" is the menu item's stored caption; the tests expect it as it is.
     about.setCaption(QStringLiteral("Abot Dayloom"));
+    // The letters drawn underlined, as desktop programs usually choose them.
+    const std::pair<ui::MenuItem*, char> keys[] = {
+        {&file, 'F'},     {&exit, 'x'},     {&view, 'V'}, {&calendar, 'C'},
+        {&schedule, 'S'}, {&activity, 'N'}, {&help, 'H'}, {&about, 'A'}};
+    for (const auto& [item, letter] : keys)
+        item->setAccessKey(QLatin1Char(letter));
 }
 
 Form2& Form1::form2() {

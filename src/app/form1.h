@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/day_facts.h"
 #include "app/form2.h"
 #include "app/preferences.h"
 #include "ui/controls.h"
@@ -33,6 +34,10 @@ public:
     // The day cells Label1 to Label38 (n from 1) and the week labels v1 to v6 (k from 1).
     ui::Label& dayCell(int n) { return *cells_.at(n - 1); }
     ui::Label& weekLabel(int k) { return *weeks_.at(k - 1); }
+
+    // What each day cell stands for, and the colours the cells are painted in from it.
+    DayFacts dayFacts;
+    DayColours dayColours;
 
     // A file of the data folder by name.
     QString dataFile(const QString& name) const;

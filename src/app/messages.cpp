@@ -5,7 +5,7 @@
 namespace app {
 
 void showError(ui::Services& services, const QString& text) {
-    services.messageBox(text, QStringLiteral("Error"), ui::MessageButtons::Ok);
+    services.messageBox(text, kErrorTitle, ui::MessageButtons::Ok);
 }
 
 } // namespace app

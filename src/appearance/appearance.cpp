@@ -1,5 +1,6 @@
 #include "appearance/appearance.h"
 
+#include "app/captions.h"
 #include "app/font_table.h"
 #include "app/form1.h"
 #include "appearance/colour_box.h"
@@ -34,15 +35,17 @@ ui::Rgb correctedColour(const Boxes& boxes, const QString& fill) {
                    component(boxes[2]->text())};
 }
 
+void selectAll(ui::TextBox& box) {
+    box.setSelStart(0);
+    box.setSelLength(int(box.text().size()));
+}
+
 void attachColourBox(ui::TextBox& box, void (*apply)(Form1&), Form1& f) {
     box.onChange = [&box, apply, &f] {
         if (!box.text().isEmpty())
             apply(f);
     };
-    box.onGotFocus = [&box] {
-        box.setSelStart(0);
-        box.setSelLength(int(box.text().size()));
-    };
+    box.onGotFocus = [&box] { selectAll(box); };
     // A paste may bring what the keyboard cannot: only a number from 0 up, or nothing, stays.
     box.acceptsEdit = [](const QString& text) {
         return text.isEmpty() || io::toPlainNumber(text).has_value();
@@ -51,6 +54,19 @@ void attachColourBox(ui::TextBox& box, void (*apply)(Form1&), Form1& f) {
         if (!acceptsChar(box.text(), box.selStart(), box.selLength(), charCode))
             charCode = 0;
     };
+}
+
+// The font size box says when its text is no size the maximized mode can take, which then uses
+// its fallback size; the text itself stays as typed.
+void showFontSizeRange(ui::TextBox& box) {
+    const QString& plain = app::kFontSizeToolTip;
+    box.setToolTip(app::fontSize(box.text())
+                       ? plain
+                       : plain + QStringLiteral(". Not a size from %1 to %2: the maximized mode "
+                                                "uses %3.")
+                                     .arg(app::kSmallestFontSize)
+                                     .arg(app::kLargestFontSize)
+                                     .arg(app::kDefaultFontSize));
 }
 
 } // namespace
@@ -71,6 +87,10 @@ void attach(Form1& f) {
             keyCode = 0;
     };
     f.Combo3.onKeyPress = [](int& charCode) { charCode = 0; };
+
+    // A number field: the focus selects the whole size, so what is typed replaces it.
+    f.Text7.onGotFocus = [&f] { selectAll(f.Text7); };
+    f.Text7.onChange = [&f] { showFontSizeRange(f.Text7); };
 }
 
 void ApplyBackColour(Form1& f) {

@@ -8,10 +8,6 @@
 namespace binding {
 namespace {
 
-constexpr ui::Rgb kTodayMark{200, 200, 200};
-constexpr ui::Rgb kSelectedDay{230, 230, 230};
-constexpr ui::Rgb kNoteMark{255, 0, 0};
-
 struct FixedName {
     const char* window;
     const char* control;
@@ -43,6 +39,8 @@ constexpr FixedName kFixedNames[] = {
     {"Form1", "Text13", "Font colour blue"},
     {"Form1", "Combo3", "Font"},
     {"Form1", "Text7", "Font size"},
+    // The reminder panel's caption is the live line; it is read as the panel's description.
+    {"Form1", "Frame5", "Next Activity"},
     {"Form2", "Form2", "Next Activity"},
 };
 
@@ -63,9 +61,15 @@ QString captionOf(const ui::Control& c) {
     }
 }
 
+// The controls whose caption is read as their description, their name being fixed.
+bool describedByCaption(const ui::Control& c) {
+    return c.kind() == ui::Kind::Frame && c.window().name() == QLatin1String("Form1") &&
+           c.name() == QLatin1String("Frame5");
+}
+
 } // namespace
 
-void AccessibleNames::learn(const ui::Window& window) {
+void AccessibleNames::learn(ui::Window& window) {
     if (planner_)
         return;
     planner_ = Planner::find(window);
@@ -86,16 +90,16 @@ QString AccessibleNames::longDate(const QDate& day) {
 }
 
 QString AccessibleNames::cellName(int cell) const {
-    const ui::Label& label = *planner_->cells[cell - 1];
-    if (label.caption().isEmpty())
+    const app::DayFact& fact = planner_->fact(cell);
+    if (fact.day == 0)
         return {};
     const auto day = planner_->dayOf(cell);
-    QString name = day ? longDate(*day) : label.caption();
-    if (label.backColor() == kTodayMark)
+    QString name = day ? longDate(*day) : QString::number(fact.day);
+    if (fact.today)
         name += QStringLiteral(", today");
-    else if (label.backColor() == kSelectedDay)
+    if (fact.selected)
         name += QStringLiteral(", selected");
-    if (label.foreColor() == kNoteMark)
+    if (fact.hasNote)
         name += QStringLiteral(", has a note");
     return name;
 }
@@ -129,26 +133,29 @@ std::optional<QString> AccessibleNames::of(const ui::Control& c) const {
     }
 }
 
+std::optional<QString> AccessibleNames::descriptionOf(const ui::Control& c) const {
+    if (describedByCaption(c))
+        return captionOf(c);
+    return std::nullopt;
+}
+
 std::vector<const ui::Control*> AccessibleNames::following(const ui::Control& c,
                                                            ui::Prop prop) const {
-    std::vector<const ui::Control*> out;
-    if (planner_ && &c.window() == plannerWindow_) {
-        const bool shownMonth =
-            (&c == planner_->month && (prop == ui::Prop::ListIndex || prop == ui::Prop::Text)) ||
-            (&c == planner_->year && prop == ui::Prop::Text);
-        if (shownMonth) {
-            out.assign(planner_->cells.begin(), planner_->cells.end());
-            out.push_back(planner_->note);
-            return out;
-        }
-        if (planner_->cellNumber(c) && (prop == ui::Prop::Caption || prop == ui::Prop::BackColor ||
-                                        prop == ui::Prop::ForeColor))
-            return {&c};
-        if (&c == planner_->notesFrame && prop == ui::Prop::Caption)
-            return {&c, planner_->note};
-    }
+    // A day cell's name follows its facts alone.
+    if (planner_ && &c.window() == plannerWindow_ && planner_->cellNumber(c))
+        return {};
     if (prop == ui::Prop::Caption)
-        out.push_back(&c);
+        return {&c};
+    return {};
+}
+
+std::vector<const ui::Control*> AccessibleNames::followingFacts(int cell) const {
+    if (!planner_)
+        return {};
+    if (cell >= 1 && cell <= Planner::kCells)
+        return {planner_->cells[std::size_t(cell - 1)]};
+    std::vector<const ui::Control*> out(planner_->cells.begin(), planner_->cells.end());
+    out.push_back(planner_->note);
     return out;
 }
 

@@ -1,13 +1,16 @@
 #include "binding/application.h"
 
 #include "app/form1.h"
+#include "app/messages.h"
 #include "binding/binding.h"
 #include "io/folder_names.h"
 #include "platform/app_icon.h"
 #include "platform/command_line.h"
 #include "platform/first_paint.h"
+#include "platform/free_faces.h"
 #include "platform/qt_services.h"
 #include "platform/single_instance.h"
+#include "platform/window_place.h"
 #include "program/program.h"
 
 #include <QApplication>
@@ -43,7 +46,8 @@ void onSignal(int) {
     [[maybe_unused]] const auto n = ::write(signalPipe[0], &c, 1);
 }
 
-// SIGTERM and SIGINT end the program as a close of its window does, so its settings are kept.
+// SIGTERM, SIGINT and SIGHUP (the terminal closed, some log-outs) end the program as a close of
+// its window does, so its settings are kept.
 void endOnSignals(QApplication& app, app::Form1& form) {
     if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) != 0)
         return;
@@ -61,6 +65,10 @@ void endOnSignals(QApplication& app, app::Form1& form) {
     sa.sa_flags = SA_RESTART;
     sigaction(SIGTERM, &sa, nullptr);
     sigaction(SIGINT, &sa, nullptr);
+    // Started under nohup, the program keeps ignoring the hang-up as it was asked to.
+    struct sigaction before = {};
+    if (sigaction(SIGHUP, nullptr, &before) == 0 && before.sa_handler != SIG_IGN)
+        sigaction(SIGHUP, &sa, nullptr);
 }
 #endif
 
@@ -118,6 +126,7 @@ std::unique_ptr<QApplication> makeApplication(int& argc, char** argv) {
     platform::setApplicationIcon(*app,
                                  platform::isInstalledCopy(QCoreApplication::applicationDirPath()));
     QApplication::setQuitOnLastWindowClosed(false);
+    platform::substituteFreeFaces();
     // The panels are laid out for a compact dialog font of about eleven pixels.
     QFont font(QStringLiteral("Liberation Sans"));
     font.setFamilies(
@@ -190,8 +199,7 @@ int run(int argc, char** argv) {
     }
     services.beforeStart = [&instance] { instance.release(); };
     if (!services.dataFolderProblem().isEmpty())
-        services.messageBox(services.dataFolderProblem(), QStringLiteral("Error"),
-                            ui::MessageButtons::Ok);
+        services.messageBox(services.dataFolderProblem(), app::kErrorTitle, ui::MessageButtons::Ok);
 
     const QString data = services.dataFolder() + QLatin1Char('/');
     if (!names.valid() || QDir::cleanPath(listed) != QDir::cleanPath(data)) {
@@ -204,6 +212,8 @@ int run(int argc, char** argv) {
     services.widgetFor = [&binding](ui::Window& w) { return binding.windowWidget(w); };
     services.mainWindow = [&binding, &form] { return binding.windowWidget(form); };
     instance.onShowRequest = [&form, &services] { showMainWindow(form, services); };
+    if (QWidget* main = binding.windowWidget(form))
+        new platform::WindowPlace(main, form.preferences);
     endWithTheDesktop(*app, form);
 
     // The first month's marks are looked up day by day while the names are still coming; the

@@ -22,6 +22,8 @@ Binding::Binding(ui::Window& window, ui::Services& services)
 }
 
 Binding::~Binding() {
+    if (facts_)
+        facts_->onChange = nullptr;
     for (const auto& [window, view] : windows_)
         if (window->observer() == this)
             window->setObserver(nullptr);
@@ -57,6 +59,8 @@ bool shownWithItsFrames(const ui::Control& control) {
 void Binding::draw(ui::Window& window) {
     names_.learn(window);
     View* top = add(window, nullptr);
+    if (top && &window != &root_)
+        static_cast<WindowView*>(top)->setNamesake(root_);
     // A frame's widgets are made when it is first seen: the panels a start hides cost it
     // nothing, and those it shows are drawn once, as the Load event leaves them. A timer has no
     // widget and runs whether its frame is seen or not.
@@ -72,9 +76,12 @@ void Binding::draw(ui::Window& window) {
     }
     windows_.emplace_back(&window, top);
     if (!grid_)
-        if (const auto planner = Planner::find(window))
+        if (const auto planner = Planner::find(window)) {
             grid_ = new DayGrid(
                 *planner, [this](const ui::Control& c) { return widget(c); }, dispatch_, services_);
+            facts_ = planner->facts;
+            facts_->onChange = [this](int cell) { factsChanged(cell); };
+        }
     window.setObserver(this);
 }
 
@@ -227,8 +234,14 @@ void Binding::propertyChanged(ui::Control& control, ui::Prop prop) {
     for (const ui::Control* c : names_.following(control, prop))
         if (View* v = view(*c))
             v->nameChanged();
+}
+
+void Binding::factsChanged(int cell) {
+    for (const ui::Control* c : names_.followingFacts(cell))
+        if (View* v = view(*c))
+            v->nameChanged();
     if (grid_)
-        grid_->modelChanged(control);
+        grid_->factsChanged(cell);
 }
 
 void Binding::windowLoaded(ui::Window& window) {

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "binding/accessible_names.h"
+#include "binding/combo_box_accessible.h"
 #include "binding/dispatch.h"
 #include "binding/label_accessible.h"
+#include "binding/window_accessible.h"
 #include "ui/control.h"
 
 #include <QObject>
@@ -15,6 +17,9 @@
 
 class QMainWindow;
 class QWidget;
+namespace app {
+class DayFacts;
+}
 namespace ui {
 class Services;
 class Window;
@@ -59,6 +64,8 @@ public:
     void windowUnloaded(ui::Window& window) override;
 
 private:
+    // The day facts changed: the cell's number, or 0 for the month shown or the selected day.
+    void factsChanged(int cell);
     void draw(ui::Window& window);
     View* add(ui::Control& control, View* parent);
     // The frame, hidden or in a window not shown yet, whose widgets wait for its first showing
@@ -77,12 +84,15 @@ private:
     ui::Window& root_;
     ui::Services& services_;
     LabelAccessibility accessibility_;
+    ComboBoxAccessibility boxAccessibility_;
+    WindowAccessibility windowAccessibility_;
     Dispatch dispatch_;
     AccessibleNames names_;
     std::unordered_map<const ui::Control*, View*> views_;
     // The windows drawn and not unloaded, each with its view.
     std::vector<std::pair<ui::Window*, View*>> windows_;
     QPointer<DayGrid> grid_;
+    app::DayFacts* facts_ = nullptr;
     // Frames whose widgets are not made yet: hidden ones, and those of a window not shown yet.
     std::unordered_set<const ui::Control*> waiting_;
     bool held_ = false;

@@ -3,7 +3,9 @@
 #include "binding/dispatch.h"
 #include "ui/controls.h"
 
+#include <QKeySequence>
 #include <QPushButton>
+#include <QShortcut>
 
 namespace binding {
 
@@ -26,6 +28,17 @@ void ButtonView::apply(ui::Prop prop) {
         return;
     if (prop == ui::Prop::Caption)
         widget_->setText(button_.caption());
+    if (prop != ui::Prop::Shortcut || !widget_->parentWidget())
+        return;
+    if (!shortcut_) {
+        shortcut_ = new QShortcut(widget_->parentWidget());
+        shortcut_->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(shortcut_, &QShortcut::activated, this, [this] {
+            if (!detached())
+                this->dispatch().run([this] { button_.click(); });
+        });
+    }
+    shortcut_->setKey(QKeySequence(button_.shortcut(), QKeySequence::PortableText));
 }
 
 } // namespace binding

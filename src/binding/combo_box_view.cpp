@@ -1,5 +1,6 @@
 #include "binding/combo_box_view.h"
 
+#include "binding/combo_box_accessible.h"
 #include "binding/convert.h"
 #include "binding/dispatch.h"
 #include "binding/keys.h"
@@ -46,6 +47,7 @@ ComboBoxView::ComboBoxView(ui::ComboBox& box, QWidget* parent, Dispatch& dispatc
     widget_->setInsertPolicy(QComboBox::NoInsert);
     // Inline completion would show a text the model does not hold.
     widget_->setCompleter(nullptr);
+    readItsNameAndValue(widget_);
     watch(widget_);
     watch(widget_->lineEdit());
     connect(widget_, &QComboBox::activated, this, [this](int i) {

@@ -1,6 +1,7 @@
 #include "binding/convert.h"
 
 #include "io/code_page.h"
+#include "io/text_file.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -49,7 +50,7 @@ QString toModelText(const QString& widget) {
     out.reserve(widget.size() + widget.count(u'\n'));
     for (const QChar c : widget) {
         if (c == u'\n' || c == QChar(0x2029) || c == QChar(0x2028))
-            out.append(QStringLiteral("\r\n"));
+            out.append(io::kCrLf);
         else if (c == QChar(kCrSymbol))
             out.append(u'\r');
         else if (c == QChar(kLfSymbol))

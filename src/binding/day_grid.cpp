@@ -13,8 +13,6 @@
 namespace binding {
 namespace {
 
-constexpr ui::Rgb kTodayMark{200, 200, 200};
-constexpr ui::Rgb kSelectedDay{230, 230, 230};
 constexpr int kRow = 7;
 // The stepper spans 97 years: a year it has not reached after this many steps it cannot reach.
 constexpr int kMaxYearSteps = 200;
@@ -36,7 +34,16 @@ DayGrid::DayGrid(const Planner& planner, WidgetOf widgetOf, Dispatch& dispatch,
     }
     setGeometry(area.adjusted(-2, -2, 2, 2));
     raise();
-    modelChanged(*planner_.month);
+    // Assistive technology presses a cell as the mouse clicks it.
+    for (int n = 1; n <= Planner::kCells; ++n)
+        setPressAction(widgetOf_(*planner_.cells[n - 1]), [grid = QPointer<DayGrid>(this), n] {
+            if (!grid)
+                return;
+            grid->pressed(n);
+            grid->click(n);
+            grid->showMark();
+        });
+    factsChanged(0);
     takeItsTabPlace();
 }
 
@@ -46,7 +53,7 @@ void DayGrid::takeItsTabPlace() {
 }
 
 bool DayGrid::hasDay(int cell) const {
-    return cell >= 1 && cell <= Planner::kCells && !planner_.cells[cell - 1]->caption().isEmpty();
+    return cell >= 1 && cell <= Planner::kCells && planner_.fact(cell).day != 0;
 }
 
 int DayGrid::markedCell() const {
@@ -54,9 +61,8 @@ int DayGrid::markedCell() const {
         return 0;
     int last = 0;
     for (int n = 1; n <= Planner::kCells; ++n) {
-        bool ok = false;
-        const int d = planner_.cells[n - 1]->caption().toInt(&ok);
-        if (!ok)
+        const int d = planner_.fact(n).day;
+        if (d == 0)
             continue;
         if (d == day_)
             return n;
@@ -70,21 +76,23 @@ int DayGrid::markedCell() const {
 void DayGrid::mark(int cell) {
     if (!hasDay(cell))
         return;
-    day_ = planner_.cells[cell - 1]->caption().toInt();
+    day_ = planner_.fact(cell).day;
     showMark();
 }
 
-void DayGrid::modelChanged(const ui::Control& control) {
-    if (planner_.cellNumber(control)) {
-        showMark();
-    } else if (&control == planner_.month || &control == planner_.year) {
+void DayGrid::factsChanged(int cell) {
+    if (cell == 0) {
         const auto first = planner_.firstOfShownMonth();
         setAccessibleName(first ? QStringLiteral("Days of ") +
                                       QLocale(QLocale::English, QLocale::UnitedKingdom)
                                           .toString(*first, QStringLiteral("MMMM yyyy"))
                                 : QStringLiteral("Days"));
-        showMark();
+        for (int n = 1; n <= Planner::kCells; ++n)
+            setSelectedMark(widgetOf_(*planner_.cells[n - 1]), planner_.fact(n).selected);
+    } else {
+        setSelectedMark(widgetOf_(*planner_.cells[cell - 1]), planner_.fact(cell).selected);
     }
+    showMark();
 }
 
 void DayGrid::showMark() {
@@ -131,28 +139,32 @@ void DayGrid::goToToday() {
         if (planner_.month->listIndex() != today.month() - 1)
             planner_.month->pick(today.month() - 1);
         for (int i = 0; i < kMaxYearSteps; ++i) {
-            bool ok = false;
-            const int year = planner_.year->text().toInt(&ok);
-            if (ok && year == today.year())
+            const auto shown = planner_.firstOfShownMonth();
+            if (shown && shown->year() == today.year())
                 break;
-            const QString before = planner_.year->text();
-            if (ok && year < today.year())
+            if (shown && shown->year() < today.year())
                 planner_.yearStepper->arrowUp();
             else
                 planner_.yearStepper->arrowDown();
-            if (planner_.year->text() == before)
+            if (planner_.firstOfShownMonth() == shown)
                 break;
         }
     });
     const auto first = planner_.firstOfShownMonth();
     if (!first || first->year() != today.year() || first->month() != today.month())
         return;
-    for (int n = 1; n <= Planner::kCells; ++n)
-        if (planner_.cells[n - 1]->caption() == QString::number(today.day())) {
-            mark(n);
-            click(n);
-            return;
-        }
+    if (const int n = planner_.facts->cellOf(today.day())) {
+        mark(n);
+        click(n);
+    }
+}
+
+void DayGrid::pressed(int cell) {
+    if (!hasDay(cell))
+        return;
+    // The grid takes the keyboard first: taking it moves the mark to the selected day.
+    setFocus(Qt::MouseFocusReason);
+    mark(cell);
 }
 
 void DayGrid::keyPressEvent(QKeyEvent* e) {
@@ -182,10 +194,10 @@ void DayGrid::focusInEvent(QFocusEvent* e) {
     // The mark starts on the selected day, else on today, else where it was, else on the 1st.
     int start = 0;
     for (int n = 1; n <= Planner::kCells && !start; ++n)
-        if (hasDay(n) && planner_.cells[n - 1]->backColor() == kSelectedDay)
+        if (hasDay(n) && planner_.fact(n).selected)
             start = n;
     for (int n = 1; n <= Planner::kCells && !start; ++n)
-        if (hasDay(n) && planner_.cells[n - 1]->backColor() == kTodayMark)
+        if (hasDay(n) && planner_.fact(n).today)
             start = n;
     if (start)
         mark(start);
@@ -205,7 +217,8 @@ bool DayGrid::eventFilter(QObject* watched, QEvent* event) {
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
         for (int n = 1; n <= Planner::kCells; ++n)
             if (widgetOf_(*planner_.cells[n - 1]) == watched) {
-                mark(n);
+                // The cell's own view then runs its Click.
+                pressed(n);
                 break;
             }
     return QWidget::eventFilter(watched, event);

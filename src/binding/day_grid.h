@@ -20,7 +20,8 @@ class Dispatch;
 // move between the days of the shown month; Enter or Space clicks the marked day as the mouse
 // does; Page Up and Page Down step the month through the month box's own arrow path, so the
 // year is crossed as there; Home clicks today, showing its month first. The grid lies over the
-// cells and lets the mouse through to them; a cell clicked takes the mark.
+// cells and lets the mouse through to them; a day clicked gives the grid the keyboard with the
+// mark on that day. What each cell stands for is read from the day facts.
 class DayGrid final : public QWidget {
 public:
     using WidgetOf = std::function<QWidget*(const ui::Control&)>;
@@ -28,8 +29,9 @@ public:
 
     // The cell the focus mark stands on, from 1; 0 for none.
     int markedCell() const;
-    // A property of the model changed: the mark follows its day.
-    void modelChanged(const ui::Control& control);
+    // A day fact changed (the cell's number, or 0 for the month shown or the selected day): the
+    // mark follows its day, the selected day is marked as such for assistive technology.
+    void factsChanged(int cell);
     // Stands in the tab order after the year box, as the cells' one stop.
     void takeItsTabPlace();
 
@@ -46,6 +48,8 @@ private:
     void step(int by);
     void goToToday();
     void click(int cell);
+    // A cell was clicked or pressed: the grid takes the keyboard with its mark on that day.
+    void pressed(int cell);
     // Repaints the mark and tells assistive technology which cell has it.
     void showMark();
 

@@ -1,5 +1,6 @@
 #include "binding/dispatch.h"
 
+#include "app/messages.h"
 #include "binding/view.h"
 #include "io/file_error.h"
 #include "ui/control.h"
@@ -63,7 +64,7 @@ void Dispatch::report(const std::exception& e) noexcept {
             text = io::FileError(invalid->number()).numberedLine();
         else
             text = QString::fromUtf8(e.what());
-        services_.messageBox(text, QStringLiteral("Error"), ui::MessageButtons::Ok);
+        services_.messageBox(text, app::kErrorTitle, ui::MessageButtons::Ok);
     } catch (...) {
         // The report itself failed: there is nothing left to tell the user with.
     }

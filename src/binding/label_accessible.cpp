@@ -2,12 +2,32 @@
 
 #include <QAccessibleWidget>
 #include <QLabel>
+#include <QPointer>
+#include <QTimer>
 
 namespace binding {
 namespace {
 
 constexpr char kReadsItsName[] = "bindingReadsItsName";
 constexpr char kFocusMark[] = "bindingFocusMark";
+constexpr char kSelectedMark[] = "bindingSelectedMark";
+
+// A cell's press action, kept on the cell itself.
+class PressAction final : public QObject {
+public:
+    PressAction(QWidget* cell, std::function<void()> press)
+        : QObject(cell), press_(std::move(press)) {
+        setObjectName(QStringLiteral("bindingPressAction"));
+    }
+    void run() const { press_(); }
+
+private:
+    std::function<void()> press_;
+};
+
+PressAction* pressActionOf(QWidget* cell) {
+    return cell->findChild<PressAction*>(QString(), Qt::FindDirectChildrenOnly);
+}
 
 class QuietLabel final : public QAccessibleWidget {
 public:
@@ -27,7 +47,35 @@ public:
             s.focusable = true;
             s.focused = true;
         }
+        const QVariant selected = widget()->property(kSelectedMark);
+        if (selected.isValid() && !s.invisible) {
+            s.selectable = true;
+            s.selected = selected.toBool();
+        }
         return s;
+    }
+
+    QStringList actionNames() const override {
+        QStringList names = QAccessibleWidget::actionNames();
+        if (pressActionOf(widget()) && !widget()->accessibleName().isEmpty())
+            names.prepend(pressAction());
+        return names;
+    }
+
+    void doAction(const QString& name) override {
+        if (name != pressAction()) {
+            QAccessibleWidget::doAction(name);
+            return;
+        }
+        if (widget()->accessibleName().isEmpty())
+            return;
+        // Run after the request has been answered: what the press does may open a box that
+        // waits for the user.
+        QTimer::singleShot(0, widget(), [cell = QPointer<QWidget>(widget())] {
+            if (cell)
+                if (const PressAction* press = pressActionOf(cell))
+                    press->run();
+        });
     }
 };
 
@@ -52,6 +100,24 @@ void setFocusMark(QWidget* cell, bool on) {
         QAccessibleEvent event(cell, QAccessible::Focus);
         QAccessible::updateAccessibility(&event);
     }
+}
+
+void setSelectedMark(QWidget* cell, bool on) {
+    const QVariant before = cell->property(kSelectedMark);
+    if (before.isValid() && before.toBool() == on)
+        return;
+    cell->setProperty(kSelectedMark, on);
+    if (QAccessible::isActive()) {
+        QAccessible::State changed;
+        changed.selected = true;
+        QAccessibleStateChangeEvent event(cell, changed);
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
+void setPressAction(QWidget* cell, std::function<void()> press) {
+    delete pressActionOf(cell);
+    new PressAction(cell, std::move(press));
 }
 
 LabelAccessibility::LabelAccessibility() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 class QLabel;
 class QWidget;
 
@@ -11,6 +13,11 @@ namespace binding {
 void readOnlyItsName(QLabel* label);
 // The day grid's focus mark stands on this cell, or on none.
 void setFocusMark(QWidget* cell, bool on);
+// The cell is the selected day, or not; a cell that is given this can be selected.
+void setSelectedMark(QWidget* cell, bool on);
+// The press action assistive technology offers for a named cell: it runs the function once the
+// request has returned.
+void setPressAction(QWidget* cell, std::function<void()> press);
 
 // Keeps the interface above installed for as long as it lives.
 class LabelAccessibility {

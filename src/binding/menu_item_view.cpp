@@ -4,16 +4,31 @@
 #include "ui/controls.h"
 
 #include <QAction>
+#include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSignalBlocker>
 
 namespace binding {
 
+QString drawnCaption(const QString& caption, QChar accessKey) {
+    QString drawn = caption;
+    drawn.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    if (accessKey.isNull())
+        return drawn;
+    qsizetype at = drawn.indexOf(accessKey);
+    if (at < 0)
+        at = drawn.indexOf(accessKey, 0, Qt::CaseInsensitive);
+    // An access key that is itself an ampersand, or not in the caption, is drawn as nothing.
+    if (at >= 0 && accessKey != QLatin1Char('&'))
+        drawn.insert(at, QLatin1Char('&'));
+    return drawn;
+}
+
 MenuItemView::MenuItemView(ui::MenuItem& item, QWidget* container, Dispatch& dispatch)
     : View(item, dispatch), item_(item) {
     if (auto* bar = qobject_cast<QMenuBar*>(container)) {
-        menu_ = bar->addMenu(item.caption());
+        menu_ = bar->addMenu(drawnCaption(item.caption(), item.accessKey()));
         menu_->setObjectName(item.name());
         action_ = menu_->menuAction();
         return;
@@ -21,7 +36,7 @@ MenuItemView::MenuItemView(ui::MenuItem& item, QWidget* container, Dispatch& dis
     auto* menu = qobject_cast<QMenu*>(container);
     if (!menu)
         return;
-    action_ = menu->addAction(item.caption());
+    action_ = menu->addAction(drawnCaption(item.caption(), item.accessKey()));
     action_->setObjectName(item.name());
     connect(action_, &QAction::triggered, this, [this] {
         if (detached())
@@ -48,10 +63,13 @@ void MenuItemView::apply(ui::Prop prop) {
     const QSignalBlocker block(action_);
     switch (prop) {
     case ui::Prop::Caption:
+    case ui::Prop::Shortcut:
         if (menu_)
-            menu_->setTitle(item_.caption());
+            menu_->setTitle(drawnCaption(item_.caption(), item_.accessKey()));
         else
-            action_->setText(item_.caption());
+            action_->setText(drawnCaption(item_.caption(), item_.accessKey()));
+        if (!menu_)
+            action_->setShortcut(QKeySequence(item_.shortcut(), QKeySequence::PortableText));
         break;
     case ui::Prop::Checkable: action_->setCheckable(item_.checkable()); break;
     case ui::Prop::Checked: action_->setChecked(item_.checked()); break;

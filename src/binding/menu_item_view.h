@@ -10,6 +10,10 @@ class MenuItem;
 
 namespace binding {
 
+// A caption as a menu draws it: the first occurrence of the access key (in its own case, else
+// in either) marked to be underlined, and any ampersand of the caption itself shown as one.
+QString drawnCaption(const QString& caption, QChar accessKey);
+
 // A menu item: a menu of the menu bar when it stands on the window, else an action of its
 // menu, checkable as the model says. A trigger is the item's Click; the check mark follows the
 // model, not the trigger.

@@ -21,7 +21,8 @@ void View::applyAll() {
           ui::Prop::Items,    ui::Prop::Text,      ui::Prop::ListIndex, ui::Prop::Range,
           ui::Prop::Value,    ui::Prop::Selection, ui::Prop::BackColor, ui::Prop::ForeColor,
           ui::Prop::Font,     ui::Prop::Alignment, ui::Prop::Checkable, ui::Prop::Checked,
-          ui::Prop::Interval, ui::Prop::ToolTip,   ui::Prop::Enabled,   ui::Prop::Visible})
+          ui::Prop::Interval, ui::Prop::ToolTip,   ui::Prop::Enabled,   ui::Prop::Shortcut,
+          ui::Prop::Visible})
         apply(p);
     nameChanged();
 }
@@ -31,9 +32,13 @@ void View::flush() {
     if (!nameDue_)
         return;
     nameDue_ = false;
-    if (names_)
-        if (const auto name = names_->of(control_))
-            showName(*name);
+    if (!names_)
+        return;
+    if (const auto name = names_->of(control_))
+        showName(*name);
+    if (const auto description = names_->descriptionOf(control_))
+        if (QWidget* w = widget(); w && w->accessibleDescription() != *description)
+            w->setAccessibleDescription(*description);
 }
 
 void View::nameChanged() {

@@ -34,7 +34,7 @@ public:
     void flush();
     // The names read to assistive technology; the view reads none until it has them.
     void setNames(const AccessibleNames& names) { names_ = &names; }
-    // The control's name may have changed with the model.
+    // The control's name or description may have changed with the model.
     void nameChanged();
 
     // The control's window was unloaded: from now on the view touches its control no more.

@@ -2,14 +2,17 @@
 
 #include "binding/convert.h"
 #include "binding/dispatch.h"
+#include "binding/window_accessible.h"
 #include "ui/window.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QLayout>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QStyle>
 
 #include <algorithm>
@@ -37,6 +40,10 @@ WindowView::WindowView(ui::Window& window, Dispatch& dispatch)
     } else {
         top_ = new QWidget;
         panel_ = top_;
+        offerPress(top_, [this] {
+            if (!detached())
+                this->dispatch().run([this] { window_.click(); });
+        });
     }
     top_->setObjectName(window.name());
     watch(top_);
@@ -71,14 +78,40 @@ void WindowView::applyFlags() {
         top_->show();
 }
 
+void WindowView::setNamesake(const ui::Window& main) {
+    namesake_ = &main;
+    apply(ui::Prop::Caption);
+}
+
+QString WindowView::title() const {
+    return window_.border() == ui::Border::None && namesake_ ? namesake_->caption()
+                                                             : window_.caption();
+}
+
+void WindowView::applyVisible() {
+    if (main_ || !window_.visible()) {
+        top_->setVisible(window_.visible());
+        return;
+    }
+    const QScreen* screen = top_->screen();
+    const bool coversScreen = screen && top_->width() >= screen->geometry().width() &&
+                              top_->height() >= screen->geometry().height();
+    top_->setAttribute(Qt::WA_ShowWithoutActivating, window_.inTaskbar() ? false : !coversScreen);
+    top_->setVisible(true);
+    if (coversScreen) {
+        top_->raise();
+        top_->activateWindow();
+    }
+}
+
 void WindowView::apply(ui::Prop prop) {
     if (!top_)
         return;
     switch (prop) {
     case ui::Prop::Border: applyFlags(); break;
-    case ui::Prop::Caption: top_->setWindowTitle(window_.caption()); break;
+    case ui::Prop::Caption: top_->setWindowTitle(title()); break;
     case ui::Prop::BackColor: setColours(panel_, window_.backColor(), ui::kBlack); break;
-    case ui::Prop::Visible: top_->setVisible(window_.visible()); break;
+    case ui::Prop::Visible: applyVisible(); break;
     case ui::Prop::Geometry:
         if (main_)
             panel_->setFixedSize(toPixels(window_.width() - kFrameWidth),
@@ -117,6 +150,14 @@ bool WindowView::filter(QObject* watched, QEvent* event) {
             return false;
         dispatch().run([this] { window_.click(); });
         return true;
+    case QEvent::KeyPress:
+        switch (main_ ? 0 : static_cast<QKeyEvent*>(event)->key()) {
+        case Qt::Key_Escape:
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Space: dispatch().run([this] { window_.click(); }); return true;
+        default: return false;
+        }
     default: return false;
     }
 }

@@ -1,5 +1,6 @@
 #include "calendar/calendar.h"
 
+#include "app/captions.h"
 #include "app/form1.h"
 #include "app/year_range.h"
 #include "calendar/month_grid.h"
@@ -12,7 +13,6 @@ namespace {
 
 using app::Form1;
 
-constexpr ui::Rgb kTodayMark{200, 200, 200};
 const QString kFirstYear = QString::number(app::kFirstYear);
 const QString kLastYear = QString::number(app::kLastYear);
 
@@ -27,9 +27,19 @@ bool yearInRange(const QString& text) {
     return v && *v >= app::kFirstYear && *v <= app::kLastYear;
 }
 
+// A cell's caption and the day it stands for change together.
+void showDay(Form1& f, int n, const QString& caption) {
+    f.dayFacts.setDay(n, caption.toInt());
+    f.dayCell(n).setCaption(caption);
+}
+
 void writeCaptions(Form1& f, const MonthCaptions& captions) {
     for (int n = 1; n <= kDayCells; ++n)
-        f.dayCell(n).setCaption(captions[n - 1]);
+        showDay(f, n, captions[n - 1]);
+}
+
+void paintBack(Form1& f, int n) {
+    f.dayCell(n).setBackColor(f.dayColours.backOf(f.dayFacts.cell(n)));
 }
 
 MonthCaptions readCaptions(Form1& f) {
@@ -40,7 +50,8 @@ MonthCaptions readCaptions(Form1& f) {
 }
 
 void showNoDaySelected(Form1& f) {
-    f.Frame2.setCaption(QStringLiteral("Notes"));
+    f.dayFacts.setSelectedDay({});
+    f.Frame2.setCaption(app::kNotesCaption);
     f.Command1.setEnabled(false);
 }
 
@@ -61,11 +72,12 @@ void ResetDayNumbers(Form1& f) {
     const MonthCaptions numbers =
         dayNumbers(monthLength(f.Combo1.listIndex(), leapByYearDigits(f.Text1.text())));
     for (int n = 1; n < kDayCells; ++n)
-        f.dayCell(n).setCaption(numbers[n - 1]);
+        showDay(f, n, numbers[n - 1]);
 }
 
 void AlignMonthStart(Form1& f) {
     f.MonthStartDate = monthStartText(f.Text1.text(), f.Combo1.listIndex());
+    f.dayFacts.setShownMonth(dateOfText(f.MonthStartDate));
     const auto weekday = weekdayOfDateText(f.MonthStartDate);
     if (!weekday)
         return;
@@ -81,17 +93,22 @@ void UpdateWeekNumbers(Form1& f) {
 }
 
 void ResetCellBackgrounds(Form1& f) {
-    // All 38 cells take part, so a 31st standing in Label37 can carry today's mark too.
-    for (int n = 1; n <= kDayCells; ++n)
-        f.dayCell(n).setBackColor(ui::kWhite);
+    // Every cell takes part, so a 31st standing in Label37 can carry today's mark too.
+    for (int n = 1; n <= kDayCells; ++n) {
+        f.dayFacts.setToday(n, false);
+        f.dayFacts.setSelected(n, false);
+        paintBack(f, n);
+    }
     const QDate today = f.services.now().date();
     if (QString::number(today.year()) != f.Text1.text() ||
         today.month() - 1 != f.Combo1.listIndex())
         return;
     const QString day = QString::number(today.day());
     for (int n = 1; n <= kDayCells; ++n)
-        if (f.dayCell(n).caption() == day)
-            f.dayCell(n).setBackColor(kTodayMark);
+        if (f.dayCell(n).caption() == day) {
+            f.dayFacts.setToday(n, true);
+            paintBack(f, n);
+        }
 }
 
 void Combo1_Click(Form1& f) {

@@ -25,13 +25,20 @@ QString monthStartText(const QString& yearText, int listIndex) {
     return yearText + QLatin1Char('-') + QString::number(listIndex + 1) + QStringLiteral("-01");
 }
 
-std::optional<int> weekdayOfDateText(const QString& text) {
+QDate dateOfText(const QString& text) {
     const QStringList parts = text.split(QLatin1Char('-'));
     if (parts.size() != 3)
-        return std::nullopt;
+        return {};
     bool okYear = false, okMonth = false, okDay = false;
     const QDate date(parts[0].toInt(&okYear), parts[1].toInt(&okMonth), parts[2].toInt(&okDay));
     if (!okYear || !okMonth || !okDay || !date.isValid())
+        return {};
+    return date;
+}
+
+std::optional<int> weekdayOfDateText(const QString& text) {
+    const QDate date = dateOfText(text);
+    if (!date.isValid())
         return std::nullopt;
     return date.dayOfWeek();
 }

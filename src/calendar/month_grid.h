@@ -1,15 +1,18 @@
 #pragma once
 
+#include "app/day_facts.h"
+
+#include <QDate>
 #include <QString>
 
 #include <array>
 #include <optional>
 
-// The month grid as texts: the 38 day-cell captions of a month, from its length and the
+// The month grid as texts: the day-cell captions of a month, from its length and the
 // weekday of its first day.
 namespace calendar {
 
-inline constexpr int kDayCells = 38;
+inline constexpr int kDayCells = app::kDayCells;
 using MonthCaptions = std::array<QString, kDayCells>;
 
 // Whether February has 29 days: only the number formed by the year text's last two
@@ -21,6 +24,10 @@ int monthLength(int listIndex, bool leap);
 
 // The first of the month as the grid names it: year text, month number, "-01" (2004-3-01).
 QString monthStartText(const QString& yearText, int listIndex);
+
+// The date written year-month-day with the month and day without or with leading zeros; a null
+// date when the text is no date.
+QDate dateOfText(const QString& text);
 
 // Weekday (1 Monday to 7 Sunday) of a date written year-month-day with the month and day
 // without or with leading zeros; nothing when the text is no date.

@@ -12,20 +12,6 @@
 
 namespace io {
 
-#ifdef Q_OS_UNIX
-namespace {
-
-// Whether an entry of a folder stands for a folder: a link is looked through.
-bool folderEntry(const QByteArray& full, unsigned char type) {
-    if (type != DT_LNK && type != DT_UNKNOWN)
-        return type == DT_DIR;
-    struct stat st;
-    return ::stat(full.constData(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-} // namespace
-#endif
-
 QByteArray fileNames(const QString& folder) {
     QByteArray names;
 #ifdef Q_OS_UNIX
@@ -34,16 +20,22 @@ QByteArray fileNames(const QString& folder) {
     if (!dir)
         return names;
     while (const dirent* e = ::readdir(dir)) {
-        // Only links and entries of no known kind need a look at what they stand for.
-        const bool look = e->d_type == DT_LNK || e->d_type == DT_UNKNOWN;
-        if (!folderEntry(look ? path + '/' + e->d_name : QByteArray(), e->d_type)) {
+        // A link is never listed: the program opens no file through one.
+        bool skipped = e->d_type == DT_DIR || e->d_type == DT_LNK;
+        if (e->d_type == DT_UNKNOWN) {
+            struct stat st;
+            const QByteArray full = path + '/' + e->d_name;
+            skipped =
+                ::lstat(full.constData(), &st) != 0 || S_ISDIR(st.st_mode) || S_ISLNK(st.st_mode);
+        }
+        if (!skipped) {
             names += e->d_name;
             names += '\0';
         }
     }
     ::closedir(dir);
 #else
-    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System);
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
     while (it.hasNext()) {
         it.next();
         names += it.fileName().toUtf8();
@@ -58,14 +50,13 @@ bool hasFileEntry(const QString& folder, const QString& name) {
         name == QStringLiteral(".."))
         return false;
 #ifdef Q_OS_UNIX
+    // By the rule of the listing: neither a folder nor a link.
     const QByteArray full = QFile::encodeName(folder) + '/' + QFile::encodeName(name);
     struct stat st;
-    if (::lstat(full.constData(), &st) != 0)
-        return false;
-    return !folderEntry(full, S_ISLNK(st.st_mode) ? DT_LNK : S_ISDIR(st.st_mode) ? DT_DIR : DT_REG);
+    return ::lstat(full.constData(), &st) == 0 && !S_ISDIR(st.st_mode) && !S_ISLNK(st.st_mode);
 #else
     const QFileInfo entry(folder + QLatin1Char('/') + name);
-    return (entry.exists() || entry.isSymLink()) && !entry.isDir();
+    return entry.exists() && !entry.isSymLink() && !entry.isDir();
 #endif
 }
 

@@ -5,8 +5,8 @@
 
 namespace io {
 
-// The names of the entries of a folder that are not folders (files, links to files, special
-// files and broken links alike), hidden ones too, in no particular order, in UTF-8 and each
+// The names of the entries of a folder that are neither folders nor links (regular and special
+// files alike), hidden ones too, in no particular order, in UTF-8 and each
 // followed by a NUL (which no name holds). Empty for a folder that cannot be read. Only the
 // names are read: no sorting, no file information and no string per entry, so a folder of many
 // thousand notes lists in a few milliseconds.

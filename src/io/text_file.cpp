@@ -6,13 +6,19 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
-#ifdef Q_OS_UNIX
+#ifndef Q_OS_WIN
 #include <cerrno>
+#include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
+#ifdef Q_OS_WIN
+#include <QTemporaryFile>
+
+#include <io.h>
+#include <windows.h>
 #endif
 
 namespace io {
@@ -23,16 +29,105 @@ int missingNumber(const QString& path) {
     return info.absoluteDir().exists() ? io::FileError::FileNotFound : io::FileError::PathNotFound;
 }
 
-io::FileError tooLarge(qint64 size) {
-    return io::FileError(io::FileError::PathFileAccess,
-                         io::FileError::standardDescription(io::FileError::PathFileAccess) +
-                             QStringLiteral(": the file holds %1 bytes, more than the %2 MiB a "
-                                            "file may hold")
-                                 .arg(size)
-                                 .arg(kMaxFileSize / (1024 * 1024)));
+io::FileError withReason(int number, const QString& reason) {
+    return io::FileError(number, io::FileError::standardDescription(number) + QStringLiteral(": ") +
+                                     reason);
 }
 
-// The number a failed open, write, flush or commit gives.
+io::FileError tooLarge(qint64 size) {
+    return withReason(
+        io::FileError::PathFileAccess,
+        QStringLiteral("the file holds %1 bytes, more than the %2 MiB a file may hold")
+            .arg(size)
+            .arg(kMaxFileSize / (1024 * 1024)));
+}
+
+io::FileError aLink() {
+    return withReason(io::FileError::PathFileAccess,
+                      QStringLiteral("the file is a symbolic link, which is not followed"));
+}
+
+#ifndef Q_OS_WIN
+// The number of a failed system call on a file.
+int errnoNumber(int e) {
+    switch (e) {
+    case ENOSPC:
+    case EDQUOT: return io::FileError::DiskFull;
+    case EACCES:
+    case EPERM:
+    case EROFS: return io::FileError::PermissionDenied;
+    case ENOENT:
+    case ENOTDIR: return io::FileError::PathNotFound;
+    default: return io::FileError::PathFileAccess;
+    }
+}
+
+// Opens a file for reading without following a final link and without waiting on a FIFO, and
+// checks what it opened: a regular file no larger than the limit. Throws as LineReader does.
+int openChecked(const QString& path) {
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) {
+        const int e = errno;
+        if (e == ENOENT || e == ENOTDIR)
+            throw io::FileError(missingNumber(path));
+        if (e == ELOOP)
+            throw aLink();
+        throw io::FileError(e == EACCES || e == EPERM ? io::FileError::PermissionDenied
+                                                      : io::FileError::PathFileAccess);
+    }
+    struct stat st = {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        throw io::FileError(io::FileError::PathFileAccess);
+    }
+    if (st.st_size > kMaxFileSize) {
+        ::close(fd);
+        throw tooLarge(st.st_size);
+    }
+    return fd;
+}
+
+// Makes the folder's entries written so far durable: a renamed or new file is then found after
+// a power loss.
+bool syncFolder(const QString& folder) {
+    const int fd =
+        ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool synced = ::fsync(fd) == 0;
+    return ::close(fd) == 0 && synced;
+}
+
+bool writeAll(int fd, const QByteArray& bytes) {
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (n == 0)
+                errno = EIO;
+            return false;
+        }
+        done += n;
+    }
+    return true;
+}
+#endif
+
+#ifdef Q_OS_WIN
+std::wstring nativePath(const QString& path) {
+    return QDir::toNativeSeparators(path).toStdWString();
+}
+
+// A link, a junction or any other reparse point at the path's own entry.
+bool reparsePoint(const QString& path) {
+    const DWORD a = ::GetFileAttributesW(nativePath(path).c_str());
+    return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+}
+
+// The number a failed open, write or flush gives.
 int failureNumber(QFileDevice::FileError error) {
     switch (error) {
     case QFileDevice::ResourceError: return io::FileError::DiskFull;
@@ -40,6 +135,45 @@ int failureNumber(QFileDevice::FileError error) {
     default: return io::FileError::PathFileAccess;
     }
 }
+
+int lastErrorNumber() {
+    switch (::GetLastError()) {
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL: return io::FileError::DiskFull;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_WRITE_PROTECT: return io::FileError::PermissionDenied;
+    case ERROR_PATH_NOT_FOUND: return io::FileError::PathNotFound;
+    default: return io::FileError::PathFileAccess;
+    }
+}
+
+// Opens a file for reading, its entry checked before and after the open: a link found at
+// either moment is refused.
+void openChecked(const QString& path, QFile& file) {
+    const QFileInfo info(path);
+    if (reparsePoint(path))
+        throw aLink();
+    if (!info.exists())
+        throw io::FileError(missingNumber(path));
+    if (!info.isFile())
+        throw io::FileError(io::FileError::PathFileAccess);
+    file.setFileName(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw io::FileError(file.error() == QFileDevice::PermissionsError
+                                ? io::FileError::PermissionDenied
+                                : io::FileError::PathFileAccess);
+    if (reparsePoint(path)) {
+        file.close();
+        throw aLink();
+    }
+    if (file.size() > kMaxFileSize) {
+        const qint64 size = file.size();
+        file.close();
+        throw tooLarge(size);
+    }
+}
+#endif
 
 // Reads an open file to its end, refusing to take more than kMaxFileSize bytes: a file may grow
 // after its size was looked at.
@@ -61,42 +195,31 @@ QByteArray readBounded(QFile& file) {
 } // namespace
 
 LineReader::LineReader(const QString& path) {
-    const QFileInfo info(path);
-    if (!info.exists())
-        throw io::FileError(missingNumber(path));
-    if (!info.isFile())
-        throw io::FileError(io::FileError::PathFileAccess);
-    if (info.size() > kMaxFileSize)
-        throw tooLarge(info.size());
     QFile file;
-#ifdef Q_OS_UNIX
-    // Opened without waiting and checked once open, so that whatever stands at the path by then
-    // (a FIFO with no writer blocks a plain open) is never waited on or read.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        const int e = errno;
-        if (e == ENOENT || e == ENOTDIR)
-            throw io::FileError(missingNumber(path));
-        throw io::FileError(e == EACCES || e == EPERM ? io::FileError::PermissionDenied
-                                                      : io::FileError::PathFileAccess);
-    }
-    struct stat st = {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        throw io::FileError(io::FileError::PathFileAccess);
-    }
+#ifndef Q_OS_WIN
+    const int fd = openChecked(path);
     if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
         throw io::FileError(io::FileError::PathFileAccess);
     }
 #else
-    file.setFileName(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw io::FileError(file.error() == QFileDevice::PermissionsError
-                                ? io::FileError::PermissionDenied
-                                : io::FileError::PathFileAccess);
+    openChecked(path, file);
 #endif
     text_ = decode(readBounded(file));
+}
+
+std::optional<FileError> openFailure(const QString& path) {
+    try {
+#ifndef Q_OS_WIN
+        ::close(openChecked(path));
+#else
+        QFile file;
+        openChecked(path, file);
+#endif
+        return std::nullopt;
+    } catch (const io::FileError& e) {
+        return e;
+    }
 }
 
 LineReader LineReader::fromBytes(const QByteArray& bytes) {
@@ -134,25 +257,70 @@ QStringList splitLines(const QString& text) {
     return reader.readRemaining();
 }
 
-void writeFile(const QString& path, const QString& text) {
+void writeFile(const QString& path, const QString& text, Encoding encoding) {
     const QFileInfo info(path);
-    if (!info.absoluteDir().exists())
+    const QString folder = info.absolutePath();
+    if (!QFileInfo(folder).isDir())
         throw io::FileError(io::FileError::PathNotFound);
+    const QByteArray bytes = encoding == Encoding::Utf8 ? text.toUtf8() : encode(text);
+#ifndef Q_OS_WIN
+    const QByteArray name = QFile::encodeName(path);
+    // A new file is the user's alone; a file that is replaced keeps the mode it was given.
+    mode_t mode = S_IRUSR | S_IWUSR;
+    struct stat st = {};
+    if (::lstat(name.constData(), &st) == 0) {
+        if (S_ISLNK(st.st_mode))
+            throw aLink();
+        if (!S_ISREG(st.st_mode))
+            throw io::FileError(io::FileError::PathFileAccess);
+        mode = st.st_mode & 07777;
+    } else if (errno != ENOENT) {
+        throw io::FileError(errnoNumber(errno));
+    }
+    QByteArray temporary = name + ".XXXXXX";
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0)
+        throw io::FileError(errnoNumber(errno));
+    const auto fail = [&](int e, bool open) {
+        if (open)
+            ::close(fd);
+        ::unlink(temporary.constData());
+        throw io::FileError(errnoNumber(e));
+    };
+    if (!writeAll(fd, bytes) || ::fsync(fd) != 0)
+        fail(errno, true);
+    if ((mode & 07777) != (S_IRUSR | S_IWUSR))
+        ::fchmod(fd, mode);
+    if (::close(fd) != 0)
+        fail(errno, false);
+    // rename replaces the entry itself: had a link appeared meanwhile, it is the link that goes,
+    // never its target that is written.
+    if (::rename(temporary.constData(), name.constData()) != 0)
+        fail(errno, false);
+    if (!syncFolder(folder))
+        throw withReason(io::FileError::PathFileAccess,
+                         QStringLiteral("the folder could not be synced to the disk"));
+#else
+    if (reparsePoint(path))
+        throw aLink();
     if (info.exists() && !info.isFile())
         throw io::FileError(io::FileError::PathFileAccess);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    QTemporaryFile file(path + QStringLiteral(".XXXXXX"));
+    if (!file.open())
         throw io::FileError(failureNumber(file.error()));
-    const QByteArray bytes = encode(text);
-    // commit() flushes what is still buffered but does not report a failure of that flush: a
-    // small file on a full disk would end empty. So the flush is made and checked here first.
-    if (file.write(bytes) != bytes.size() || !file.flush()) {
-        const int number = failureNumber(file.error());
-        file.cancelWriting();
-        throw io::FileError(number);
-    }
-    if (!file.commit())
+    if (file.write(bytes) != bytes.size() || !file.flush())
         throw io::FileError(failureNumber(file.error()));
+    const HANDLE handle = HANDLE(::_get_osfhandle(file.handle()));
+    if (!::FlushFileBuffers(handle))
+        throw io::FileError(lastErrorNumber());
+    const QString temporary = file.fileName();
+    file.close();
+    // Written through: the move is on the disk when it returns, as a folder sync makes it.
+    if (!::MoveFileExW(nativePath(temporary).c_str(), nativePath(path).c_str(),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        throw io::FileError(lastErrorNumber());
+    file.setAutoRemove(false);
+#endif
 }
 
 bool removeFile(const QString& path) {
@@ -179,7 +347,23 @@ QString keepAside(const QString& path) {
 }
 
 bool makeFolder(const QString& path) {
+#ifdef Q_OS_UNIX
+    // Made one level at a time from the first that is missing, each private; folders that are
+    // there already keep their modes.
+    const QString clean = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    QStringList missing;
+    for (QString p = clean; !QFileInfo(p).exists() && !QFileInfo(p).isSymLink();
+         p = QFileInfo(p).path()) {
+        missing.prepend(p);
+        if (QFileInfo(p).path() == p)
+            break;
+    }
+    for (const QString& p : missing)
+        if (::mkdir(QFile::encodeName(p).constData(), S_IRWXU) != 0 && errno != EEXIST)
+            break;
+#else
     QDir().mkpath(path);
+#endif
     return QFileInfo(path).isDir();
 }
 

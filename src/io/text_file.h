@@ -1,8 +1,12 @@
 #pragma once
 
+#include "io/file_error.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 // Text files as the program keeps them: 8-bit text, values followed by CR LF. A line read ends
 // at CR, a line feed right after it is skipped, a lone line feed is an ordinary character, and
@@ -19,9 +23,10 @@ inline constexpr qint64 kMaxFileSize = qint64(64) * 1024 * 1024;
 class LineReader final {
 public:
     // Throws io::FileError 53 (no such file) or 76 (its folder does not exist), 70 when the
-    // file may not be read, and 75 for anything but a regular file (a folder, a FIFO, a device)
-    // and for a file larger than kMaxFileSize, whose size the description names. A FIFO or a
-    // device is never waited on.
+    // file may not be read, and 75 for anything but a regular file (a folder, a FIFO, a device,
+    // a symbolic link, which is never followed) and for a file larger than kMaxFileSize, whose
+    // size the description names. A FIFO or a device is never waited on. The folder may be
+    // reached through links; only the file's own entry must not be one.
     explicit LineReader(const QString& path);
     // The lines of bytes as a file holding them would give them.
     static LineReader fromBytes(const QByteArray& bytes);
@@ -44,12 +49,23 @@ private:
 // ends with a terminator has no further empty line).
 QStringList splitLines(const QString& text);
 
-// Replaces the file with the text, encoded. Written to a temporary file and renamed, so a
-// failure leaves the old file whole; every step (write, flush, commit) is checked. Throws
-// io::FileError: 76 when the folder is missing, 61 when the disk is full, 70 when the file may
-// not be written, 75 for any other failure and for a path that names anything but a regular
-// file (a folder, a FIFO, a link to a device), which is left as it is.
-void writeFile(const QString& path, const QString& text);
+// The failure LineReader would meet opening the file, found without reading it; none when the
+// file can be opened.
+std::optional<FileError> openFailure(const QString& path);
+
+// How a text is stored: in the 8-bit code page, as the program's own files are, or in UTF-8, as
+// the desktop's files are.
+enum class Encoding { CodePage, Utf8 };
+
+// Replaces the file with the text, encoded. Written to a temporary file, its data synced to
+// the disk, renamed over the old file and the folder synced, so a failure, a crash or a power
+// loss leaves the old file or the new one, whole; every step is checked. A new file is made
+// private to the user (0600), a replaced one keeps its mode. Throws io::FileError: 76 when the
+// folder is missing, 61 when the disk is full, 70 when the file may not be written, 75 for any
+// other failure (the folder's sync among them) and for a path that names anything but a
+// regular file (a folder, a FIFO, a symbolic link, whose target is never written or made),
+// which is left as it is.
+void writeFile(const QString& path, const QString& text, Encoding encoding = Encoding::CodePage);
 
 // Deletes a file; returns false when it could not (a missing file among others).
 bool removeFile(const QString& path);
@@ -60,7 +76,8 @@ bool removeFile(const QString& path);
 // it stays where it is). A folder is never moved.
 QString keepAside(const QString& path);
 
-// Makes a folder and its parents; returns whether it exists afterwards.
+// Makes a folder and its parents, each one it makes private to the user (0700) where the
+// system has such modes; returns whether it exists afterwards.
 bool makeFolder(const QString& path);
 
 // A number written as a number: a blank (or the minus sign), the digits, one trailing blank.

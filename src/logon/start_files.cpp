@@ -1,11 +1,11 @@
 #include "logon/start_files.h"
 
+#include "io/text_file.h"
+
 #include <QStringView>
 
 namespace logon {
 namespace {
-
-const QString kCrLf = QStringLiteral("\r\n");
 
 bool holdsAny(QStringView text, QStringView chars) {
     for (const QChar c : text)
@@ -30,9 +30,9 @@ QString batchValue(const QString& value, bool blankIsSpecial) {
 } // namespace
 
 QString batchFileText(const QString& applicationFolder, const QString& executableName) {
-    return batchValue(applicationFolder.left(2), false) + kCrLf + QStringLiteral("cd\\") + kCrLf +
-           QStringLiteral("cd ") + batchValue(applicationFolder.mid(3), false) + kCrLf +
-           batchValue(executableName, true) + kCrLf;
+    return batchValue(applicationFolder.left(2), false) + io::kCrLf + QStringLiteral("cd\\") +
+           io::kCrLf + QStringLiteral("cd ") + batchValue(applicationFolder.mid(3), false) +
+           io::kCrLf + batchValue(executableName, true) + io::kCrLf;
 }
 
 QString desktopExecValue(const QString& executablePath) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/day_facts.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -11,7 +13,7 @@
 // Which day cells carry a note mark, from the names in the note list.
 namespace notes {
 
-inline constexpr int kMarkedCells = 38;
+inline constexpr int kMarkedCells = app::kDayCells;
 using CellCaptions = std::array<QString, kMarkedCells>;
 using CellMarks = std::array<bool, kMarkedCells>;
 

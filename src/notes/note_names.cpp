@@ -1,11 +1,9 @@
 #include "notes/note_names.h"
 
+#include "app/captions.h"
 #include "io/text_file.h"
 
 namespace notes {
-namespace {
-const QString kNotesCaption = QStringLiteral("Notes");
-}
 
 QString noteName(const QString& yearText, int listIndex, const QString& dayCaption) {
     return yearText.right(2) + QLatin1Char('-') + QString::number(listIndex + 1) +
@@ -19,7 +17,7 @@ QString selectedDayName(const QString& yearText, const QString& frameCaption) {
 }
 
 bool daySelected(const QString& frameCaption) {
-    return frameCaption.startsWith(kNotesCaption + QStringLiteral(": "));
+    return frameCaption.startsWith(app::notesCaptionFor(QString()));
 }
 
 QString noteFileText(const QString& text) {

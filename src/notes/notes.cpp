@@ -1,5 +1,6 @@
 #include "notes/notes.h"
 
+#include "app/captions.h"
 #include "app/form1.h"
 #include "app/messages.h"
 #include "io/file_error.h"
@@ -8,17 +9,28 @@
 #include "notes/note_names.h"
 
 #include <memory>
+#include <optional>
 
 namespace notes {
 namespace {
 
 using app::Form1;
 
-constexpr ui::Rgb kSelectedDay{230, 230, 230};
-constexpr ui::Rgb kRed{255, 0, 0};
-
+// The note name of the day the panel has selected; empty when none is.
 QString selectedName(const Form1& f) {
-    return selectedDayName(f.Text1.text(), f.Frame2.caption());
+    const QDate day = f.dayFacts.selectedDay();
+    if (!day.isValid())
+        return {};
+    return noteName(QString::number(day.year()), day.month() - 1, QString::number(day.day()));
+}
+
+void paintNumber(Form1& f, int n, bool hasNote) {
+    f.dayFacts.setHasNote(n, hasNote);
+    f.dayCell(n).setForeColor(f.dayColours.foreOf(f.dayFacts.cell(n)));
+}
+
+bool missing(const io::FileError& e) {
+    return e.number() == io::FileError::FileNotFound || e.number() == io::FileError::PathNotFound;
 }
 
 // The note index of the list as it was last read; MarkNoteDays builds it anew after a read.
@@ -30,7 +42,7 @@ struct IndexCache {
 void markNoteDays(Form1& f, IndexCache& cache) {
     CellCaptions captions;
     for (int n = 1; n <= kMarkedCells; ++n) {
-        f.dayCell(n).setForeColor(ui::kBlack);
+        paintNumber(f, n, false);
         captions[n - 1] = f.dayCell(n).caption();
     }
     // While the folder's names are still being read (a start with many notes), the shown
@@ -39,7 +51,7 @@ void markNoteDays(Form1& f, IndexCache& cache) {
         for (int n = 1; n <= kMarkedCells; ++n)
             if (!captions[n - 1].isEmpty() &&
                 f.File1.contains(noteName(f.Text1.text(), f.Combo1.listIndex(), captions[n - 1])))
-                f.dayCell(n).setForeColor(kRed);
+                paintNumber(f, n, true);
         return;
     }
     // The list walked name by name, as the procedure does, leaves its index on the last name.
@@ -51,7 +63,7 @@ void markNoteDays(Form1& f, IndexCache& cache) {
     const CellMarks marks = cache.index.marks(f.Text1.text(), f.Combo1.listIndex(), captions);
     for (int n = 1; n <= kMarkedCells; ++n)
         if (marks[n - 1])
-            f.dayCell(n).setForeColor(kRed);
+            paintNumber(f, n, true);
 }
 
 } // namespace
@@ -80,7 +92,14 @@ void readNoteLines(io::LineReader& reader, const std::function<void(const QStrin
 }
 
 void StoreNote(Form1& f, const QString& name, const QString& text) {
-    io::writeFile(f.dataFile(name), noteFileText(text));
+    const QString path = f.dataFile(name);
+    // A note that is there but cannot be read was never shown: it is kept aside, not replaced.
+    if (const std::optional<io::FileError> failure = io::openFailure(path);
+        failure && !missing(*failure) && io::keepAside(path).isEmpty())
+        throw io::FileError(failure->number(),
+                            failure->description() +
+                                QStringLiteral("; the old file could not be kept aside"));
+    io::writeFile(path, noteFileText(text));
     f.File1.refresh();
 }
 
@@ -95,23 +114,34 @@ void DayCell_Click(Form1& f, int n) {
         return;
     ui::raise(f.ResetCellBackgrounds);
     f.Text2.setText(QString());
-    cell.setBackColor(kSelectedDay);
-    // A day without a note, or one that cannot be read, ends the click quietly.
+    f.dayFacts.setSelected(n, true);
+    cell.setBackColor(f.dayColours.backOf(f.dayFacts.cell(n)));
+    // A day without a note ends the click quietly; a note that is there but cannot be read
+    // says so, since its panel shows empty and a Save must not pass for an edit of it.
+    QString name;
     try {
-        const QString name = noteName(f.Text1.text(), f.Combo1.listIndex(), cell.caption());
-        f.Frame2.setCaption(QStringLiteral("Notes: ") + name);
+        name = noteName(f.Text1.text(), f.Combo1.listIndex(), cell.caption());
+        f.dayFacts.setSelectedDay(f.dayFacts.dateOf(n));
+        f.Frame2.setCaption(app::notesCaptionFor(name));
         LoadNote(f, name);
-    } catch (const io::FileError&) {
+    } catch (const io::FileError& e) {
+        if (!missing(e) && !name.isEmpty())
+            app::showError(f.services, QStringLiteral("The note %1 cannot be opened: %2.\nA Save "
+                                                      "for this day keeps the old file as "
+                                                      "%1.broken first.")
+                                           .arg(name, e.description()));
     }
 }
 
 void Text2_Change(Form1& f) {
-    f.Command1.setEnabled(!f.Text2.text().isEmpty() &&
-                          f.Frame2.caption() != QStringLiteral("Notes"));
+    f.Command1.setEnabled(!f.Text2.text().isEmpty() && f.Frame2.caption() != app::kNotesCaption);
 }
 
 void Command1_Click(Form1& f) {
+    // Save is enabled only while a day is selected.
     const QString name = selectedName(f);
+    if (name.isEmpty())
+        return;
     try {
         StoreNote(f, name, f.Text2.text());
     } catch (const io::FileError& e) {
@@ -124,10 +154,10 @@ void Command1_Click(Form1& f) {
 
 void Command2_Click(Form1& f) {
     f.Text2.setText(QString());
-    // Without a selected day the name formed would be the year digits and "Notes", which
-    // could match some other file of the data folder: nothing is removed then.
-    if (daySelected(f.Frame2.caption()))
-        RemoveNote(f, selectedName(f));
+    // Without a selected day the name formed from the caption would be the year digits and
+    // "Notes", which could match some other file of the data folder: nothing is removed then.
+    if (const QString name = selectedName(f); !name.isEmpty())
+        RemoveNote(f, name);
     MarkNoteDays(f);
 }
 

@@ -5,9 +5,10 @@
 namespace platform {
 
 // When DAYLOOM_FIRST_PAINT is set, writes one line "first-paint <ns>" to standard error as soon
-// as the first window has been painted and handed to the display: CLOCK_REALTIME nanoseconds,
-// the clock of bash's EPOCHREALTIME, so that a script can time the start from its exec.
-// Does nothing otherwise. Call it once, after the application object is made.
+// as the first window has been painted and handed to the display, in nanoseconds of the
+// system's real-time clock (CLOCK_REALTIME), so that whatever started the program can time its
+// start against the moment it started it. Does nothing otherwise. Call it once, after the
+// application object is made.
 void reportFirstPaint();
 
 // When DAYLOOM_FIRST_PAINT is set, writes "<what>-us <microseconds>" to standard error: the

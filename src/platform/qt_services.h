@@ -8,20 +8,20 @@ class QWidget;
 
 namespace platform {
 
-// The data folder of the copy whose executable lies in applicationFolder. An installed copy (the
-// program's desktop entry lies where the installation puts it, relative to the executable) keeps
-// its data in the per-user application data folder, even where it could write beside itself, as
-// root can: the installed files belong to the installation. Any other copy uses the folder "data"
-// beside the executable when that can be created and written, else the per-user folder; then
-// the problem says so when a "data" beside the executable is there but cannot be written.
-// Nothing is created or written: the choice is judged from what exists.
-// Whether the copy whose executable lies in applicationFolder is an installed one.
+// Whether the copy whose executable lies in applicationFolder is an installed one: the program's
+// desktop entry lies where the installation puts it, relative to the executable.
 bool isInstalledCopy(const QString& applicationFolder);
 
 struct DataFolderChoice {
     QString folder;
     QString problem;
 };
+// The data folder of the copy whose executable lies in applicationFolder. An installed copy keeps
+// its data in the per-user application data folder, even where it could write beside itself, as
+// root can: the installed files belong to the installation. Any other copy uses the folder "data"
+// beside the executable when that can be created and written, else the per-user folder; then
+// the problem says so when a "data" beside the executable is there but cannot be written.
+// Nothing is created or written: the choice is judged from what exists.
 DataFolderChoice chooseDataFolder(const QString& applicationFolder);
 
 // The size in twips that a caption takes in a font on this screen.

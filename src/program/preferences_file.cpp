@@ -17,7 +17,11 @@ void loadPreferences(app::Form1& f) {
     io::IniReading reading;
     try {
         io::LineReader reader(path);
-        reading = io::parseIni(reader.readRemaining());
+        // The program writes CR LF; a text editor may save the file with line feeds alone.
+        QStringList lines;
+        for (const QString& line : reader.readRemaining())
+            lines += line.split(QLatin1Char('\n'));
+        reading = io::parseIni(lines);
     } catch (const io::FileError& e) {
         reading.damaged =
             e.number() != io::FileError::FileNotFound && e.number() != io::FileError::PathNotFound;

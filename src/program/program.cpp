@@ -23,6 +23,7 @@ std::unique_ptr<app::Form1> build(ui::Services& services) {
     schedule::attach(f);
     reminder::attach(f);
     logon::attach(f);
+    attachSettingsKeeper(f);
 
     f.SelectToday = [&f] { SelectToday(f); };
     f.attachForm2 = [&f](app::Form2& w) { reminder::attachForm2(f, w); };

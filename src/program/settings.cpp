@@ -1,5 +1,6 @@
 #include "program/settings.h"
 
+#include "app/captions.h"
 #include "app/font_table.h"
 #include "app/form1.h"
 #include "io/file_error.h"
@@ -35,7 +36,7 @@ QString flag(bool on) {
 // One line of the file: its text in a new file, how shut-down writes it, how start-up checks
 // it (throwing for a line that cannot be read) and applies it.
 struct Line {
-    const char* byDefault;
+    QString byDefault;
     QString (*write)(const Form1&);
     void (*check)(const QString&);
     void (*apply)(Form1&, const QString&);
@@ -82,13 +83,14 @@ const std::array<Line, 12> kLines = {{
     {"0", boxText<&Form1::Text13>, noCheck, setBox<&Form1::Text13>},
     {"0", [](const Form1& f) { return io::numberField(f.Combo3.listIndex()); }, checkFont,
      [](Form1& f, const QString& l) { f.Combo3.setListIndex(fontIndex(l)); }},
-    {"32", boxText<&Form1::Text7>, noCheck, setBox<&Form1::Text7>},
+    {QString::number(app::kDefaultFontSize), boxText<&Form1::Text7>, noCheck,
+     setBox<&Form1::Text7>},
     // The first letter of the start-at-logon button: "E" when registered, which also starts
     // the program in its compact mode.
     {"A", [](const Form1& f) { return f.Command8.caption().left(1); }, noCheck,
      [](Form1& f, const QString& l) {
          if (l == QStringLiteral("E")) {
-             f.Command8.setCaption(QStringLiteral("Erase Startup"));
+             f.Command8.setCaption(app::kEraseStartup);
              ui::raise(f.Command7.onClick);
          }
      }},
@@ -106,7 +108,7 @@ QString settingsText(const Form1& f) {
 QString defaultSettingsText() {
     QString text;
     for (const Line& l : kLines)
-        text += QString::fromLatin1(l.byDefault) + io::kCrLf;
+        text += l.byDefault + io::kCrLf;
     return text;
 }
 

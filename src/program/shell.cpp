@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 
 namespace program {
 namespace {
@@ -129,7 +130,50 @@ bool recover(Form1& f, const io::FileError& e, const QString& data) {
     }
 }
 
+// What the settings file holds since this run last wrote it, and how long a change has waited.
+struct SettingsKeeper {
+    bool armed = false;
+    QString written;
+    int waited = 0;
+};
+
+void keepSettings(Form1& f, SettingsKeeper& k) {
+    if (!k.armed || f.isUnloaded())
+        return;
+    const QString text = settingsText(f);
+    if (text == k.written) {
+        k.waited = 0;
+        return;
+    }
+    if (++k.waited < kSettingsKeptAfterTicks)
+        return;
+    k.waited = 0;
+    // A failure is tried again after the same wait; shut-down reports one that lasts.
+    try {
+        io::writeFile(f.dataFile(kSettingsFileName), text);
+        k.written = text;
+    } catch (const io::FileError&) {
+    }
+}
+
 } // namespace
+
+void attachSettingsKeeper(Form1& f) {
+    auto keeper = std::make_shared<SettingsKeeper>();
+    // Armed once the start has applied the file: what the window then shows is what the file
+    // holds, or what shut-down would write in its place.
+    f.onLoad = [&f, keeper, load = std::move(f.onLoad)] {
+        ui::raise(load);
+        if (f.isUnloaded())
+            return;
+        keeper->written = settingsText(f);
+        keeper->armed = true;
+    };
+    f.Timer1.onTimer = [&f, keeper, tick = std::move(f.Timer1.onTimer)] {
+        ui::raise(tick);
+        keepSettings(f, *keeper);
+    };
+}
 
 void Form1_Load(Form1& f) {
     const QString data = f.services.dataFolder();

@@ -1,15 +1,11 @@
 #include "reminder/compact_window.h"
 
-#include "io/number_text.h"
+#include "app/font_table.h"
 
 namespace reminder {
 
 double maximizedFontSize(const QString& text) {
-    constexpr double kDefault = 32;
-    const std::optional<double> points = io::toNumber(text);
-    if (!points || !(*points >= 1 && *points <= 1000))
-        return kDefault;
-    return *points;
+    return app::fontSize(text).value_or(double(app::kDefaultFontSize));
 }
 
 int centred(int outer, int inner) {

@@ -84,6 +84,7 @@ void Command5_Click(Form1& f) {
     const int today = f.services.now().date().dayOfWeek() - 1;
     if (f.Combo2.listIndex() != today)
         return;
+    // "todays" and "aswell" are the question's stored wording; the tests expect it as it is.
     if (f.services.messageBox(QStringLiteral("Add changes to todays schedule aswell?"),
                               QStringLiteral("?"),
                               ui::MessageButtons::YesNo) != ui::MessageResult::Yes)

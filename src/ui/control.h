@@ -1,5 +1,7 @@
 #pragma once
 
+#include "io/file_error.h"
+
 #include <QString>
 
 #include <functional>
@@ -48,6 +50,7 @@ enum class Prop {
     Interval,
     Border,
     Checkable,
+    Shortcut,
 };
 
 // The kinds of control; a binding draws each kind its own way.
@@ -78,11 +81,11 @@ public:
 };
 
 // The refusal of a property value outside what the property takes (a list index or a scroll
-// value out of range): the failure number 380 the handlers test.
+// value out of range): the failure number the handlers test, that of an invalid property value.
 class InvalidValue final : public std::runtime_error {
 public:
     InvalidValue() : std::runtime_error("Invalid property value") {}
-    static constexpr int kNumber = 380;
+    static constexpr int kNumber = io::FileError::InvalidPropertyValue;
     int number() const { return kNumber; }
 };
 

@@ -148,6 +148,10 @@ public:
     Kind kind() const override { return Kind::Button; }
     const QString& caption() const { return caption_; }
     void setCaption(const QString& c);
+    // The keys ("Ctrl+S") that click the button while the focus is inside the panel that holds
+    // it; none when empty.
+    const QString& shortcut() const { return shortcut_; }
+    void setShortcut(const QString& keys) { assign(shortcut_, keys, Prop::Shortcut); }
     // A click of the user; a disabled button takes none.
     void click() {
         if (enabled())
@@ -157,6 +161,7 @@ public:
 
 private:
     QString caption_;
+    QString shortcut_;
 };
 
 // A menu of the menu bar or an item of one (its parent is then the menu).
@@ -170,11 +175,21 @@ public:
     void setChecked(bool on);
     bool checkable() const { return checkable_; }
     void setCheckable(bool on) { assign(checkable_, on, Prop::Checkable); }
+    // The letter of the caption drawn underlined, which chooses the item from the keyboard (with
+    // Alt on the menu bar, alone in an open menu); none when null. The caption stays as it is.
+    QChar accessKey() const { return accessKey_; }
+    void setAccessKey(QChar letter) { assign(accessKey_, letter, Prop::Shortcut); }
+    // The keys ("Ctrl+Q") that run the item from anywhere in its window, shown beside it in its
+    // menu; none when empty.
+    const QString& shortcut() const { return shortcut_; }
+    void setShortcut(const QString& keys) { assign(shortcut_, keys, Prop::Shortcut); }
     void click() { raise(onClick); }
     Handler onClick;
 
 private:
     QString caption_;
+    QString shortcut_;
+    QChar accessKey_;
     bool checked_ = false;
     bool checkable_ = false;
 };
@@ -204,7 +219,6 @@ public:
     Kind kind() const override { return Kind::Timer; }
     int interval() const { return interval_; }
     void setInterval(int ms) { assign(interval_, ms, Prop::Interval); }
-    bool timerEnabled() const { return enabled(); }
     void fire() {
         if (enabled())
             raise(onTimer);

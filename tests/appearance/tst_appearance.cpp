@@ -125,6 +125,7 @@ private slots:
         QCOMPARE(g.Label51.backColor(), (ui::Rgb{12, 255, 255}));
         QCOMPARE(g.Label51.font().name, QString("Times New Roman"));
         QCOMPARE(g.Text7.text(), QString("4x"));
+        QVERIFY(g.Text7.toolTip().endsWith(QString("the maximized mode uses 32.")));
     }
 
     void typingIntoAnEmptyBackColourBoxRecoloursAtEachKey() {

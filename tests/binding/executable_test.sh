@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The built executable, started as a user starts it, in a fresh folder:
-# 1. SIGTERM ends it as a close does: the settings file is written.
+# 1. SIGTERM and SIGHUP end it as a close does: the settings file is written.
 # 2. SIGTERM while a start-up message waits ends it too, without a new instance.
 # 3. Under a real X server, a settings file of eleven lines is reported in a box titled
 #    "Error"; after OK the program writes its settings, starts itself anew, and the new
@@ -15,15 +15,18 @@ twelve_lines() {
   [ "$(grep -c $'\r$' "$work/data/data.dat")" = 12 ] && [ "$(wc -l <"$work/data/data.dat")" = 12 ]
 }
 
-# 1. SIGTERM
-(cd "$work" && exec env QT_QPA_PLATFORM=offscreen HOME="$work" "./$name") >"$work/term.log" 2>&1 &
-pid=$!; pids+=("$pid")
-wait_for 20 test -f "$work/data/today.sch" || fail "the program did not start"
-rm -f "$work/data/data.dat"
-kill -TERM "$pid"
-wait_for 10 sh -c "! kill -0 $pid" || fail "SIGTERM did not end the program"
-twelve_lines || fail "SIGTERM left no settings file of twelve lines"
-echo "PASS: SIGTERM writes the settings file"
+# 1. SIGTERM, and SIGHUP (the terminal closed) the same way
+for sig in TERM HUP; do
+  rm -f "$work/data/today.sch"
+  (cd "$work" && exec env QT_QPA_PLATFORM=offscreen HOME="$work" "./$name") >"$work/$sig.log" 2>&1 &
+  pid=$!; pids+=("$pid")
+  wait_for 20 test -f "$work/data/today.sch" || fail "the program did not start"
+  rm -f "$work/data/data.dat"
+  kill -"$sig" "$pid"
+  wait_for 10 sh -c "! kill -0 $pid" || fail "SIG$sig did not end the program"
+  twelve_lines || fail "SIG$sig left no settings file of twelve lines"
+  echo "PASS: SIG$sig writes the settings file"
+done
 
 # 2. SIGTERM while the start-up message waits ends the program without starting it anew.
 printf '1\r\n0\r\n' >"$work/data/data.dat"
@@ -40,7 +43,7 @@ echo "PASS: SIGTERM during the start-up message ends the program"
 # 3. The fatal read path, answered as a user answers it.
 if ! command -v Xvfb >/dev/null || ! command -v xdotool >/dev/null; then
   echo "SKIP: no Xvfb or xdotool for the restart"
-  echo "2 passed, 0 failed"
+  echo "3 passed, 0 failed"
   exit 0
 fi
 exec 3>"$work/display"
@@ -66,4 +69,4 @@ kill -TERM "$second"
 wait_for 10 sh -c "! kill -0 $second" || fail "the restarted program did not end"
 twelve_lines || fail "the restarted program left no settings file"
 echo "PASS: a broken settings file is reported and the program restarts"
-echo "3 passed, 0 failed"
+echo "4 passed, 0 failed"

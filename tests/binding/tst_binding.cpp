@@ -34,11 +34,14 @@ using binding::Binding;
 
 namespace {
 
-// A started main window drawn with real widgets.
+// A started main window drawn with real widgets, its day cells painted in the colours given.
 struct Drawn {
     AppFixture app;
     Binding binding{app.f(), app.services};
-    Drawn() { app.start(); }
+    explicit Drawn(const app::DayColours& colours = {}) {
+        app.f().dayColours = colours;
+        app.start();
+    }
     Form1& f() { return app.f(); }
     template <class W> W* w(const ui::Control& c) { return qobject_cast<W*>(binding.widget(c)); }
     QAction* action(const QString& name) { return binding.mainWindow()->findChild<QAction*>(name); }
@@ -70,6 +73,10 @@ QString spoken(QWidget* w) {
     return QAccessible::queryAccessibleInterface(w)->text(QAccessible::Name);
 }
 
+QString described(QWidget* w) {
+    return QAccessible::queryAccessibleInterface(w)->text(QAccessible::Description);
+}
+
 // The name a screen reader gives a combo box: its own, or on Linux its label's.
 QString spokenBox(QWidget* w) {
     QAccessibleInterface* box = QAccessible::queryAccessibleInterface(w);
@@ -79,6 +86,27 @@ QString spokenBox(QWidget* w) {
 #else
     return box->text(QAccessible::Name);
 #endif
+}
+
+// Day cells that all look the same, whatever they stand for: what reads the grid again must
+// read what the cells stand for, not how they look.
+const app::DayColours kColoursThatTellNothing{ui::kWhite, ui::kWhite, ui::kWhite, ui::kBlack,
+                                              ui::kBlack};
+
+void addColourRows() {
+    QTest::addColumn<bool>("tellNothing");
+    QTest::newRow("the program's colours") << false;
+    QTest::newRow("colours that tell nothing") << true;
+}
+
+app::DayColours coloursOfRow() {
+    QFETCH(bool, tellNothing);
+    return tellNothing ? kColoursThatTellNothing : app::DayColours{};
+}
+
+// The widget of the day cell that shows a day of the shown month.
+QWidget* cellShowing(Drawn& d, int day) {
+    return d.binding.widget(d.f().dayCell(d.f().dayFacts.cellOf(day)));
 }
 
 } // namespace
@@ -109,7 +137,7 @@ private slots:
                  QStringLiteral("Program will start minimized on windows startup"));
         const QList<QAction*> menus = d.binding.mainWindow()->menuBar()->actions();
         QCOMPARE(menus.size(), 3);
-        QCOMPARE(menus[2]->menu()->actions().at(0)->text(), QStringLiteral("Abot Dayloom"));
+        QCOMPARE(menus[2]->menu()->actions().at(0)->text(), QStringLiteral("&Abot Dayloom"));
     }
 
     void thePanelAreaFollowsTheViews() {
@@ -406,8 +434,9 @@ private slots:
 
     // The day cells take the focus as one grid: the arrows move a mark between the days, Enter
     // and Space click, Page Up and Page Down step the month, Home goes to today.
+    void theDaysAreReachedFromTheKeyboard_data() { addColourRows(); }
     void theDaysAreReachedFromTheKeyboard() {
-        Drawn d;
+        Drawn d(coloursOfRow());
         d.app.writeData(QStringLiteral("26-12-23"), "Dinner\r\n");
         d.binding.mainWindow()->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(d.binding.mainWindow()));
@@ -475,8 +504,9 @@ private slots:
     }
 
     // A screen reader reads names a person understands, following the model's state.
+    void aScreenReaderHearsWhatAPersonUnderstands_data() { addColourRows(); }
     void aScreenReaderHearsWhatAPersonUnderstands() {
-        Drawn d;
+        Drawn d(coloursOfRow());
         const auto cell = [&d](const QString& day) {
             for (int n = 1; n <= 38; ++n)
                 if (d.f().dayCell(n).caption() == day)
@@ -508,8 +538,16 @@ private slots:
         QCOMPARE(spoken(d.binding.widget(d.f().Text13)), QStringLiteral("Font colour blue"));
         QCOMPARE(spoken(d.binding.widget(d.f().Command1)), QStringLiteral("Save"));
         for (ui::Frame* frame : {&d.f().Frame1, &d.f().Frame2, &d.f().Frame3, &d.f().Frame4,
-                                 &d.f().Frame5, &d.f().Frame6, &d.f().Frame7})
-            QCOMPARE(spoken(d.binding.widget(*frame)), frame->caption());
+                                 &d.f().Frame5, &d.f().Frame6, &d.f().Frame7}) {
+            QWidget* w = d.binding.widget(*frame);
+            // The reminder panel's caption is the live line: it is read as its description.
+            if (frame == &d.f().Frame5) {
+                QCOMPARE(spoken(w), QStringLiteral("Next Activity"));
+                QCOMPARE(described(w), frame->caption());
+                continue;
+            }
+            QCOMPARE(spoken(w), frame->caption());
+        }
         QCOMPARE(spoken(d.binding.widget(d.f().Frame2)), QStringLiteral("Notes: 26-12-24"));
         QCOMPARE(spoken(d.binding.widget(d.f().Frame6)), QStringLiteral("Settings"));
 
@@ -519,6 +557,97 @@ private slots:
         QCOMPARE(spoken(cell("22")), QStringLiteral("Friday 22 January 2027"));
         QCOMPARE(spoken(d.binding.widget(d.f().Text2)), QStringLiteral("Note"));
         QCOMPARE(spoken(d.binding.dayGrid()), QStringLiteral("Days of January 2027"));
+    }
+
+    // A click on a day gives the grid the keyboard with its mark on that day, from whichever
+    // control had it; the arrows and Enter then go on from there.
+    void aClickOnADayGivesTheGridTheKeyboard() {
+        Drawn d;
+        d.binding.mainWindow()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(d.binding.mainWindow()));
+        binding::DayGrid* grid = d.binding.dayGrid();
+        const auto marked = [&] { return d.f().dayFacts.cell(grid->markedCell()).day; };
+        d.binding.widget(d.f().Combo1)->setFocus(Qt::OtherFocusReason);
+        QTest::mouseClick(cellShowing(d, 15), Qt::LeftButton);
+        QCOMPARE(QApplication::focusWidget(), grid);
+        QCOMPARE(marked(), 15);
+        QCOMPARE(d.f().Frame2.caption(), QStringLiteral("Notes: 26-12-15"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+        QCOMPARE(marked(), 16);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(d.f().Frame2.caption(), QStringLiteral("Notes: 26-12-16"));
+
+        // From the note box, and onto today's cell, which keeps "today" once selected.
+        d.binding.widget(d.f().Text2)->setFocus(Qt::OtherFocusReason);
+        QTest::mouseClick(cellShowing(d, 22), Qt::LeftButton);
+        QCOMPARE(QApplication::focusWidget(), grid);
+        QCOMPARE(marked(), 22);
+        QCOMPARE(spoken(cellShowing(d, 22)),
+                 QStringLiteral("Tuesday 22 December 2026, today, selected"));
+        QCOMPARE(spoken(cellShowing(d, 16)), QStringLiteral("Wednesday 16 December 2026"));
+
+        // An empty cell takes no click, and so not the keyboard either.
+        d.binding.widget(d.f().Text2)->setFocus(Qt::OtherFocusReason);
+        QTest::mouseClick(d.binding.widget(d.f().dayCell(1)), Qt::LeftButton);
+        QCOMPARE(focusedControl(d.binding, d.f()), QStringLiteral("Text2"));
+        QCOMPARE(d.f().Frame2.caption(), QStringLiteral("Notes: 26-12-22"));
+    }
+
+    // Assistive technology presses a day as the mouse clicks it, finds the selected day among
+    // the cells, and reads the boxes by what they choose with their text as the value.
+    void assistiveTechnologyPressesADayAndReadsTheBoxes() {
+        Drawn d;
+        d.binding.mainWindow()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(d.binding.mainWindow()));
+        const auto press = [&d](int day) {
+            QAccessibleActionInterface* actions =
+                QAccessible::queryAccessibleInterface(cellShowing(d, day))->actionInterface();
+            QVERIFY(actions);
+            QCOMPARE(actions->actionNames().value(0), QAccessibleActionInterface::pressAction());
+            actions->doAction(QAccessibleActionInterface::pressAction());
+        };
+        const auto state = [&d](int day) {
+            return QAccessible::queryAccessibleInterface(cellShowing(d, day))->state();
+        };
+        press(9);
+        QTRY_COMPARE(d.f().Frame2.caption(), QStringLiteral("Notes: 26-12-9"));
+        QCOMPARE(QApplication::focusWidget(), d.binding.dayGrid());
+        QCOMPARE(d.f().dayFacts.cell(d.binding.dayGrid()->markedCell()).day, 9);
+        QVERIFY(state(9).selectable && state(9).selected);
+        QVERIFY(state(10).selectable && !state(10).selected);
+        press(10);
+        QTRY_VERIFY(state(10).selected);
+        QVERIFY(!state(9).selected);
+        // An empty cell offers nothing to press.
+        QAccessibleInterface* empty =
+            QAccessible::queryAccessibleInterface(d.binding.widget(d.f().dayCell(1)));
+        QVERIFY(empty->actionInterface()->actionNames().isEmpty());
+        QVERIFY(!empty->state().selectable);
+
+        const std::tuple<ui::ComboBox*, const char*, const char*> boxes[] = {
+            {&d.f().Combo1, "Month", "December"},
+            {&d.f().Combo2, "Weekday", "Tuesday"},
+            {&d.f().Combo3, "Font", "Arial"}};
+        for (const auto& [box, name, value] : boxes) {
+            QAccessibleInterface* read =
+                QAccessible::queryAccessibleInterface(d.binding.widget(*box));
+            QCOMPARE(read->role(), QAccessible::ComboBox);
+            QCOMPARE(read->text(QAccessible::Name), QString::fromLatin1(name));
+            QCOMPARE(read->text(QAccessible::Value), QString::fromLatin1(value));
+            QCOMPARE(box->text(), QString::fromLatin1(value));
+            // The list and the field stay reachable.
+            QCOMPARE(read->childCount(), 2);
+            QCOMPARE(read->child(1)->role(), QAccessible::EditableText);
+            QCOMPARE(read->indexOfChild(read->child(1)), 1);
+        }
+        // A press opens the month's list and a second one closes it.
+        QAccessibleInterface* month =
+            QAccessible::queryAccessibleInterface(d.binding.widget(d.f().Combo1));
+        month->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QTRY_VERIFY(month->state().expanded);
+        month->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QTRY_VERIFY(!month->state().expanded);
+        QCOMPARE(d.f().Combo1.listIndex(), 11);
     }
 
     // Frames and labels are white as the window: an empty day cell cannot be told from the
@@ -560,6 +689,116 @@ private slots:
         // Pasted text is not filtered.
         times->insertPlainText(QStringLiteral("xy"));
         QCOMPARE(d.f().Text4.text(), QStringLiteral("08:30\r\n12:00\r\n07:5xy"));
+    }
+
+    // Each menu and item draws one letter underlined; the captions the program reads and a
+    // screen reader hears stay as they are. Alt and the letter open a menu, the letter alone
+    // chooses in it, and the shortcut keys stand beside their item.
+    void theMenusAreReachedByTheirLetters() {
+        Drawn d;
+        QMenuBar* bar = d.binding.mainWindow()->menuBar();
+        QStringList drawn;
+        for (QAction* menu : bar->actions()) {
+            drawn.append(menu->text());
+            for (QAction* item : menu->menu()->actions())
+                drawn.append(item->text() + QLatin1Char('|') + item->shortcut().toString());
+        }
+        QCOMPARE(drawn, (QStringList{"&File", "E&xit|Ctrl+Q", "&View", "&Calendar|", "&Schedule|",
+                                     "&Next Activity|", "&Help", "&Abot Dayloom|"}));
+        QCOMPARE(d.f().exit.caption(), QStringLiteral("Exit"));
+        QCOMPARE(d.f().activity.caption(), QStringLiteral("Next Activity"));
+        QAccessibleInterface* bar11 = QAccessible::queryAccessibleInterface(bar);
+        QCOMPARE(bar11->child(0)->text(QAccessible::Name), QStringLiteral("File"));
+
+        d.binding.mainWindow()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(d.binding.mainWindow()));
+        QTest::keyClick(d.binding.mainWindow(), Qt::Key_V, Qt::AltModifier);
+        QMenu* view = bar->actions().at(1)->menu();
+        QTRY_VERIFY(view->isVisible());
+        QTest::keyClick(view, Qt::Key_N);
+        QTRY_VERIFY(!view->isVisible());
+        QVERIFY(d.f().activity.checked());
+        QVERIFY(d.f().Frame5.visible());
+
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Q, Qt::ControlModifier);
+        QVERIFY(d.f().isUnloaded());
+        QCOMPARE(d.app.readData("data.dat").left(9), QByteArray("1\r\n0\r\n1\r\n"));
+    }
+
+    // Ctrl+S runs the Save of the panel whose editor has the focus, and nothing elsewhere.
+    void ctrlSSavesThePanelThatHasTheFocus_data() {
+        QTest::addColumn<QString>("editor");
+        QTest::addColumn<QString>("save");
+        QTest::newRow("note") << "Text2"
+                              << "Command1";
+        QTest::newRow("today's activities") << "Text3"
+                                            << "Command4";
+        QTest::newRow("today's times") << "Text4"
+                                       << "Command4";
+        QTest::newRow("repeating activities") << "Text5"
+                                              << "Command5";
+        QTest::newRow("the weekday") << "Combo2"
+                                     << "Command5";
+        QTest::newRow("the year") << "Text1"
+                                  << "";
+        QTest::newRow("a colour box") << "Text8"
+                                      << "";
+    }
+    void ctrlSSavesThePanelThatHasTheFocus() {
+        QFETCH(QString, editor);
+        QFETCH(QString, save);
+        Drawn d;
+        d.action(QStringLiteral("schedule"))->trigger();
+        d.action(QStringLiteral("activity"))->trigger();
+        d.binding.mainWindow()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(d.binding.mainWindow()));
+        for (int n = 1; n <= 36; ++n)
+            if (d.f().dayCell(n).caption() == QStringLiteral("15"))
+                d.f().dayCell(n).click();
+        QStringList clicked;
+        for (ui::Button* b : {&d.f().Command1, &d.f().Command4, &d.f().Command5})
+            b->onClick = [b, &clicked, run = b->onClick] {
+                clicked.append(b->name());
+                run();
+            };
+        QWidget* w = d.binding.widget(*d.f().find(editor));
+        if (auto* box = qobject_cast<QComboBox*>(w))
+            w = box->lineEdit();
+        w->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(w, QStringLiteral("12"));
+        QTest::keyClick(w, Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(clicked, save.isEmpty() ? QStringList() : QStringList{save});
+        // The note's Save wrote the note of the day selected.
+        if (save == QStringLiteral("Command1"))
+            QCOMPARE(d.app.readData(QStringLiteral("26-12-15")), QByteArray("12\r\n"));
+    }
+
+    // The font size box selects its whole size when it gets the focus by the mouse or by Tab, so
+    // what is typed replaces it; a size the maximized mode cannot take is said in its tooltip,
+    // and the box keeps the text as typed.
+    void theFontSizeBoxIsANumberField() {
+        Drawn d;
+        d.action(QStringLiteral("activity"))->trigger();
+        d.binding.mainWindow()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(d.binding.mainWindow()));
+        auto* size = d.w<QLineEdit>(d.f().Text7);
+        QTest::mouseClick(size, Qt::LeftButton, {}, QPoint(size->width() - 2, size->height() / 2));
+        QCoreApplication::processEvents();
+        QTest::keyClicks(size, QStringLiteral("48"));
+        QCOMPARE(d.f().Text7.text(), QStringLiteral("48"));
+        QCOMPARE(size->toolTip(), QStringLiteral("Wont show in example"));
+
+        d.binding.widget(d.f().Combo3)->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), size);
+        QCOMPARE(size->selectedText(), QStringLiteral("48"));
+        QTest::keyClicks(size, QStringLiteral("3248"));
+        QCOMPARE(d.f().Text7.text(), QStringLiteral("3248"));
+        QCOMPARE(size->text(), QStringLiteral("3248"));
+        QCOMPARE(size->toolTip(), QStringLiteral("Wont show in example. Not a size from 1 to 1000: "
+                                                 "the maximized mode uses 32."));
+        QTest::keyClick(size, Qt::Key_Backspace);
+        QCOMPARE(size->toolTip(), QStringLiteral("Wont show in example"));
     }
 
     void oneLineFieldsHoldWhatTheModelHolds() {
@@ -634,7 +873,7 @@ private slots:
         QCOMPARE(d.binding.mainWindow()->menuBar()->actions().at(1)->text(),
                  QStringLiteral("Show"));
         d.f().about.setCaption(QStringLiteral("About Dayloom"));
-        QCOMPARE(d.action(QStringLiteral("about"))->text(), QStringLiteral("About Dayloom"));
+        QCOMPARE(d.action(QStringLiteral("about"))->text(), QStringLiteral("&About Dayloom"));
         d.f().Command7.setToolTip(QStringLiteral("Shows the strip"));
         QCOMPARE(d.w<QPushButton>(d.f().Command7)->toolTip(), QStringLiteral("Shows the strip"));
         d.f().Label44.setAlignment(ui::Align::Left);

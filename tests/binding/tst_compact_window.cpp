@@ -4,6 +4,7 @@
 #include "platform/qt_services.h"
 #include "platform/window_state.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
@@ -155,6 +156,50 @@ private slots:
         d.click(d.f().Command7);
         checkTheStrip(d);
         QCOMPARE(d.line()->font(), QApplication::font());
+    }
+
+    // Escape, Enter and Space on the compact window, and the "press" action assistive
+    // technology sees on it, do what a click does; the full-screen window takes the keys as it
+    // shows, the strip only once it has the focus. Both are titled as the program.
+    void theCompactWindowIsLeftWithoutAMouse_data() {
+        QTest::addColumn<bool>("maximized");
+        QTest::addColumn<int>("key");
+        QTest::newRow("screen, Escape") << true << int(Qt::Key_Escape);
+        QTest::newRow("screen, Enter") << true << int(Qt::Key_Return);
+        QTest::newRow("screen, keypad Enter") << true << int(Qt::Key_Enter);
+        QTest::newRow("screen, Space") << true << int(Qt::Key_Space);
+        QTest::newRow("strip, Escape") << false << int(Qt::Key_Escape);
+        QTest::newRow("screen, press action") << true << 0;
+        QTest::newRow("strip, press action") << false << 0;
+    }
+    void theCompactWindowIsLeftWithoutAMouse() {
+        QFETCH(bool, maximized);
+        QFETCH(int, key);
+        Drawn d;
+        d.tickAt(QTime(10, 15, 30));
+        d.click(maximized ? d.f().Command9 : d.f().Command7);
+        const QPointer<QWidget> shown = d.strip();
+        QCOMPARE(shown->windowTitle(), QStringLiteral("Dayloom"));
+        QCOMPARE(d.f().form2().caption(), QStringLiteral("Form2"));
+        if (maximized)
+            QVERIFY(QTest::qWaitForWindowActive(shown));
+        else
+            QVERIFY(shown->testAttribute(Qt::WA_ShowWithoutActivating));
+        // A key that means nothing here leaves the window as it is.
+        QTest::keyClick(shown, Qt::Key_A);
+        QVERIFY(d.f().form2Loaded() && shown->isVisible());
+        if (key) {
+            QTest::keyClick(shown, Qt::Key(key));
+        } else {
+            QAccessibleInterface* window = QAccessible::queryAccessibleInterface(shown);
+            QAccessibleActionInterface* actions = window->actionInterface();
+            QVERIFY(actions);
+            QVERIFY(actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
+            actions->doAction(QAccessibleActionInterface::pressAction());
+        }
+        QVERIFY(d.binding.mainWindow()->isVisible());
+        QVERIFY(!d.f().form2Loaded());
+        QTRY_VERIFY(!shown);
     }
 
     void aClickOnTheBareStripReturns() {

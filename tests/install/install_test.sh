@@ -157,7 +157,8 @@ if [ -f "$deb" ]; then
   info=$(dpkg-deb --info "$deb")
   missing=()
   for field in "Package: dayloom" "Version: $version" "Section: utils" "Maintainer: " "Description: " \
-    "Depends: .*libqt6widgets6"; do
+    "Depends: .*libqt6widgets6" "Depends: .*fonts-liberation" "Depends: .*fonts-dejavu-core" \
+    "Recommends: fonts-comic-neue"; do
     grep -q "^ $field" <<<"$info" || missing+=("$field")
   done
   ((${#missing[@]})) && fail "dpkg-deb --info lacks: ${missing[*]}" || pass "the package names itself, its maintainer and its dependencies"

@@ -128,7 +128,7 @@ private slots:
         QVERIFY(io::removeFile(dir.filePath("file")));
     }
 
-    void aFolderListsEverythingButFolders() {
+    void aFolderListsEverythingButFoldersAndLinks() {
         QTemporaryDir dir;
         const QString d = dir.path() + QLatin1Char('/');
         writeBytes(d + QStringLiteral("26-12-22"), "note");
@@ -140,7 +140,7 @@ private slots:
         QStringList names =
             QString::fromUtf8(io::fileNames(dir.path())).split(QChar(0), Qt::SkipEmptyParts);
         names.sort();
-        QCOMPARE(names, QStringList({".hidden", "26-12-22", "broken", "to-note"}));
+        QCOMPARE(names, QStringList({".hidden", "26-12-22"}));
         QVERIFY(io::fileNames(d + QStringLiteral("missing")).isEmpty());
     }
 
@@ -181,10 +181,14 @@ private slots:
                 QCOMPARE(e.description(), QStringLiteral("Path/File access error: the file holds "
                                                          "67108865 bytes, more than the 64 MiB a "
                                                          "file may hold"));
-            else
+            else if (kind == "fifo")
                 QCOMPARE(e.description(), QStringLiteral("Path/File access error"));
+            else
+                QCOMPARE(e.description(), QStringLiteral("Path/File access error: the file is a "
+                                                         "symbolic link, which is not followed"));
         }
         QVERIFY(waited.elapsed() < 2000);
+        QCOMPARE(io::openFailure(path).value_or(io::FileError(0)).number(), 75);
 
         if (kind == "large")
             return;
@@ -202,15 +206,99 @@ private slots:
 #endif
     }
 
-    void aLinkToARegularFileIsReadAndWrittenThrough() {
-        QTemporaryDir dir;
-        writeBytes(dir.filePath("target"), "a\r\n");
-        QVERIFY(QFile::link(dir.filePath("target"), dir.filePath("link")));
-        QCOMPARE(io::LineReader(dir.filePath("link")).readRemaining(), QStringList{"a"});
-        io::writeFile(dir.filePath("link"), QStringLiteral("b\r\n"));
-        QCOMPARE(readBytes(dir.filePath("target")), QByteArray("b\r\n"));
-        QVERIFY(QFileInfo(dir.filePath("link")).isSymLink());
+    // A file's own entry is never followed when it is a link, wherever the link leads: it is
+    // refused as a file that is not regular, and neither it nor its target changes. The folder
+    // may be reached through a link.
+    void linksAreNeitherReadNorWrittenThrough_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("to a file outside") << "outside";
+        QTest::newRow("dangling") << "dangling";
+        QTest::newRow("to a file inside the folder") << "inside";
+        QTest::newRow("the folder itself a link") << "folder";
     }
+    void linksAreNeitherReadNorWrittenThrough() {
+        QFETCH(QString, kind);
+        QTemporaryDir dir;
+        const QString outside = dir.filePath("outside");
+        QDir().mkpath(dir.filePath("data"));
+        writeBytes(outside, "outside\r\n");
+        writeBytes(dir.filePath("data/inside"), "inside\r\n");
+        QString folder = dir.filePath("data");
+        if (kind == "folder") {
+            QVERIFY(QFile::link(dir.filePath("data"), dir.filePath("moved")));
+            folder = dir.filePath("moved");
+        }
+        const QString path = folder + QStringLiteral("/today.sch");
+        if (kind == "outside")
+            QVERIFY(QFile::link(outside, path));
+        else if (kind == "dangling")
+            QVERIFY(QFile::link(dir.filePath("gone"), path));
+        else if (kind == "inside")
+            QVERIFY(QFile::link(dir.filePath("data/inside"), path));
+
+        if (kind == "folder") {
+            io::writeFile(path, QStringLiteral("new\r\n"));
+            QCOMPARE(io::LineReader(path).readRemaining(), QStringList{"new"});
+            QCOMPARE(readBytes(dir.filePath("data/today.sch")), QByteArray("new\r\n"));
+            QVERIFY(QFileInfo(dir.filePath("moved")).isSymLink());
+            return;
+        }
+        const QString link = QStringLiteral("Path/File access error: the file is a symbolic "
+                                            "link, which is not followed");
+        try {
+            io::LineReader reader(path);
+            QFAIL("read through a link");
+        } catch (const io::FileError& e) {
+            QCOMPARE(e.number(), 75);
+            QCOMPARE(e.description(), link);
+        }
+        try {
+            io::writeFile(path, QStringLiteral("new\r\n"));
+            QFAIL("wrote through a link");
+        } catch (const io::FileError& e) {
+            QCOMPARE(e.number(), 75);
+            QCOMPARE(e.description(), link);
+        }
+        QVERIFY(QFileInfo(path).isSymLink());
+        QCOMPARE(readBytes(outside), QByteArray("outside\r\n"));
+        QCOMPARE(readBytes(dir.filePath("data/inside")), QByteArray("inside\r\n"));
+        QVERIFY(!QFileInfo::exists(dir.filePath("gone")));
+        // Nothing is left of the attempt, and the link can still be kept aside.
+        QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot),
+                 QStringList({"inside", "today.sch"}));
+        QCOMPARE(io::keepAside(path), QStringLiteral("today.sch.broken"));
+        io::writeFile(path, QStringLiteral("new\r\n"));
+        QCOMPARE(readBytes(path), QByteArray("new\r\n"));
+        QCOMPARE(readBytes(outside), QByteArray("outside\r\n"));
+    }
+
+#ifdef Q_OS_UNIX
+    // What the program makes is the user's alone; what it replaces keeps its mode.
+    void createdFilesAndFoldersArePrivate() {
+        QTemporaryDir dir;
+        const auto modeOf = [](const QString& path) {
+            struct stat st = {};
+            ::stat(QFile::encodeName(path).constData(), &st);
+            return int(st.st_mode & 07777);
+        };
+        const mode_t umask = ::umask(0);
+        QVERIFY(io::makeFolder(dir.filePath("app/data")));
+        QCOMPARE(modeOf(dir.filePath("app")), 0700);
+        QCOMPARE(modeOf(dir.filePath("app/data")), 0700);
+        QVERIFY(::chmod(QFile::encodeName(dir.filePath("app")).constData(), 0755) == 0);
+        QVERIFY(io::makeFolder(dir.filePath("app/other")));
+        QCOMPARE(modeOf(dir.filePath("app")), 0755);
+
+        io::writeFile(dir.filePath("app/data/new"), QStringLiteral("a\r\n"));
+        QCOMPARE(modeOf(dir.filePath("app/data/new")), 0600);
+        writeBytes(dir.filePath("app/data/shared"), "old");
+        QVERIFY(::chmod(QFile::encodeName(dir.filePath("app/data/shared")).constData(), 0644) == 0);
+        io::writeFile(dir.filePath("app/data/shared"), QStringLiteral("b\r\n"));
+        QCOMPARE(modeOf(dir.filePath("app/data/shared")), 0644);
+        QCOMPARE(readBytes(dir.filePath("app/data/shared")), QByteArray("b\r\n"));
+        ::umask(umask);
+    }
+#endif
 
     // A file that cannot be used is moved aside, whatever it is, in place of an older copy;
     // a folder stays where it is.

@@ -25,6 +25,14 @@ struct Registering {
     QString folder() const { return app.services.startup; }
     QString batch() const { return folder() + QStringLiteral("/Dayloom.bat"); }
     QString entry() const { return folder() + QStringLiteral("/Dayloom.desktop"); }
+    QStringList listing() const {
+        return QDir(folder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    }
+    void writeStale(const QString& path) const {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("stale and longer than the fresh content would ever be, surely\r\n");
+    }
     // The fixture's folder is a plain temporary path such as /tmp/tst_start_at_logon-AbCdEf.
     QByteArray expectedBatch() const {
         const QByteArray folder = app.services.applicationFolder().toLatin1();
@@ -135,18 +143,25 @@ private slots:
                  QStringLiteral("\\sa\\\\b\\tc\\rd\\ne f"));
     }
 
-    void addWritesBothFilesAndEraseRemovesThem() {
+    // The folder's listing after each click: on Windows the batch file, elsewhere the desktop
+    // entry alone; an erase also takes a batch file an earlier version left there.
+    void addWritesTheRegistrationAloneAndEraseRemovesIt() {
         Registering r;
         QVERIFY(!QFileInfo::exists(r.folder()));
         r.f().Command8.click();
         QCOMPARE(r.f().Command8.caption(), kErase);
+#ifdef Q_OS_WIN
+        QCOMPARE(r.listing(), QStringList{QStringLiteral("Dayloom.bat")});
         QCOMPARE(bytesOf(r.batch()), r.expectedBatch());
+#else
+        QCOMPARE(r.listing(), QStringList{QStringLiteral("Dayloom.desktop")});
         QCOMPARE(bytesOf(r.entry()), r.expectedEntry());
+        r.writeStale(r.batch());
+#endif
         QVERIFY(r.app.services.messages.empty());
         r.f().Command8.click();
         QCOMPARE(r.f().Command8.caption(), kAdd);
-        QVERIFY(!QFileInfo::exists(r.batch()));
-        QVERIFY(!QFileInfo::exists(r.entry()));
+        QCOMPARE(r.listing(), QStringList());
         QVERIFY(QFileInfo(r.folder()).isDir());
         QVERIFY(r.app.services.messages.empty());
     }
@@ -158,17 +173,19 @@ private slots:
         r.f().Command8.click();
         QCOMPARE(r.f().Command8.caption(), kAdd);
         QVERIFY(r.app.services.messages.empty());
-        // Stale files under "Add to Startup" are replaced by fresh ones.
+        // Stale files under "Add to Startup" are replaced by a fresh registration; elsewhere
+        // than on Windows a batch file of an earlier version goes.
         QDir().mkpath(r.folder());
-        for (const QString& path : {r.batch(), r.entry()}) {
-            QFile file(path);
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write("stale and longer than the fresh content would ever be, surely\r\n");
-        }
+        for (const QString& path : {r.batch(), r.entry()})
+            r.writeStale(path);
         r.f().Command8.click();
         QCOMPARE(r.f().Command8.caption(), kErase);
+#ifdef Q_OS_WIN
         QCOMPARE(bytesOf(r.batch()), r.expectedBatch());
+#else
+        QCOMPARE(r.listing(), QStringList{QStringLiteral("Dayloom.desktop")});
         QCOMPARE(bytesOf(r.entry()), r.expectedEntry());
+#endif
     }
 
     void theStartupFolderIsAskedForOnEveryClick() {
@@ -179,9 +196,9 @@ private slots:
         r.f().Command8.click();
         // The erase looked in the new folder; the files of the first stay.
         QCOMPARE(r.f().Command8.caption(), kAdd);
-        QVERIFY(QFileInfo::exists(first + QStringLiteral("/Dayloom.bat")));
+        QCOMPARE(QDir(first).entryList(QDir::Files).size(), 1);
         r.f().Command8.click();
-        QVERIFY(QFileInfo::exists(r.batch()));
+        QCOMPARE(r.listing().size(), 1);
     }
 
     void noStartupFolderWritesAndDeletesNothing() {
@@ -204,8 +221,11 @@ private slots:
     void aFolderThatCannotBeWrittenLeavesNoHalfRegistration_data() {
         QTest::addColumn<QString>("blocked");
         QTest::newRow("the folder is a file") << "";
+#ifdef Q_OS_WIN
         QTest::newRow("the batch file is a folder") << "Dayloom.bat";
+#else
         QTest::newRow("the desktop entry is a folder") << "Dayloom.desktop";
+#endif
     }
     void aFolderThatCannotBeWrittenLeavesNoHalfRegistration() {
         QFETCH(QString, blocked);

@@ -1,4 +1,5 @@
 #include "app_fixture.h"
+#include "notes/note_names.h"
 #include "typist.h"
 
 #include "io/folder_names.h"
@@ -217,6 +218,51 @@ private slots:
         f.Command1.click();
         QCOMPARE(a.readData(QStringLiteral("04-8-31")), QByteArray("end\r\n"));
         QCOMPARE(f.dayCell(37).foreColor(), kRed);
+    }
+
+    // What each cell stands for is kept as it is painted: the day it shows, today's mark, the
+    // selected shade, a note; the selected day is held as the date the caption names.
+    void theDayFactsFollowWhatTheCellsShow() {
+        January2003 a;
+        a.writeData(QStringLiteral("03-1-15"), "x\r\n");
+        Form1& f = a.start();
+        const app::DayFacts& facts = f.dayFacts;
+        const auto check = [&](int today, int selected, int note) {
+            for (int n = 1; n <= app::kDayCells; ++n) {
+                const app::DayFact& fact = facts.cell(n);
+                const int day = f.dayCell(n).caption().toInt();
+                QCOMPARE(fact.day, day);
+                QCOMPARE(fact.today, day != 0 && day == today);
+                QCOMPARE(fact.selected, day != 0 && day == selected);
+                QCOMPARE(fact.hasNote, day != 0 && day == note);
+                QCOMPARE(f.dayCell(n).backColor(), f.dayColours.backOf(fact));
+                QCOMPARE(f.dayCell(n).foreColor(), f.dayColours.foreOf(fact));
+            }
+        };
+        QCOMPARE(facts.shownMonth(), QDate(2003, 1, 1));
+        QVERIFY(facts.selectedDay().isNull());
+        check(20, 0, 15);
+
+        cellOf(f, 20).click();
+        check(20, 20, 15);
+        QCOMPARE(facts.selectedDay(), QDate(2003, 1, 20));
+        QCOMPARE(notes::selectedDayName(f.Text1.text(), f.Frame2.caption()),
+                 QStringLiteral("03-1-20"));
+        cellOf(f, 15).click();
+        check(20, 15, 15);
+        QCOMPARE(facts.selectedDay(), QDate(2003, 1, 15));
+        QCOMPARE(facts.dateOf(facts.cellOf(15)), QDate(2003, 1, 15));
+
+        f.Combo1.setListIndex(1);
+        check(0, 0, 0);
+        QCOMPARE(facts.shownMonth(), QDate(2003, 2, 1));
+        QVERIFY(facts.selectedDay().isNull());
+        // With no day selected, Save stores nothing, even when it is made to run.
+        typist::typeText(f.Text2, QStringLiteral("y"));
+        const QStringList before = QDir(a.services.dataFolder()).entryList(QDir::Files);
+        f.Command1.click();
+        QCOMPARE(QDir(a.services.dataFolder()).entryList(QDir::Files), before);
+        QVERIFY(a.services.messages.empty());
     }
 
     void aFailedSaveChangesNothing_data() {

@@ -1,4 +1,5 @@
 #include "platform/qt_services.h"
+#include "platform/window_place.h"
 
 #include <QTest>
 
@@ -62,6 +63,39 @@ private slots:
         QFETCH(QString, platform);
         QFETCH(bool, x11);
         QCOMPARE(wantsXWayland(session, wayland, display, platform), x11);
+    }
+
+    // A kept place stays where its corner is on a screen, else moves onto the nearest screen.
+    void aKeptPlaceLandsOnAScreenThatIsThere_data() {
+        QTest::addColumn<QRect>("window");
+        QTest::addColumn<QList<QRect>>("screens");
+        QTest::addColumn<QPoint>("place");
+        const QRect left(0, 0, 1280, 1024);
+        const QRect right(1280, 0, 1920, 1080);
+        QTest::newRow("on the screen")
+            << QRect(333, 222, 420, 300) << QList{left} << QPoint(333, 222);
+        QTest::newRow("hanging over the edge")
+            << QRect(1200, 900, 420, 300) << QList{left} << QPoint(1200, 900);
+        QTest::newRow("on the second screen")
+            << QRect(2000, 500, 420, 300) << QList{left, right} << QPoint(2000, 500);
+        QTest::newRow("the second screen is gone")
+            << QRect(2000, 500, 420, 300) << QList{left} << QPoint(860, 500);
+        QTest::newRow("far below and right")
+            << QRect(5000, 4000, 420, 300) << QList{left} << QPoint(860, 724);
+        QTest::newRow("above and left")
+            << QRect(-900, -50, 420, 300) << QList{left} << QPoint(0, 0);
+        QTest::newRow("nearest of two")
+            << QRect(1500, 2000, 420, 300) << QList{left, right} << QPoint(1500, 780);
+        QTest::newRow("larger than the screen")
+            << QRect(3000, 3000, 2000, 1500) << QList{left} << QPoint(0, 0);
+        QTest::newRow("no screen known")
+            << QRect(5000, 4000, 420, 300) << QList<QRect>{} << QPoint(5000, 4000);
+    }
+    void aKeptPlaceLandsOnAScreenThatIsThere() {
+        QFETCH(QRect, window);
+        QFETCH(QList<QRect>, screens);
+        QFETCH(QPoint, place);
+        QCOMPARE(platform::placeOnScreens(window, screens), place);
     }
 };
 

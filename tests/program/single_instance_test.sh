@@ -45,13 +45,13 @@ mkdir -p "$work/data"
 printf '1\r\n0\r\n0\r\n255\r\n255\r\n255\r\n0\r\n0\r\n0\r\n 0 \r\n32\r\nE\r\n' >"$work/data/data.dat"
 printf '4242\nDayloom\nanother-computer\n' >"$work/data/dayloom.lock"
 start first; first=$started
-wait_for 20 sh -c "xdotool search --onlyvisible --name '^(Form2|Dayloom)\$'" \
+wait_for 20 sh -c "xdotool search --onlyvisible --name '^Dayloom\$'" \
   || fail "the first instance shows no window"
 sleep 1
 compact=0
-if visible Form2 >/dev/null; then
+if shown_window compact >/dev/null; then
   compact=1
-  visible Dayloom >/dev/null && fail "the main window is shown in the compact mode"
+  shown_window main >/dev/null && fail "the main window is shown in the compact mode"
 else
   echo "NOTE: this build starts in no compact mode; only the main window is looked at"
 fi
@@ -62,9 +62,9 @@ status=$?
 [ "$status" = 0 ] || fail "the second start ended with status $status"
 [ "$(snapshot)" = "$before" ] || { diff <(echo "$before") <(snapshot); fail "the second start touched the data folder"; }
 grep -q 'already runs' "$work/second.log" || fail "the second start did not say why it ended"
-wait_for 10 visible Dayloom || fail "the first instance did not show its main window"
+wait_for 10 shown_window main || fail "the first instance did not show its main window"
 if ((compact)); then
-  wait_for 5 sh -c "! xdotool search --onlyvisible --name '^Form2\$'" || fail "the compact window stayed open"
+  wait_for 5 gone compact || fail "the compact window stayed open"
 fi
 kill -0 "$first" 2>/dev/null || fail "the first instance ended"
 echo "PASS: a second start shows the first one's window and ends without touching a file"
@@ -75,7 +75,7 @@ wait_for 10 sh -c "! kill -0 $first" || fail "SIGKILL did not end the first inst
 start third; third=$started
 wait_for 20 sh -c "[ \"\$(head -n1 \"\$(ls $work/run/dayloom-*.lock)\" 2>/dev/null)\" = $third ]" \
   || fail "the next start did not take the lock over"
-wait_for 20 sh -c "xdotool search --onlyvisible --name '^(Form2|Dayloom)\$'" \
+wait_for 20 sh -c "xdotool search --onlyvisible --name '^Dayloom\$'" \
   || fail "the next start does not run"
 kill -TERM "$third"
 wait_for 10 sh -c "! kill -0 $third" || fail "SIGTERM did not end the next start"
@@ -91,7 +91,7 @@ wait_for 10 sh -c "! kill -0 $old" || fail "the first instance did not end after
 wait_for 20 sh -c "h=\$(head -n1 '$(lock_file)' 2>/dev/null); [ -n \"\$h\" ] && [ \"\$h\" != $old ] && kill -0 \$h" \
   || fail "the restarted program holds no lock"
 new=$(lock_holder); pids+=("$new")
-wait_for 20 sh -c "xdotool search --onlyvisible --name '^(Form2|Dayloom)\$'" || fail "the restarted program shows no window"
+wait_for 20 sh -c "xdotool search --onlyvisible --name '^Dayloom\$'" || fail "the restarted program shows no window"
 kill -TERM "$new"
 wait_for 10 sh -c "! kill -0 $new" || fail "SIGTERM did not end the restarted program"
 echo "PASS: the restart hands the lock to the new instance"

@@ -66,6 +66,15 @@ private slots:
         QCOMPARE(a.readData("data.dat"), kSettings);
     }
 
+    void aFileSavedWithLineFeedsAloneReadsAsWell() {
+        AppFixture a;
+        a.writeData("dayloom.ini", "[a]\nn=3\n\n[b]\r\nm=4\n");
+        Form1& f = a.start();
+        QCOMPARE(f.preferences.number("a/n", 0, 0, 9), 3);
+        QCOMPARE(f.preferences.number("b/m", 0, 0, 9), 4);
+        QVERIFY(!a.dataExists("dayloom.ini.broken"));
+    }
+
     void aValueThatIsNotOfItsKindReadsAsItsDefault() {
         AppFixture a;
         a.writeData("dayloom.ini", "[a]\r\nflag=yes\r\nn=12x\r\nbig=99999999999\r\nlow=-4\r\n");

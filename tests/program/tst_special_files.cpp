@@ -1,4 +1,5 @@
 #include "app_fixture.h"
+#include "typist.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -12,6 +13,11 @@ namespace {
 
 // The fixture's day is Tuesday, 22 December 2026.
 const QString kNoteName = QStringLiteral("26-12-15");
+constexpr ui::Rgb kRed{255, 0, 0};
+
+const QString kAccessError = QStringLiteral("Path/File access error");
+const QString kLinkError =
+    QStringLiteral("Path/File access error: the file is a symbolic link, which is not followed");
 
 ui::Label& cellOf(Form1& f, const QString& day) {
     for (int n = 1; n <= 38; ++n)
@@ -19,6 +25,15 @@ ui::Label& cellOf(Form1& f, const QString& day) {
             return f.dayCell(n);
     qFatal("no cell shows day %s", qPrintable(day));
 }
+
+// A file beside the data folder that a link there may lead to.
+QString outsidePath(AppFixture& a) {
+    return a.services.applicationFolder() + QStringLiteral("/outside.txt");
+}
+QString goneTarget(AppFixture& a) {
+    return a.services.applicationFolder() + QStringLiteral("/gone.txt");
+}
+const QByteArray kOutside("outside\r\n");
 
 // Puts something that is not a regular file, or a file too large to read, at a data file's
 // place.
@@ -35,28 +50,69 @@ void plant(AppFixture& a, const QString& name, const QString& kind) {
         QVERIFY(QFile::link("/dev/zero", path));
         return;
     }
+    if (kind == "outside") {
+        QFile out(outsidePath(a));
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(kOutside);
+        out.close();
+        QVERIFY(QFile::link(outsidePath(a), path));
+        return;
+    }
+    if (kind == "dangling") {
+        QVERIFY(QFile::link(goneTarget(a), path));
+        return;
+    }
+    if (kind == "inside") {
+        QFile in(a.dataPath("inside"));
+        QVERIFY(in.open(QIODevice::WriteOnly));
+        in.write(kOutside);
+        in.close();
+        QVERIFY(QFile::link(a.dataPath("inside"), path));
+        return;
+    }
     QFile big(path);
     QVERIFY(big.open(QIODevice::WriteOnly));
     QVERIFY(big.resize(qint64(64) * 1024 * 1024 + 1));
 }
 
+bool isLink(const QString& kind) {
+    return kind == "zero" || kind == "outside" || kind == "dangling" || kind == "inside";
+}
+
 void addKinds() {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("description");
-    QTest::newRow("FIFO") << "fifo"
-                          << "Path/File access error";
-    QTest::newRow("link to /dev/zero") << "zero"
-                                       << "Path/File access error";
+    QTest::newRow("FIFO") << "fifo" << kAccessError;
+    QTest::newRow("link to /dev/zero") << "zero" << kLinkError;
+    QTest::newRow("link to a file outside") << "outside" << kLinkError;
+    QTest::newRow("dangling link") << "dangling" << kLinkError;
+    QTest::newRow("link to a file of the folder") << "inside" << kLinkError;
     QTest::newRow("over 64 MiB")
         << "large"
         << "Path/File access error: the file holds 67108865 bytes, more than the 64 MiB a file "
            "may hold";
 }
 
+// What a link led to is as it was, and a dangling link's target was never made.
+void outsideUntouched(AppFixture& a) {
+    for (const QString& path : {outsidePath(a), a.dataPath("inside")}) {
+        QFile out(path);
+        if (out.open(QIODevice::ReadOnly))
+            QCOMPARE(out.readAll(), kOutside);
+    }
+    QVERIFY(!QFileInfo::exists(goneTarget(a)));
+}
+
+bool present(AppFixture& a, const QString& name) {
+    const QFileInfo info(a.dataPath(name));
+    return info.exists() || info.isSymLink();
+}
+
 } // namespace
 
-// Files the program does not read: a FIFO (which would block an open), a link to a device
-// that never ends, a file over 64 MiB. Each is handled as that file's unreadable case, at once.
+// Files the program does not read: a FIFO (which would block an open), a symbolic link
+// (wherever it leads), a file over 64 MiB. Each is handled as that file's unreadable case, at
+// once, and nothing is written through a link.
 class SpecialFiles : public QObject {
     Q_OBJECT
 private slots:
@@ -83,11 +139,13 @@ private slots:
                      "data.dat.broken.");
         QVERIFY(f.isUnloaded());
         QCOMPARE(a.services.started.size(), 1);
-        QVERIFY(QFileInfo(a.dataPath("data.dat")).isFile());
+        const QFileInfo written(a.dataPath("data.dat"));
+        QVERIFY(written.isFile() && !written.isSymLink());
         QCOMPARE(a.readData("data.dat").count("\r\n"), 12);
         const QFileInfo kept(a.dataPath("data.dat.broken"));
-        QCOMPARE(kept.isSymLink(), kind == "zero");
+        QCOMPARE(kept.isSymLink(), isLink(kind));
         QCOMPARE(kept.size() > 1024 * 1024, kind == "large");
+        outsideUntouched(a);
     }
 
     // Today's schedule: the placeholder, which leads to the repeating schedule, silently.
@@ -102,25 +160,108 @@ private slots:
         QVERIFY(a.services.messages.empty());
         QVERIFY(!f.isUnloaded());
         QCOMPARE(a.readData("today.sch"), QByteArray("0000-00-00\r\n0\r\n"));
-        QVERIFY(QFileInfo(a.dataPath("today.sch.broken")).exists() ||
-                QFileInfo(a.dataPath("today.sch.broken")).isSymLink());
+        QVERIFY(!QFileInfo(a.dataPath("today.sch")).isSymLink());
+        QVERIFY(present(a, "today.sch.broken"));
+        outsideUntouched(a);
     }
 
-    // A note: the click ends quietly, and the thing stays where it is.
+    // The repeating schedule: each use reports the failure and nothing is written.
+    void repeatingSchedule_data() {
+        addKinds();
+    }
+    void repeatingSchedule() {
+        QFETCH(QString, kind);
+        QFETCH(QString, description);
+        AppFixture a;
+        plant(a, "repeat.sch", kind);
+        Form1& f = a.start();
+        QVERIFY(!a.services.messages.empty());
+        QCOMPARE(a.services.messages.back().text, "Error nr.75 " + description);
+        a.services.messages.clear();
+        typist::typeText(f.Text5, QStringLiteral("Walk"));
+        typist::typeText(f.Text6, QStringLiteral("1800"));
+        f.Command5.click();
+        QCOMPARE(a.services.messages.size(), size_t(1));
+        QCOMPARE(a.services.messages[0].text, "Error nr.75 " + description);
+        QCOMPARE(QFileInfo(a.dataPath("repeat.sch")).isSymLink(), isLink(kind));
+        outsideUntouched(a);
+    }
+
+    // A note: its day says it cannot be opened, and a Save keeps the old thing aside before it
+    // writes the new note. A link is no note: its day is not marked.
     void note_data() {
         addKinds();
     }
     void note() {
         QFETCH(QString, kind);
+        QFETCH(QString, description);
         AppFixture a;
         plant(a, kNoteName, kind);
         Form1& f = a.start();
+        QCOMPARE(cellOf(f, "15").foreColor() == kRed, !isLink(kind));
         cellOf(f, "15").click();
         QCOMPARE(f.Frame2.caption(), "Notes: " + kNoteName);
         QCOMPARE(f.Text2.text(), QString());
+        QCOMPARE(a.services.messages.size(), size_t(1));
+        QCOMPARE(a.services.messages[0].title, QStringLiteral("Error"));
+        QCOMPARE(a.services.messages[0].text, "The note " + kNoteName +
+                                                  " cannot be opened: " + description +
+                                                  ".\nA Save for this day keeps the old file as " +
+                                                  kNoteName + ".broken first.");
+
+        typist::typeText(f.Text2, QStringLiteral("new"));
+        f.Command1.click();
+        QCOMPARE(a.services.messages.size(), size_t(1));
+        QCOMPARE(a.readData(kNoteName), QByteArray("new\r\n"));
+        QVERIFY(!QFileInfo(a.dataPath(kNoteName)).isSymLink());
+        const QFileInfo kept(a.dataPath(kNoteName + ".broken"));
+        QCOMPARE(kept.isSymLink(), isLink(kind));
+        QCOMPARE(kept.size() > 1024 * 1024, kind == "large");
+        QCOMPARE(cellOf(f, "15").foreColor(), kRed);
+        outsideUntouched(a);
+    }
+
+    // A folder cannot be kept aside: the Save is refused and the folder stays.
+    void aNoteThatCannotBeKeptAsideIsNotReplaced() {
+        AppFixture a;
+        QVERIFY(QDir().mkpath(a.dataPath(kNoteName)));
+        Form1& f = a.start();
+        cellOf(f, "15").click();
+        QCOMPARE(a.services.messages.size(), size_t(1));
+        typist::typeText(f.Text2, QStringLiteral("new"));
+        f.Command1.click();
+        QCOMPARE(a.services.messages.size(), size_t(2));
+        QCOMPARE(a.services.messages[1].text, "Error nr  75 " + kAccessError +
+                                                  "; the old file could not be kept aside\nThe "
+                                                  "note " +
+                                                  kNoteName + " was not saved.");
+        QVERIFY(QFileInfo(a.dataPath(kNoteName)).isDir());
+    }
+
+    // Users move the data folder to another disk and leave a link in its place: everything
+    // works through it.
+    void theDataFolderMayBeALink() {
+        AppFixture a;
+        const QString moved = a.services.applicationFolder() + QStringLiteral("/elsewhere");
+        QVERIFY(QDir().mkpath(moved));
+        QVERIFY(QFile::link(moved, a.services.dataFolder()));
+        QFile note(moved + QLatin1Char('/') + kNoteName);
+        QVERIFY(note.open(QIODevice::WriteOnly));
+        note.write("kept\r\n");
+        note.close();
+        Form1& f = a.start();
         QVERIFY(a.services.messages.empty());
-        QVERIFY(QFileInfo(a.dataPath(kNoteName)).isSymLink() ||
-                QFileInfo::exists(a.dataPath(kNoteName)));
+        QCOMPARE(cellOf(f, "15").foreColor(), kRed);
+        cellOf(f, "15").click();
+        QCOMPARE(f.Text2.text(), QStringLiteral("kept\r\n"));
+        f.Text2.setText(QStringLiteral("changed"));
+        f.Command1.click();
+        f.unload();
+        QVERIFY(a.services.messages.empty());
+        QVERIFY(QFileInfo(a.services.dataFolder()).isSymLink());
+        for (const char* name : {"data.dat", "today.sch", "repeat.sch"})
+            QVERIFY2(QFileInfo(moved + QLatin1Char('/') + name).isFile(), name);
+        QCOMPARE(a.readData(kNoteName), QByteArray("changed\r\n"));
     }
 };
 

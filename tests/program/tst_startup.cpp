@@ -5,6 +5,10 @@
 #include <QFile>
 #include <QTest>
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
 namespace {
 
 const QByteArray kDefaults = "1\r\n0\r\n0\r\n256\r\n256\r\n256\r\n0\r\n0\r\n0\r\n0\r\n32\r\nA\r\n";
@@ -214,6 +218,82 @@ private slots:
         QCOMPARE(l[10], QByteArray("big\r"));
         QCOMPARE(l[11], QByteArray("E\r"));
     }
+
+    // A change of the settings reaches the file a few ticks after it is made, byte for byte as
+    // shut-down then writes it; a run without changes leaves the file as it was read.
+    void settingsChangesReachTheFileWithinSeconds_data() {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("nothing changed") << "none";
+        QTest::newRow("a view shown") << "view";
+        QTest::newRow("a colour typed") << "colour";
+        QTest::newRow("a font chosen") << "font";
+        QTest::newRow("the compact window's size") << "size";
+    }
+    void settingsChangesReachTheFileWithinSeconds() {
+        QFETCH(QString, change);
+        AppFixture a;
+        a.writeData("data.dat", kDefaults);
+        Form1& f = a.start();
+        f.Timer1.fire();
+        QCOMPARE(a.readData("data.dat"), kDefaults);
+        if (change == "view")
+            f.schedule.click();
+        else if (change == "colour")
+            f.Text8.setText(QStringLiteral("100"));
+        else if (change == "font")
+            f.Combo3.setListIndex(2);
+        else if (change == "size")
+            f.Text7.setText(QStringLiteral("48"));
+        for (int tick = 1; tick < program::kSettingsKeptAfterTicks; ++tick) {
+            f.Timer1.fire();
+            QCOMPARE(a.readData("data.dat"), kDefaults);
+        }
+        f.Timer1.fire();
+        const QByteArray kept = a.readData("data.dat");
+        QCOMPARE(kept == kDefaults, change == "none");
+        if (change == "none")
+            return;
+        // A change undone before its ticks are up writes nothing; shut-down writes what was kept.
+        f.Text9.setText(QStringLiteral("7"));
+        f.Text9.setText(QStringLiteral("255"));
+        for (int tick = 0; tick < 2 * program::kSettingsKeptAfterTicks; ++tick)
+            f.Timer1.fire();
+        QCOMPARE(a.readData("data.dat"), kept);
+        QVERIFY(a.services.messages.empty());
+        QVERIFY(a.dataExists("data.dat"));
+        QVERIFY(QFile::remove(a.dataPath("data.dat")));
+        f.unload();
+        QCOMPARE(a.readData("data.dat"), kept);
+    }
+
+#ifdef Q_OS_UNIX
+    // Notes, schedules and settings are the user's alone when the program makes them, whatever
+    // the umask; a file the user opened to others stays so when it is saved again.
+    void createdFilesArePrivateAndExistingOnesKeepTheirModes() {
+        const auto modeOf = [](const QString& path) {
+            struct stat st = {};
+            ::stat(QFile::encodeName(path).constData(), &st);
+            return int(st.st_mode & 07777);
+        };
+        const mode_t umask = ::umask(022);
+        AppFixture a;
+        Form1& f = a.start();
+        QCOMPARE(modeOf(a.services.dataFolder()), 0700);
+        for (const char* name : {"data.dat", "today.sch", "repeat.sch"})
+            QCOMPARE(modeOf(a.dataPath(name)), 0600);
+        f.dayCell(10).click();
+        f.Text2.setText(QStringLiteral("note"));
+        f.Command1.click();
+        const QString note = f.Frame2.caption().mid(7);
+        QCOMPARE(modeOf(a.dataPath(note)), 0600);
+        QVERIFY(::chmod(QFile::encodeName(a.dataPath(note)).constData(), 0644) == 0);
+        f.Text2.setText(QStringLiteral("again"));
+        f.Command1.click();
+        QCOMPARE(a.readData(note), QByteArray("again\r\n"));
+        QCOMPARE(modeOf(a.dataPath(note)), 0644);
+        ::umask(umask);
+    }
+#endif
 
     void exitRunsTheUnloadEventOnce() {
         AppFixture a;

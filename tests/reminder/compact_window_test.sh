@@ -30,8 +30,8 @@ wait_for 10 sh -c "xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'" |
 
 (cd "$work" && exec env -u QT_QPA_PLATFORM HOME="$work" "./$name") >"$work/dayloom.log" 2>&1 &
 app=$!; pids+=("$app")
-wait_for 20 xdotool search --onlyvisible --name '^Form2$' || fail "the strip was not shown"
-strip=$(xdotool search --onlyvisible --name '^Form2$' | head -n1)
+wait_for 20 shown_window compact || fail "the strip was not shown"
+strip=$(shown_window compact)
 
 # 1. Place, states and decoration.
 geometry() { xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
@@ -48,16 +48,16 @@ grep -q _NET_WM_STATE_ABOVE <<<"$states" || fail "the strip is not kept above: $
 grep -q _NET_WM_STATE_SKIP_TASKBAR <<<"$states" || fail "the strip is in the task bar: $states"
 [ "$(xprop -id "$strip" _NET_FRAME_EXTENTS | sed 's/.*= //')" = "0, 0, 0, 0" ] \
   || fail "the window manager decorates the strip: $(xprop -id "$strip" _NET_FRAME_EXTENTS)"
-xdotool search --onlyvisible --name '^Dayloom$' >/dev/null 2>&1 && fail "the main window is shown"
+shown_window main >/dev/null && fail "the main window is shown"
 echo "PASS: registered, the program starts as an undecorated strip at the top centre, above and out of the task bar"
 
 # 2. A click on the strip brings back the main window.
 xdotool mousemove --sync $((x + w / 2)) $((y + h / 2)) click 1
-wait_for 5 xdotool search --onlyvisible --name '^Dayloom$' || fail "a click on the strip did not show the main window"
-wait_for 5 sh -c "! xdotool search --onlyvisible --name '^Form2\$'" || fail "the strip stayed after the click"
+wait_for 5 shown_window main || fail "a click on the strip did not show the main window"
+wait_for 5 gone compact || fail "the strip stayed after the click"
 # The next tick loads the compact window again, hidden (a hidden window has no X window yet).
 sleep 1.2
-xdotool search --onlyvisible --name '^Form2$' >/dev/null 2>&1 && fail "a tick showed the compact window again"
+shown_window compact >/dev/null && fail "a tick showed the compact window again"
 kill -0 "$app" || fail "the program ended"
 echo "PASS: a click on the strip shows the main window; the ticks that follow keep it"
 
@@ -66,22 +66,22 @@ echo "PASS: a click on the strip shows the main window; the ticks that follow ke
 # high and holds Maximize at 16, 248 and Minimize at 16, 224 (81 x 17 each).
 click_button() {
   local main mx my mh
-  main=$(xdotool search --onlyvisible --name '^Dayloom$' | head -n1)
+  main=$(shown_window main)
   read -r mx my _ mh < <(geometry "$main")
   xdotool mousemove --sync $((mx + 16 + 40)) $((my + mh - 338 + $1 + 8)) click 1
 }
 click_button 248
-wait_for 5 xdotool search --onlyvisible --name '^Form2$' || fail "Maximize showed nothing"
-screen=$(xdotool search --onlyvisible --name '^Form2$' | head -n1)
+wait_for 5 shown_window compact || fail "Maximize showed nothing"
+screen=$(shown_window compact)
 read -r x y w h < <(geometry "$screen")
 [ "$x $y $w $h" = "0 0 $sw $(xwininfo -root | awk '/Height:/ {print $NF}')" ] \
   || fail "the maximized window stands at $x $y $w $h, not over the whole screen"
-xdotool search --onlyvisible --name '^Dayloom$' >/dev/null 2>&1 && fail "the main window is shown beside the maximized one"
+shown_window main >/dev/null && fail "the main window is shown beside the maximized one"
 xdotool mousemove --sync 5 5 click 1
-wait_for 5 xdotool search --onlyvisible --name '^Dayloom$' || fail "a click on the maximized window did not return"
+wait_for 5 shown_window main || fail "a click on the maximized window did not return"
 click_button 224
-wait_for 5 xdotool search --onlyvisible --name '^Form2$' || fail "Minimize showed nothing"
-strip=$(xdotool search --onlyvisible --name '^Form2$' | head -n1)
+wait_for 5 shown_window compact || fail "Minimize showed nothing"
+strip=$(shown_window compact)
 read -r x2 y2 w2 h2 < <(geometry "$strip")
 [ "$y2 $h2" = "0 $strip_height" ] \
   || fail "after the maximized mode the strip is at y $y2, $h2 high, not as at first ($strip_height)"

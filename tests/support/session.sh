@@ -16,3 +16,17 @@ wait_for() { # seconds, command...
   while ((n-- > 0)); do "$@" >/dev/null 2>&1 && return 0; sleep 0.1; done
   return 1
 }
+# The program's shown window of one kind, by its id: "main", or "compact", the one that keeps out
+# of the task bar. Both are titled "Dayloom". gone KIND: none of that kind is shown.
+shown_window() {
+  local id
+  for id in $(xdotool search --onlyvisible --name '^Dayloom$' 2>/dev/null); do
+    if xprop -id "$id" _NET_WM_STATE 2>/dev/null | grep -q _NET_WM_STATE_SKIP_TASKBAR; then
+      [ "$1" = compact ] && { echo "$id"; return 0; }
+    else
+      [ "$1" = main ] && { echo "$id"; return 0; }
+    fi
+  done
+  return 1
+}
+gone() { ! shown_window "$1" >/dev/null; }

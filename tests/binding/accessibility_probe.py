@@ -1,0 +1,161 @@
+"""Reads the running program through the AT-SPI bus as a screen reader does.
+
+Prints what the bus reads for the day cells it touches and ends with status 1 at the first
+thing that does not read as it should.
+"""
+import datetime
+import sys
+import time
+
+import pyatspi
+
+MONTHS = ["January", "February", "Mars", "April", "May", "june", "July", "August",
+          "September", "October", "November", "December"]
+WEEKDAYS = ["Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"]
+
+
+def fail(text):
+    print("FAIL: " + text)
+    sys.exit(1)
+
+
+def wait_for(seconds, test):
+    end = time.monotonic() + seconds
+    while True:
+        value = test()
+        if value or time.monotonic() > end:
+            return value
+        time.sleep(0.1)
+
+
+def long_date(day):
+    return "%s %d %s %d" % (WEEKDAYS[day.weekday()], day.day,
+                            datetime.date(2000, day.month, 1).strftime("%B"), day.year)
+
+
+def walk(node):
+    yield node
+    for child in node:
+        if child is not None:
+            yield from walk(child)
+
+
+def find_app():
+    for app in pyatspi.Registry.getDesktop(0):
+        if app is not None and app.name == "Dayloom":
+            return app
+    return None
+
+
+def states(node):
+    return set(node.getState().getStates())
+
+
+def actions(node):
+    try:
+        action = node.queryAction()
+    except NotImplementedError:
+        return []
+    return [action.getName(i) for i in range(action.nActions)]
+
+
+def press(node):
+    action = node.queryAction()
+    names = [n.lower() for n in actions(node)]
+    for wanted in ("press", "click"):
+        if wanted in names:
+            action.doAction(names.index(wanted))
+            return
+    fail("%r offers no press or click action: %s" % (node.name, actions(node)))
+
+
+def cell(app, day):
+    """The day cell of the shown month that stands for this date, whatever follows the date."""
+    text = long_date(day)
+    for node in walk(app):
+        if node.getRoleName() == "label" and (node.name == text or
+                                              node.name.startswith(text + ",")):
+            return node
+    return None
+
+
+def read(node):
+    return "role %s, name %r, states [%s], actions %s" % (
+        node.getRoleName(), node.name,
+        ", ".join(sorted(pyatspi.stateToString(s) for s in states(node))), actions(node))
+
+
+def main():
+    app = wait_for(20, find_app)
+    if app is None:
+        fail("the program never appeared on the accessibility bus")
+    today = datetime.date.today()
+    other = today.replace(day=15 if today.day != 15 else 16)
+
+    # 1. A day cell, and today's.
+    first = wait_for(10, lambda: cell(app, today))
+    if first is None:
+        fail("no day cell reads %r" % long_date(today))
+    print("today's cell:", read(first))
+    if first.name != long_date(today) + ", today":
+        fail("today's cell reads %r" % first.name)
+    if pyatspi.STATE_SELECTABLE not in states(first) or pyatspi.STATE_SELECTED in states(first):
+        fail("today's cell is not selectable and unselected before any click")
+
+    # 2. A press selects the day as a click does.
+    target = cell(app, other)
+    print("a day cell:", read(target))
+    press(target)
+    if not wait_for(5, lambda: pyatspi.STATE_SELECTED in states(target)):
+        fail("the pressed day does not carry the selected state: " + read(target))
+    print("pressed:", read(target))
+    if target.name != long_date(other) + ", selected":
+        fail("the pressed day reads %r" % target.name)
+    notes = "Notes: %02d-%d-%d" % (other.year % 100, other.month, other.day)
+    if not any(n.getRoleName() == "panel" and n.name == notes for n in walk(app)):
+        fail("the notes panel does not name the pressed day %r" % notes)
+    press(first)
+    if not wait_for(5, lambda: pyatspi.STATE_SELECTED in states(first)):
+        fail("today's cell does not carry the selected state once pressed: " + read(first))
+    print("today pressed:", read(first))
+    if first.name != long_date(today) + ", today, selected":
+        fail("today's cell, selected, reads %r" % first.name)
+    if pyatspi.STATE_SELECTED in states(target) or target.name != long_date(other):
+        fail("the day pressed before is still selected: " + read(target))
+
+    # 3. The boxes are named after what they choose; their field holds the value.
+    values = {"Month": MONTHS[today.month - 1], "Weekday": WEEKDAYS[today.weekday()],
+              "Font": "Arial"}
+    boxes = {n.name: n for n in walk(app) if n.getRoleName() == "combo box"}
+    if sorted(boxes) != sorted(values):
+        fail("the combo boxes are named %s" % sorted(boxes))
+    for name, box in boxes.items():
+        fields = [c for c in box if c is not None and c.getRoleName() == "text"]
+        value = fields[0].queryText().getText(0, -1) if fields else None
+        print("combo box %r holds %r" % (name, value))
+        if value != values[name]:
+            fail("the box %r holds %r, not %r" % (name, value, values[name]))
+
+    # 4. The reminder panel keeps its name while its line, the description, counts on.
+    def reminder():
+        return next((n for n in walk(app) if n.getRoleName() == "panel" and
+                     n.name == "Next Activity"), None)
+    panel = reminder()
+    if panel is None:
+        fail("no panel is named 'Next Activity'")
+    # The activity at 23:59 counts down until shortly before it; the first tick may come before
+    # today's schedule is read.
+    counting = datetime.datetime.now().time() < datetime.time(23, 58)
+    if counting:
+        wait_for(5, lambda: " in " in reminder().description)
+    line = panel.description
+    print("reminder panel: name %r, description %r" % (panel.name, line))
+    if not line.startswith("Next Activity:") or (counting and " in " not in line):
+        fail("the reminder panel's description is %r" % line)
+    if counting and not wait_for(3, lambda: reminder() and reminder().description != line):
+        fail("the reminder panel's description does not follow its line")
+    if reminder() is None:
+        fail("the reminder panel lost its name as its line went on")
+
+
+main()
