@@ -171,8 +171,10 @@ int run(int argc, char** argv) {
 #endif
     QElapsedTimer making;
     making.start();
+    const long long cpuBefore = platform::threadCpuNanoseconds();
     const std::unique_ptr<QApplication> app = makeApplication(argc, argv);
     platform::reportDuration("application", making.nsecsElapsed());
+    platform::reportDuration("application-cpu", platform::threadCpuNanoseconds() - cpuBefore);
 
     platform::QtServices services;
     // One program per data folder: a second start shows the first one's window and ends.

@@ -102,6 +102,15 @@ void reportDuration(const char* what, long long nanoseconds) {
     std::fflush(stderr);
 }
 
+long long threadCpuNanoseconds() {
+#ifdef CLOCK_THREAD_CPUTIME_ID
+    timespec now{};
+    if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now) == 0)
+        return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
+#endif
+    return 0;
+}
+
 void afterFirstPaint(std::function<void()> step) {
     if (FirstPaintFilter* f = filter())
         f->add(std::move(step));

@@ -14,6 +14,9 @@ void reportFirstPaint();
 // When DAYLOOM_FIRST_PAINT is set, writes "<what>-us <microseconds>" to standard error: the
 // time one step of the start took, for the start-up benchmark.
 void reportDuration(const char* what, long long nanoseconds);
+// The processor time the calling thread has used, in nanoseconds (0 where it cannot be read):
+// set beside a step's time, it tells work from waiting.
+long long threadCpuNanoseconds();
 
 // Runs step from the event loop once the first window has been painted and handed to the
 // display, or after a second when no window has been by then: work a start must do, but not
