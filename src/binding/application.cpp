@@ -3,6 +3,7 @@
 #include "app/form1.h"
 #include "app/messages.h"
 #include "binding/binding.h"
+#include "io/deferred_syncs.h"
 #include "io/folder_names.h"
 #include "platform/app_icon.h"
 #include "platform/command_line.h"
@@ -25,6 +26,7 @@
 
 #include <cstdio>
 #include <future>
+#include <memory>
 
 #ifdef Q_OS_UNIX
 #include <QSocketNotifier>
@@ -237,11 +239,20 @@ int run(int argc, char** argv) {
     // shows meanwhile stands over the window as it is then.
     binding.hold();
     services.beforeMessage = [&binding] { binding.release(); };
+    // What Load writes (the first files of a first start) reaches the disk once the window is
+    // painted; every later write is synced as it is made.
+    auto firstFiles = std::make_shared<io::DeferredSyncs>();
     QElapsedTimer loading;
     loading.start();
     form.load();
     binding.release();
     platform::reportDuration("load", loading.nsecsElapsed());
+    firstFiles->finish();
+    platform::afterFirstPaint([firstFiles] {
+        if (!firstFiles->sync())
+            std::fprintf(stderr, "Dayloom: the files written at the start could not all be "
+                                 "synced to the disk.\n");
+    });
     const int status = form.isUnloaded() ? 0 : QApplication::exec();
     // The instance outlives the window: a request that arrives as it closes must not reach it.
     instance.onShowRequest = nullptr;
