@@ -11,7 +11,7 @@ floor() {
     io) echo 1 ;;
     ui) echo 2 ;;
     app) echo 3 ;;
-    views | appearance | calendar | notes | schedule | reminder | logon) echo 4 ;;
+    alerts | views | appearance | calendar | notes | schedule | reminder | logon) echo 4 ;;
     program) echo 5 ;;
     platform) echo 6 ;;
     binding) echo 7 ;;

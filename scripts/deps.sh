@@ -13,12 +13,17 @@ dpkg -s fonts-liberation >/dev/null 2>&1 || need+=(fonts-liberation)
 # The free faces that stand in for the fonts of the font list.
 dpkg -s fonts-comic-neue >/dev/null 2>&1 || need+=(fonts-comic-neue)
 dpkg -s libxcb1-dev >/dev/null 2>&1 || need+=(libxcb1-dev)
+dpkg -s libcanberra-dev >/dev/null 2>&1 || need+=(libcanberra-dev)
 if [ "${1:-}" = test ]; then
   command -v Xvfb >/dev/null || need+=(xvfb)
   command -v xdotool >/dev/null || need+=(xdotool)
   command -v pgrep >/dev/null || need+=(procps)
   command -v openbox >/dev/null || need+=(openbox)
   command -v xprop >/dev/null || need+=(x11-utils)
+  command -v dunst >/dev/null || need+=(dunst)
+  command -v faketime >/dev/null || need+=(faketime)
+  command -v dbus-daemon >/dev/null || need+=(dbus-daemon)
+  command -v dbus-monitor >/dev/null || need+=(dbus-bin)
   command -v strace >/dev/null || need+=(strace)
 fi
 install_packages ${need[@]+"${need[@]}"}

@@ -207,13 +207,29 @@ void Form1::buildMenus() {
     calendar.setChecked(true);
     schedule.setCaption(QStringLiteral("Schedule"));
     activity.setCaption(QStringLiteral("Next Activity"));
+    alerts.setCaption(QStringLiteral("Alerts"));
+    notify.setCaption(QStringLiteral("Notify at Activity Time"));
+    sound.setCaption(QStringLiteral("Play a Sound"));
+    warn.setCaption(QStringLiteral("Warn Beforehand"));
+    warnNone.setCaption(QStringLiteral("None"));
+    warn5.setCaption(QStringLiteral("5 minutes"));
+    warn10.setCaption(QStringLiteral("10 minutes"));
+    warn15.setCaption(QStringLiteral("15 minutes"));
+    warn30.setCaption(QStringLiteral("30 minutes"));
+    for (ui::MenuItem* item : {&notify, &sound, &warnNone, &warn5, &warn10, &warn15, &warn30})
+        item->setCheckable(true);
+    // As the alerts' defaults are; the first tick shows the options as kept.
+    for (ui::MenuItem* item : {&notify, &sound, &warnNone})
+        item->setChecked(true);
     help.setCaption(QStringLiteral("Help"));
     // "Abot Dayloom" is the menu item's stored caption; the tests expect it as it is.
     about.setCaption(QStringLiteral("Abot Dayloom"));
     // The letters drawn underlined, as desktop programs usually choose them.
     const std::pair<ui::MenuItem*, char> keys[] = {
-        {&file, 'F'},     {&exit, 'x'},     {&view, 'V'}, {&calendar, 'C'},
-        {&schedule, 'S'}, {&activity, 'N'}, {&help, 'H'}, {&about, 'A'}};
+        {&file, 'F'},     {&exit, 'x'},   {&view, 'V'},   {&calendar, 'C'}, {&schedule, 'S'},
+        {&activity, 'N'}, {&alerts, 'A'}, {&notify, 'N'}, {&sound, 'P'},    {&warn, 'W'},
+        {&warnNone, 'N'}, {&warn5, '5'},  {&warn10, '0'}, {&warn15, '1'},   {&warn30, '3'},
+        {&help, 'H'},     {&about, 'A'}};
     for (const auto& [item, letter] : keys)
         item->setAccessKey(QLatin1Char(letter));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/alert_channel.h"
 #include "app/day_facts.h"
 #include "app/form2.h"
 #include "app/preferences.h"
@@ -47,9 +48,17 @@ public:
     ui::Handler SelectToday;
     ui::Handler ResetCellBackgrounds;
     ui::Handler MarkNoteDays;
+    // Told by the desktop when a file of the data folder changed, appeared or went; and the
+    // files whose text the editors show, which the desktop watches besides the folder (set by
+    // the guard of unsaved edits).
+    ui::Handler DataFolderChanged;
+    std::function<QStringList()> ShownFiles;
 
     // Options and places kept in the preferences file, beside the settings file.
     Preferences preferences;
+
+    // The alerts at the activities' times and the desktop's notifications that show them.
+    AlertChannel alertChannel;
 
     // State besides the controls.
     QString MonthStartDate;
@@ -144,6 +153,15 @@ public:
     ui::MenuItem calendar{this, &view, QStringLiteral("calendar")};
     ui::MenuItem schedule{this, &view, QStringLiteral("schedule")};
     ui::MenuItem activity{this, &view, QStringLiteral("activity")};
+    ui::MenuItem alerts{this, this, QStringLiteral("alerts")};
+    ui::MenuItem notify{this, &alerts, QStringLiteral("notify")};
+    ui::MenuItem sound{this, &alerts, QStringLiteral("sound")};
+    ui::MenuItem warn{this, &alerts, QStringLiteral("warn")};
+    ui::MenuItem warnNone{this, &warn, QStringLiteral("warnNone")};
+    ui::MenuItem warn5{this, &warn, QStringLiteral("warn5")};
+    ui::MenuItem warn10{this, &warn, QStringLiteral("warn10")};
+    ui::MenuItem warn15{this, &warn, QStringLiteral("warn15")};
+    ui::MenuItem warn30{this, &warn, QStringLiteral("warn30")};
     ui::MenuItem help{this, this, QStringLiteral("help")};
     ui::MenuItem about{this, &help, QStringLiteral("about")};
 

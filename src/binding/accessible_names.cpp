@@ -101,6 +101,8 @@ QString AccessibleNames::cellName(int cell) const {
         name += QStringLiteral(", selected");
     if (fact.hasNote)
         name += QStringLiteral(", has a note");
+    if (planner_->cells[std::size_t(cell - 1)]->cornerMark())
+        name += QStringLiteral(", has a conflicting copy");
     return name;
 }
 
@@ -141,9 +143,10 @@ std::optional<QString> AccessibleNames::descriptionOf(const ui::Control& c) cons
 
 std::vector<const ui::Control*> AccessibleNames::following(const ui::Control& c,
                                                            ui::Prop prop) const {
-    // A day cell's name follows its facts alone.
+    // A day cell's name follows its facts, and the mark of a conflicting copy.
     if (planner_ && &c.window() == plannerWindow_ && planner_->cellNumber(c))
-        return {};
+        return prop == ui::Prop::Shape ? std::vector<const ui::Control*>{&c}
+                                       : std::vector<const ui::Control*>{};
     if (prop == ui::Prop::Caption)
         return {&c};
     return {};

@@ -8,7 +8,9 @@
 #include "platform/app_icon.h"
 #include "platform/command_line.h"
 #include "platform/first_paint.h"
+#include "platform/folder_watcher.h"
 #include "platform/free_faces.h"
+#include "platform/notifications.h"
 #include "platform/qt_services.h"
 #include "platform/single_instance.h"
 #include "platform/window_place.h"
@@ -82,11 +84,7 @@ void showMainWindow(app::Form1& form, platform::QtServices& services) {
     form.show();
     if (form.form2Loaded() && form.form2().visible())
         form.unloadForm2();
-    if (QWidget* w = services.widgetFor ? services.widgetFor(form) : nullptr) {
-        w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
-        w->raise();
-        w->activateWindow();
-    }
+    platform::bringToFront(services.widgetFor ? services.widgetFor(form) : nullptr);
 }
 
 // With no session bus named in the environment (nor the user's bus in the runtime folder, which
@@ -157,7 +155,8 @@ void endWithTheDesktop(QApplication& app, app::Form1& form) {
 
 int run(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Dayloom"));
-    if (const auto status = platform::handleCommandLine(argc, argv))
+    QString namedFolder;
+    if (const auto status = platform::handleCommandLine(argc, argv, namedFolder))
         return *status;
     // The data folder's names are read while the toolkit starts and the windows are built: a
     // folder of many notes then costs the start little. The worker only reads names; where the
@@ -165,10 +164,13 @@ int run(int argc, char** argv) {
     QString listed;
     std::shared_future<QByteArray> names;
 #ifdef Q_OS_LINUX
-    listed = platform::chooseDataFolder(
-                 QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/exe"))).absolutePath())
-                 .folder +
-             QLatin1Char('/');
+    listed =
+        (namedFolder.isEmpty()
+             ? platform::chooseDataFolder(
+                   QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/exe"))).absolutePath())
+                   .folder
+             : namedFolder) +
+        QLatin1Char('/');
     names = std::async(std::launch::async, io::fileNames, listed).share();
 #endif
     QElapsedTimer making;
@@ -179,6 +181,7 @@ int run(int argc, char** argv) {
     platform::reportDuration("application-cpu", platform::threadCpuNanoseconds() - cpuBefore);
 
     platform::QtServices services;
+    services.useDataFolder(namedFolder);
     // One program per data folder: a second start shows the first one's window and ends.
     platform::SingleInstance instance(services.dataFolder());
     QElapsedTimer claiming;
@@ -216,6 +219,8 @@ int run(int argc, char** argv) {
     services.widgetFor = [&binding](ui::Window& w) { return binding.windowWidget(w); };
     services.mainWindow = [&binding, &form] { return binding.windowWidget(form); };
     instance.onShowRequest = [&form, &services] { showMainWindow(form, services); };
+    platform::Notifications notifications(form.alertChannel);
+    notifications.mainWindow = services.mainWindow;
     if (QWidget* main = binding.windowWidget(form))
         new platform::WindowPlace(main, form.preferences);
     endWithTheDesktop(*app, form);
@@ -253,6 +258,14 @@ int run(int argc, char** argv) {
             std::fprintf(stderr, "Dayloom: the files written at the start could not all be "
                                  "synced to the disk.\n");
     });
+    // Files another program (a sync program above all) changes reach the editors.
+    platform::FolderWatcher watcher;
+    watcher.onChange = [&form, &binding] {
+        binding.dispatch().run([&form] { ui::raise(form.DataFolderChanged); });
+    };
+    if (!form.isUnloaded())
+        watcher.watch(services.dataFolder(),
+                      [&form] { return form.ShownFiles ? form.ShownFiles() : QStringList(); });
     const int status = form.isUnloaded() ? 0 : QApplication::exec();
     // The instance outlives the window: a request that arrives as it closes must not reach it.
     instance.onShowRequest = nullptr;

@@ -7,6 +7,9 @@
 
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
+
+#include <algorithm>
 
 namespace binding {
 namespace {
@@ -20,10 +23,32 @@ Qt::Alignment alignment(ui::Align a) {
     return Qt::AlignLeft | Qt::AlignTop;
 }
 
+// A label that may carry a small triangle in its top right corner, in its text colour, so a
+// marked day keeps the colours its number and background stand for.
+class MarkedLabel final : public QLabel {
+public:
+    using QLabel::QLabel;
+    bool marked = false;
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        QLabel::paintEvent(event);
+        if (!marked)
+            return;
+        QPainter p(this);
+        const int side = std::max(4, width() / 4);
+        const QPoint corner(width(), 0);
+        const QPoint points[] = {corner, corner - QPoint(side, 0), corner + QPoint(0, side)};
+        p.setPen(Qt::NoPen);
+        p.setBrush(palette().color(QPalette::WindowText));
+        p.drawPolygon(points, 3);
+    }
+};
+
 } // namespace
 
 LabelView::LabelView(ui::Label& label, QWidget* parent, Dispatch& dispatch)
-    : View(label, dispatch), label_(label), widget_(new QLabel(parent)) {
+    : View(label, dispatch), label_(label), widget_(new MarkedLabel(parent)) {
     widget_->setObjectName(label.name());
     widget_->setTextFormat(Qt::PlainText);
     widget_->setMargin(0);
@@ -44,6 +69,10 @@ void LabelView::apply(ui::Prop prop) {
     case ui::Prop::ForeColor: setColours(widget_, label_.backColor(), label_.foreColor()); break;
     case ui::Prop::Font: widget_->setFont(toQFont(label_.font())); break;
     case ui::Prop::Alignment: widget_->setAlignment(alignment(label_.alignment())); break;
+    case ui::Prop::Shape:
+        static_cast<MarkedLabel*>(widget_.data())->marked = label_.cornerMark();
+        widget_->update();
+        break;
     default: break;
     }
 }

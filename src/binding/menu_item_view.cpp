@@ -2,6 +2,7 @@
 
 #include "binding/dispatch.h"
 #include "ui/controls.h"
+#include "ui/window.h"
 
 #include <QAction>
 #include <QKeySequence>
@@ -9,7 +10,20 @@
 #include <QMenuBar>
 #include <QSignalBlocker>
 
+#include <algorithm>
+
 namespace binding {
+namespace {
+
+// Whether items stand in the item: it is then a submenu.
+bool hasItems(const ui::MenuItem& item) {
+    const auto& controls = item.window().controls();
+    return std::any_of(controls.begin(), controls.end(), [&](const ui::Control* c) {
+        return c->kind() == ui::Kind::MenuItem && c->parent() == &item;
+    });
+}
+
+} // namespace
 
 QString drawnCaption(const QString& caption, QChar accessKey) {
     QString drawn = caption;
@@ -36,6 +50,12 @@ MenuItemView::MenuItemView(ui::MenuItem& item, QWidget* container, Dispatch& dis
     auto* menu = qobject_cast<QMenu*>(container);
     if (!menu)
         return;
+    if (hasItems(item)) {
+        menu_ = menu->addMenu(drawnCaption(item.caption(), item.accessKey()));
+        menu_->setObjectName(item.name());
+        action_ = menu_->menuAction();
+        return;
+    }
     action_ = menu->addAction(drawnCaption(item.caption(), item.accessKey()));
     action_->setObjectName(item.name());
     connect(action_, &QAction::triggered, this, [this] {

@@ -14,9 +14,9 @@ namespace binding {
 // in either) marked to be underlined, and any ampersand of the caption itself shown as one.
 QString drawnCaption(const QString& caption, QChar accessKey);
 
-// A menu item: a menu of the menu bar when it stands on the window, else an action of its
-// menu, checkable as the model says. A trigger is the item's Click; the check mark follows the
-// model, not the trigger.
+// A menu item: a menu of the menu bar when it stands on the window, a submenu when items stand
+// in it, else an action of its menu, checkable as the model says. A trigger is the item's Click;
+// the check mark follows the model, not the trigger.
 class MenuItemView final : public View {
 public:
     MenuItemView(ui::MenuItem& item, QWidget* container, Dispatch& dispatch);

@@ -142,8 +142,19 @@ bool WindowView::filter(QObject* watched, QEvent* event) {
         return false;
     case QEvent::Close:
         // Every way of closing the window with menus is its unload; the others only hide.
-        if (main_)
-            dispatch().run([this] { window_.unload(); });
+        if (main_) {
+            // The user may call the close off (text that is not saved).
+            bool closing = true;
+            dispatch().run([this, &closing] {
+                closing = window_.isUnloaded() || window_.mayUnload();
+                if (closing)
+                    window_.unload();
+            });
+            if (!closing) {
+                event->ignore();
+                return true;
+            }
+        }
         return false;
     case QEvent::MouseButtonRelease:
         if (main_ || static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton)

@@ -96,7 +96,9 @@ bool syncFolder(const QString& folder) {
         ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return false;
-    const bool synced = ::fsync(fd) == 0;
+    // A file system that cannot sync a folder at all (some network and user-space ones answer
+    // EINVAL) makes the rename as durable as it can: that is no failed save.
+    const bool synced = ::fsync(fd) == 0 || errno == EINVAL || errno == ENOTSUP;
     return ::close(fd) == 0 && synced;
 }
 
@@ -334,20 +336,29 @@ bool removeFile(const QString& path) {
     return QFile::remove(path);
 }
 
-QString keepAside(const QString& path) {
+QString keepAside(const QString& path, OlderCopy older) {
     const QFileInfo info(path);
     if ((!info.exists() && !info.isSymLink()) || (info.isDir() && !info.isSymLink()))
         return {};
-    const QString kept = path + QStringLiteral(".broken");
-    const QFileInfo older(kept);
-    if (older.isDir() && !older.isSymLink())
-        return {};
-    if (older.exists() || older.isSymLink())
-        QFile::remove(kept);
+    const auto taken = [](const QFileInfo& copy) { return copy.exists() || copy.isSymLink(); };
+    QString kept = path + QStringLiteral(".broken");
+    if (older == OlderCopy::IsKept) {
+        // A bounded search: a folder holding a hundred copies of one note is left as it is.
+        for (int n = 2; taken(QFileInfo(kept)) && n <= 100; ++n)
+            kept = path + QStringLiteral(".broken.") + QString::number(n);
+        if (taken(QFileInfo(kept)))
+            return {};
+    } else {
+        const QFileInfo copy(kept);
+        if (copy.isDir() && !copy.isSymLink())
+            return {};
+        if (taken(copy))
+            QFile::remove(kept);
+    }
     // A rename, not a copy: it keeps a file of any size or kind and never reads it.
     if (!QDir().rename(path, kept))
         return {};
-    return info.fileName() + QStringLiteral(".broken");
+    return QFileInfo(kept).fileName();
 }
 
 bool makeFolder(const QString& path) {

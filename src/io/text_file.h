@@ -70,11 +70,18 @@ void writeFile(const QString& path, const QString& text, Encoding encoding = Enc
 // Deletes a file; returns false when it could not (a missing file among others).
 bool removeFile(const QString& path);
 
+// What becomes of a copy kept aside earlier under the same name.
+enum class OlderCopy {
+    GivesWay, // the newest copy replaces it (the program's own files: one copy is enough)
+    IsKept,   // the new copy takes the next free name, NAME.broken.2 and on (a note: each is text
+              // the user wrote)
+};
+
 // Moves a file that cannot be used aside, to its name followed by ".broken", before the program
-// replaces or deletes it; an older copy of that name gives way. Returns the name of the copy
-// (without folder), or an empty text when there is no such file or it could not be moved (then
-// it stays where it is). A folder is never moved.
-QString keepAside(const QString& path);
+// replaces or deletes it. Returns the name of the copy (without folder), or an empty text when
+// there is no such file or it could not be moved (then it stays where it is). A folder is never
+// moved.
+QString keepAside(const QString& path, OlderCopy older = OlderCopy::GivesWay);
 
 // Makes a folder and its parents, each one it makes private to the user (0700) where the
 // system has such modes; returns whether it exists afterwards.

@@ -60,7 +60,8 @@ void addRegistration(Form1& f, const QString& folder) {
         // A desktop entry is UTF-8 text with LF line ends, whatever the code page of the
         // program's own files.
         io::writeFile(file,
-                      desktopEntryText(f.services.executablePath(), f.services.applicationFolder()),
+                      desktopEntryText(f.services.executablePath(), f.services.applicationFolder(),
+                                       f.services.startArguments()),
                       io::Encoding::Utf8);
 #endif
     } catch (const io::FileError& e) {

@@ -72,10 +72,13 @@ QString desktopStringValue(const QString& value) {
     return out;
 }
 
-QString desktopEntryText(const QString& executablePath, const QString& applicationFolder) {
-    return QStringLiteral("[Desktop Entry]\nType=Application\nName=Dayloom\nExec=") +
-           desktopExecValue(executablePath) + QStringLiteral("\nPath=") +
-           desktopStringValue(applicationFolder) + QLatin1Char('\n');
+QString desktopEntryText(const QString& executablePath, const QString& applicationFolder,
+                         const QStringList& arguments) {
+    QString exec = desktopExecValue(executablePath);
+    for (const QString& a : arguments)
+        exec += QLatin1Char(' ') + desktopExecValue(a);
+    return QStringLiteral("[Desktop Entry]\nType=Application\nName=Dayloom\nExec=") + exec +
+           QStringLiteral("\nPath=") + desktopStringValue(applicationFolder) + QLatin1Char('\n');
 }
 
 } // namespace logon

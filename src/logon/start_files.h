@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // The files that start the program at logon.
 namespace logon {
@@ -21,7 +22,9 @@ QString desktopExecValue(const QString& executablePath);
 // blank escaped.
 QString desktopStringValue(const QString& value);
 
-// An XDG autostart entry that runs the executable in its folder.
-QString desktopEntryText(const QString& executablePath, const QString& applicationFolder);
+// An XDG autostart entry that runs the executable in its folder, with the arguments given (the
+// data folder the user named), each an argument of its own.
+QString desktopEntryText(const QString& executablePath, const QString& applicationFolder,
+                         const QStringList& arguments = {});
 
 } // namespace logon

@@ -91,20 +91,31 @@ void readNoteLines(io::LineReader& reader, const std::function<void(const QStrin
         append(reader.readLine() + io::kCrLf);
 }
 
-void StoreNote(Form1& f, const QString& name, const QString& text) {
-    const QString path = f.dataFile(name);
-    // A note that is there but cannot be read was never shown: it is kept aside, not replaced.
+namespace {
+
+// A note that is there but cannot be read was never shown, so neither a Save nor a Clear may
+// destroy it: it is kept aside first, beside any copy kept before. Throws when it cannot be.
+void keepUnreadNoteAside(const QString& path) {
     if (const std::optional<io::FileError> failure = io::openFailure(path);
-        failure && !missing(*failure) && io::keepAside(path).isEmpty())
+        failure && !missing(*failure) && io::keepAside(path, io::OlderCopy::IsKept).isEmpty())
         throw io::FileError(failure->number(),
                             failure->description() +
                                 QStringLiteral("; the old file could not be kept aside"));
+}
+
+} // namespace
+
+void StoreNote(Form1& f, const QString& name, const QString& text) {
+    const QString path = f.dataFile(name);
+    keepUnreadNoteAside(path);
     io::writeFile(path, noteFileText(text));
     f.File1.refresh();
 }
 
 void RemoveNote(Form1& f, const QString& name) {
-    io::removeFile(f.dataFile(name));
+    const QString path = f.dataFile(name);
+    keepUnreadNoteAside(path);
+    io::removeFile(path);
     f.File1.refresh();
 }
 
@@ -127,8 +138,8 @@ void DayCell_Click(Form1& f, int n) {
     } catch (const io::FileError& e) {
         if (!missing(e) && !name.isEmpty())
             app::showError(f.services, QStringLiteral("The note %1 cannot be opened: %2.\nA Save "
-                                                      "for this day keeps the old file as "
-                                                      "%1.broken first.")
+                                                      "or a Clear for this day keeps the old file "
+                                                      "aside first, as %1.broken.")
                                            .arg(name, e.description()));
     }
 }
@@ -142,22 +153,34 @@ void Command1_Click(Form1& f) {
     const QString name = selectedName(f);
     if (name.isEmpty())
         return;
+    SaveNote(f, name);
+}
+
+bool SaveNote(Form1& f, const QString& name) {
     try {
         StoreNote(f, name, f.Text2.text());
     } catch (const io::FileError& e) {
         app::showError(f.services,
                        e.numberedLine() + QStringLiteral("\nThe note %1 was not saved.").arg(name));
-        return;
+        return false;
     }
     MarkNoteDays(f);
+    return true;
 }
 
 void Command2_Click(Form1& f) {
     f.Text2.setText(QString());
     // Without a selected day the name formed from the caption would be the year digits and
     // "Notes", which could match some other file of the data folder: nothing is removed then.
-    if (const QString name = selectedName(f); !name.isEmpty())
-        RemoveNote(f, name);
+    if (const QString name = selectedName(f); !name.isEmpty()) {
+        try {
+            RemoveNote(f, name);
+        } catch (const io::FileError& e) {
+            app::showError(f.services,
+                           e.numberedLine() +
+                               QStringLiteral("\nThe note %1 was not cleared.").arg(name));
+        }
+    }
     MarkNoteDays(f);
 }
 

@@ -22,7 +22,9 @@ void MarkNoteDays(app::Form1& f);
 // The note file operations. LoadNote appends the note's lines to Text2, each followed by
 // CR LF, and throws io::FileError when the note cannot be read (no such note above all).
 // StoreNote throws io::FileError when the note cannot be written; the old file then stays whole
-// and the note list is not re-read. RemoveNote ignores a failed deletion.
+// and the note list is not re-read. RemoveNote ignores a failed deletion. A note that is there
+// but cannot be read is kept aside (NAME.broken, or the next free NAME.broken.N) before either
+// replaces or deletes it; both throw io::FileError when it cannot be.
 void LoadNote(app::Form1& f, const QString& name);
 // The lines of a note file as LoadNote takes them: each followed by CR LF, handed on one at a
 // time.
@@ -35,5 +37,8 @@ void DayCell_Click(app::Form1& f, int n);
 void Text2_Change(app::Form1& f);
 void Command1_Click(app::Form1& f);
 void Command2_Click(app::Form1& f);
+// Save of the notes panel for a named note: Text2 is stored under that name, the failure told
+// in a box; whether it was stored.
+bool SaveNote(app::Form1& f, const QString& name);
 
 } // namespace notes

@@ -5,6 +5,7 @@
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 
 #include <cstdio>
@@ -40,7 +41,7 @@ void print(std::FILE* stream, const QString& text) {
 
 } // namespace
 
-std::optional<int> handleCommandLine(int argc, char** argv) {
+std::optional<int> handleCommandLine(int argc, char** argv, QString& dataFolder) {
     // The usual start has nothing to read and pays nothing for it.
     if (argc <= 1)
         return std::nullopt;
@@ -57,8 +58,14 @@ std::optional<int> handleCommandLine(int argc, char** argv) {
                                   QStringLiteral("Shows this help and the data folder."));
     const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
                                      QStringLiteral("Shows the version."));
+    const QCommandLineOption folder(
+        QStringLiteral("data-folder"),
+        QStringLiteral("Keeps the notes, schedules and settings in <dir>, made when "
+                       "missing, instead of the usual data folder."),
+        QStringLiteral("dir"));
     parser.addOption(help);
     parser.addOption(version);
+    parser.addOption(folder);
     acceptQtOptions(parser);
 
     const bool known = parser.parse(QCoreApplication::arguments());
@@ -70,9 +77,30 @@ std::optional<int> handleCommandLine(int argc, char** argv) {
                           QStringLiteral(": ") + error + QLatin1Char('\n') + parser.helpText());
         return 2;
     }
+    if (parser.isSet(folder)) {
+        const QString dir = parser.value(folder);
+        const QString path =
+            dir.isEmpty() ? QString() : QDir::cleanPath(QDir().absoluteFilePath(dir));
+        const QFileInfo info(path);
+        // Help and version make nothing; a start makes the folder it is told to use.
+        const bool made =
+            info.isDir() || (!path.isEmpty() && !info.exists() && !info.isSymLink() &&
+                             (parser.isSet(help) || parser.isSet(version) || QDir().mkpath(path)));
+        if (!made) {
+            print(stderr, QFileInfo(QCoreApplication::applicationFilePath()).fileName() +
+                              QStringLiteral(": the data folder '%1' is not a folder and cannot "
+                                             "be made one.\n")
+                                  .arg(QDir::toNativeSeparators(path.isEmpty() ? dir : path)));
+            return 2;
+        }
+        dataFolder = path;
+    }
     if (parser.isSet(help)) {
         print(stdout, parser.helpText() + QStringLiteral("\nData folder: ") +
-                          chooseDataFolder(QCoreApplication::applicationDirPath()).folder +
+                          QDir::toNativeSeparators(
+                              dataFolder.isEmpty()
+                                  ? chooseDataFolder(QCoreApplication::applicationDirPath()).folder
+                                  : dataFolder) +
                           QLatin1Char('\n'));
         return 0;
     }

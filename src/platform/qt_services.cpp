@@ -18,6 +18,8 @@
 #include <QTemporaryFile>
 #include <QWidget>
 
+#include <vector>
+
 #ifdef Q_OS_WIN
 // windows.h comes first: the shell's header builds on it.
 #include <windows.h>
@@ -105,6 +107,20 @@ QtServices::QtServices(const QString& applicationFolder) : applicationFolder_(ap
     dataFolderProblem_ = choice.problem;
 }
 
+void QtServices::useDataFolder(const QString& folder) {
+    if (folder.isEmpty())
+        return;
+    dataFolder_ = folder;
+    dataFolderProblem_.clear();
+    namedFolder_ = true;
+}
+
+QStringList QtServices::startArguments() const {
+    if (!namedFolder_)
+        return {};
+    return {QStringLiteral("--data-folder"), dataFolder_};
+}
+
 QDateTime QtServices::now() const {
     return QDateTime::currentDateTime();
 }
@@ -129,9 +145,52 @@ ui::MessageResult QtServices::messageBox(const QString& text, const QString& tit
         box.setDefaultButton(QMessageBox::Yes);
         return box.exec() == QMessageBox::Yes ? ui::MessageResult::Yes : ui::MessageResult::No;
     }
-    box.setStandardButtons(QMessageBox::Ok);
+    if (buttons == ui::MessageButtons::Ok) {
+        box.setStandardButtons(QMessageBox::Ok);
+        box.exec();
+        return ui::MessageResult::Ok;
+    }
+    // The questions of the editors: each answer a button of its own words. Closing the box
+    // answers with the safest one: Cancel where there is one, else the choice that loses nothing.
+    struct Answer {
+        const char* text;
+        QMessageBox::ButtonRole role;
+        ui::MessageResult result;
+    };
+    std::vector<Answer> answers;
+    ui::MessageResult onEscape = ui::MessageResult::Cancel;
+    switch (buttons) {
+    case ui::MessageButtons::SaveDiscardCancel:
+        answers = {{"&Save", QMessageBox::AcceptRole, ui::MessageResult::Save},
+                   {"&Discard", QMessageBox::DestructiveRole, ui::MessageResult::Discard},
+                   {"Cancel", QMessageBox::RejectRole, ui::MessageResult::Cancel}};
+        break;
+    case ui::MessageButtons::SaveDiscard:
+        answers = {{"&Save", QMessageBox::AcceptRole, ui::MessageResult::Save},
+                   {"&Discard", QMessageBox::DestructiveRole, ui::MessageResult::Discard}};
+        onEscape = ui::MessageResult::Save;
+        break;
+    case ui::MessageButtons::ReplaceKeepBoth:
+        answers = {{"&Replace it", QMessageBox::AcceptRole, ui::MessageResult::Replace},
+                   {"&Keep both", QMessageBox::RejectRole, ui::MessageResult::KeepBoth}};
+        onEscape = ui::MessageResult::KeepBoth;
+        break;
+    default:
+        answers = {{"&Open", QMessageBox::AcceptRole, ui::MessageResult::Open},
+                   {"De&lete", QMessageBox::DestructiveRole, ui::MessageResult::Delete},
+                   {"&Keep", QMessageBox::RejectRole, ui::MessageResult::Keep}};
+        onEscape = ui::MessageResult::Keep;
+        break;
+    }
+    std::vector<QPushButton*> pushed;
+    for (const Answer& a : answers)
+        pushed.push_back(box.addButton(QString::fromLatin1(a.text), a.role));
+    box.setDefaultButton(pushed.front());
     box.exec();
-    return ui::MessageResult::Ok;
+    for (std::size_t i = 0; i < pushed.size(); ++i)
+        if (box.clickedButton() == pushed[i])
+            return answers[i].result;
+    return onEscape;
 }
 
 QString QtServices::applicationFolder() const {
@@ -149,7 +208,7 @@ QString QtServices::executablePath() const {
 bool QtServices::startProgram(const QString& path) {
     if (beforeStart)
         beforeStart();
-    return QProcess::startDetached(path, {}, QFileInfo(path).absolutePath());
+    return QProcess::startDetached(path, startArguments(), QFileInfo(path).absolutePath());
 }
 
 void QtServices::makeTopmost(ui::Window& window) {
@@ -182,6 +241,14 @@ QString QtServices::startupFolder() {
 
 QSize QtServices::measureText(const QString& text, const ui::Font& font) const {
     return textSize(text, font);
+}
+
+void bringToFront(QWidget* window) {
+    if (!window)
+        return;
+    window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+    window->raise();
+    window->activateWindow();
 }
 
 } // namespace platform

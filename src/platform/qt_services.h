@@ -44,6 +44,9 @@ public:
     // The data folder is chosen once, by chooseDataFolder.
     QtServices();
     explicit QtServices(const QString& applicationFolder);
+    // A data folder the user named (--data-folder): used as it is, and handed on to a restart
+    // and the start at logon. An empty one changes nothing.
+    void useDataFolder(const QString& folder);
 
     // Why the folder beside the executable is not used although something of that name is
     // there, naming the folder used instead; empty when nothing needs saying.
@@ -71,12 +74,18 @@ public:
     bool startProgram(const QString& path) override;
     void makeTopmost(ui::Window& window) override;
     QString startupFolder() override;
+    QStringList startArguments() const override;
     QSize measureText(const QString& text, const ui::Font& font) const override;
 
 private:
     QString applicationFolder_;
     QString dataFolder_;
     QString dataFolderProblem_;
+    bool namedFolder_ = false;
 };
+
+// Brings a window the user asked for (a later start, an alert's action) out of the task bar
+// and to the front.
+void bringToFront(QWidget* window);
 
 } // namespace platform

@@ -37,12 +37,17 @@ public:
     // A self-sizing label takes the size of its caption in its font.
     bool autoSize() const { return autoSize_; }
     void setAutoSize(bool on);
+    // A small mark in the label's top right corner, drawn in its text colour: a day whose note
+    // a sync program left another version of.
+    bool cornerMark() const { return cornerMark_; }
+    void setCornerMark(bool on) { assign(cornerMark_, on, Prop::Shape); }
 
     void click() { raise(onClick); }
     Handler onClick;
 
 private:
     void fit();
+    bool cornerMark_ = false;
     QString caption_;
     Rgb back_ = kWhite;
     Rgb fore_ = kBlack;

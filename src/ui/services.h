@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 
 namespace ui {
 
@@ -17,8 +18,30 @@ public:
     virtual QSize measureText(const QString& text, const Font& font) const = 0;
 };
 
-enum class MessageButtons { Ok, YesNo };
-enum class MessageResult { Ok, Yes, No };
+// The answers a box offers. Besides OK and Yes/No: the questions about text that is not
+// saved (Save, Discard and, where the step can be called off, Cancel), about a file another
+// program changed (Replace it, Keep both) and about a kept copy (Open, Delete, Keep).
+enum class MessageButtons {
+    Ok,
+    YesNo,
+    SaveDiscardCancel,
+    SaveDiscard,
+    ReplaceKeepBoth,
+    OpenDeleteKeep
+};
+enum class MessageResult {
+    Ok,
+    Yes,
+    No,
+    Save,
+    Discard,
+    Cancel,
+    Replace,
+    KeepBoth,
+    Open,
+    Delete,
+    Keep
+};
 
 // Everything the program asks of the system besides its files.
 class Services : public TextMeasurer {
@@ -41,6 +64,9 @@ public:
     virtual void makeTopmost(Window& window) = 0;
     // The user's Startup folder, empty when the system reports none.
     virtual QString startupFolder() = 0;
+    // The arguments a start of the program must be given to use the same data folder (a
+    // restart, the start at logon): none for the usual folder.
+    virtual QStringList startArguments() const { return {}; }
 };
 
 } // namespace ui

@@ -18,6 +18,13 @@ void Window::setBackColor(Rgb c) {
     assign(back_, c, Prop::BackColor);
 }
 
+bool Window::mayUnload() const {
+    if (!onQueryUnload)
+        return true;
+    const std::function<bool()> copy = onQueryUnload;
+    return copy();
+}
+
 void Window::load() {
     if (loaded_)
         return;

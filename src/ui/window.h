@@ -46,6 +46,10 @@ public:
 
     Handler onLoad;
     Handler onUnload;
+    // Asked before the user closes the window (its close box, a menu command): false keeps it
+    // open. No handler: it closes.
+    std::function<bool()> onQueryUnload;
+    bool mayUnload() const;
     Handler onClick;
     void click() { raise(onClick); }
 

@@ -178,6 +178,16 @@ Table loadedControls() {
     menu(t, "calendar", "view", "Calendar", true);
     menu(t, "schedule", "view", "Schedule");
     menu(t, "activity", "view", "Next Activity");
+    // The alerts' menu, beyond the planner's own tables.
+    menu(t, "alerts", "Form1", "Alerts");
+    menu(t, "notify", "alerts", "Notify at Activity Time", true);
+    menu(t, "sound", "alerts", "Play a Sound", true);
+    menu(t, "warn", "alerts", "Warn Beforehand");
+    menu(t, "warnNone", "warn", "None", true);
+    menu(t, "warn5", "warn", "5 minutes");
+    menu(t, "warn10", "warn", "10 minutes");
+    menu(t, "warn15", "warn", "15 minutes");
+    menu(t, "warn30", "warn", "30 minutes");
     menu(t, "help", "Form1", "Help");
     menu(t, "about", "help", "Abot Dayloom");
 

@@ -136,8 +136,21 @@ private slots:
         QCOMPARE(d.w<QPushButton>(d.f().Command8)->toolTip(),
                  QStringLiteral("Program will start minimized on windows startup"));
         const QList<QAction*> menus = d.binding.mainWindow()->menuBar()->actions();
-        QCOMPARE(menus.size(), 3);
-        QCOMPARE(menus[2]->menu()->actions().at(0)->text(), QStringLiteral("&Abot Dayloom"));
+        QCOMPARE(menus.size(), 4);
+        QCOMPARE(menus[3]->menu()->actions().at(0)->text(), QStringLiteral("&Abot Dayloom"));
+        // The Alerts menu holds its check items and the submenu of warnings.
+        const QList<QAction*> alerts = menus[2]->menu()->actions();
+        QCOMPARE(menus[2]->text(), QStringLiteral("&Alerts"));
+        QCOMPARE(alerts.size(), 3);
+        QVERIFY(alerts[0]->isCheckable() && alerts[0]->isChecked());
+        QCOMPARE(alerts[1]->text(), QStringLiteral("&Play a Sound"));
+        QVERIFY(alerts[2]->menu());
+        QCOMPARE(alerts[2]->text(), QStringLiteral("&Warn Beforehand"));
+        QStringList warnings;
+        for (const QAction* a : alerts[2]->menu()->actions())
+            warnings << a->text() + (a->isChecked() ? QStringLiteral(" *") : QString());
+        QCOMPARE(warnings, (QStringList{"&None *", "&5 minutes", "1&0 minutes", "&15 minutes",
+                                        "&30 minutes"}));
     }
 
     void thePanelAreaFollowsTheViews() {
@@ -703,8 +716,10 @@ private slots:
             for (QAction* item : menu->menu()->actions())
                 drawn.append(item->text() + QLatin1Char('|') + item->shortcut().toString());
         }
-        QCOMPARE(drawn, (QStringList{"&File", "E&xit|Ctrl+Q", "&View", "&Calendar|", "&Schedule|",
-                                     "&Next Activity|", "&Help", "&Abot Dayloom|"}));
+        QCOMPARE(drawn,
+                 (QStringList{"&File", "E&xit|Ctrl+Q", "&View", "&Calendar|", "&Schedule|",
+                              "&Next Activity|", "&Alerts", "&Notify at Activity Time|",
+                              "&Play a Sound|", "&Warn Beforehand|", "&Help", "&Abot Dayloom|"}));
         QCOMPARE(d.f().exit.caption(), QStringLiteral("Exit"));
         QCOMPARE(d.f().activity.caption(), QStringLiteral("Next Activity"));
         QAccessibleInterface* bar11 = QAccessible::queryAccessibleInterface(bar);

@@ -166,6 +166,18 @@ private slots:
         QVERIFY(r.app.services.messages.empty());
     }
 
+    // A data folder named on the command line is kept by the start at logon, quoted as the
+    // desktop reads it.
+    void theEntryKeepsTheNamedDataFolder() {
+        Registering r;
+        r.app.services.arguments = {QStringLiteral("--data-folder"),
+                                    QStringLiteral("/home/ann/Sync/My planner")};
+        r.f().Command8.click();
+        QByteArray expected = r.expectedEntry();
+        expected.replace("\nPath=", " --data-folder \"/home/ann/Sync/My planner\"\nPath=");
+        QCOMPARE(bytesOf(r.entry()), expected);
+    }
+
     void theCaptionAloneDecides() {
         Registering r;
         // Files deleted by hand under "Erase Startup": nothing to delete, nothing said.

@@ -4,6 +4,8 @@
 # 2. Under a real X server, a `data` beside the executable that cannot be written (here a
 #    file where the folder should be) is reported in a box titled "Error" before the window
 #    shows; the program then keeps its files in the per-user folder and leaves `data` alone.
+# 3. --data-folder DIR: a DIR that is a file ends the start with status 2 and says why; a
+#    missing DIR is made, and the program keeps its files there and nowhere else.
 set -u
 exe=${1:?usage: data_folder_test.sh EXECUTABLE}
 . "$(dirname "$0")/../support/session.sh"
@@ -22,10 +24,26 @@ grep -qx "Dayloom: Error nr  75 Path/File access error The settings could not be
   "$work/term.log" || fail "no line on standard error for the settings that were not saved"
 echo "PASS: a shut-down by a signal reports unsaved settings on standard error"
 
+# 3. A folder named on the command line.
+printf 'x\r\n' >"$work/afile"
+(cd "$work" && exec env QT_QPA_PLATFORM=offscreen HOME="$work" "./$name" --data-folder afile) >"$work/named.log" 2>&1
+status=$?
+[ "$status" = 2 ] || fail "--data-folder naming a file ended with status $status"
+grep -q "the data folder '$work/afile' is not a folder" "$work/named.log" || fail "no reason given for --data-folder afile"
+rm -rf "$work/data"
+(cd "$work" && exec env QT_QPA_PLATFORM=offscreen HOME="$work" "./$name" --data-folder "new/planner") >"$work/named.log" 2>&1 &
+pid=$!; pids+=("$pid")
+wait_for 20 test -f "$work/new/planner/today.sch" || fail "the named folder was not made and used"
+kill -TERM "$pid"
+wait_for 10 sh -c "! kill -0 $pid" || fail "SIGTERM did not end the program"
+[ -f "$work/new/planner/data.dat" ] || fail "the settings did not go to the named folder"
+[ -e "$work/data" ] && fail "a folder named on the command line still made data beside the executable"
+echo "PASS: --data-folder refuses a file and makes and uses a missing folder"
+
 # 2. A file named data beside the executable.
 if ! command -v Xvfb >/dev/null || ! command -v xdotool >/dev/null; then
   echo "SKIP: no Xvfb or xdotool for the box"
-  echo "1 passed, 0 failed"
+  echo "2 passed, 0 failed"
   exit 0
 fi
 rm -rf "$work/data" "$work/.local"
@@ -47,4 +65,4 @@ wait_for 10 sh -c "find '$work/.local/share' -name today.sch | grep -q ." || fai
 kill -TERM "$pid"
 wait_for 10 sh -c "! kill -0 $pid" || fail "SIGTERM did not end the program"
 echo "PASS: an unwritable data folder is reported and the per-user folder is used"
-echo "2 passed, 0 failed"
+echo "3 passed, 0 failed"

@@ -206,8 +206,9 @@ private slots:
         QCOMPARE(a.services.messages[0].title, QStringLiteral("Error"));
         QCOMPARE(a.services.messages[0].text, "The note " + kNoteName +
                                                   " cannot be opened: " + description +
-                                                  ".\nA Save for this day keeps the old file as " +
-                                                  kNoteName + ".broken first.");
+                                                  ".\nA Save or a Clear for this day keeps the "
+                                                  "old file aside first, as " +
+                                                  kNoteName + ".broken.");
 
         typist::typeText(f.Text2, QStringLiteral("new"));
         f.Command1.click();
@@ -219,6 +220,41 @@ private slots:
         QCOMPARE(kept.size() > 1024 * 1024, kind == "large");
         QCOMPARE(cellOf(f, "15").foreColor(), kRed);
         outsideUntouched(a);
+    }
+
+    // Clear empties the day, but a note that was never shown is kept aside first, beside any
+    // copy kept before; a folder in its place cannot be kept aside and stays.
+    void clearKeepsAnUnreadNoteAsideBesideAnEarlierCopy() {
+        AppFixture a;
+        plant(a, kNoteName, QStringLiteral("large"));
+        a.writeData(kNoteName + ".broken", "older\r\n");
+        Form1& f = a.start();
+        cellOf(f, "15").click();
+        f.Command2.click();
+        QCOMPARE(a.services.messages.size(), size_t(1));
+        QVERIFY(!present(a, kNoteName));
+        QCOMPARE(a.readData(kNoteName + ".broken"), QByteArray("older\r\n"));
+        QVERIFY(QFileInfo(a.dataPath(kNoteName + ".broken.2")).size() > 1024 * 1024);
+
+        plant(a, kNoteName, QStringLiteral("large"));
+        cellOf(f, "15").click();
+        typist::typeText(f.Text2, QStringLiteral("new"));
+        f.Command1.click();
+        QCOMPARE(a.readData(kNoteName), QByteArray("new\r\n"));
+        QVERIFY(QFileInfo(a.dataPath(kNoteName + ".broken.3")).size() > 1024 * 1024);
+        QCOMPARE(a.readData(kNoteName + ".broken"), QByteArray("older\r\n"));
+
+        QVERIFY(QFile::remove(a.dataPath(kNoteName)));
+        QVERIFY(QDir().mkpath(a.dataPath(kNoteName)));
+        cellOf(f, "15").click();
+        a.services.messages.clear();
+        f.Command2.click();
+        QCOMPARE(a.services.messages.size(), size_t(1));
+        QCOMPARE(a.services.messages[0].text, "Error nr  75 " + kAccessError +
+                                                  "; the old file could not be kept aside\nThe "
+                                                  "note " +
+                                                  kNoteName + " was not cleared.");
+        QVERIFY(QFileInfo(a.dataPath(kNoteName)).isDir());
     }
 
     // A folder cannot be kept aside: the Save is refused and the folder stays.

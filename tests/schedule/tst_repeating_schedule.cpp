@@ -155,10 +155,10 @@ private slots:
         a.writeData("repeat.sch", file);
         f.Text5.setText(QStringLiteral("Typed"));
         f.Combo2.pick(1);
-        QCOMPARE(a.services.messages.size(), size_t(1));
-        QCOMPARE(a.services.messages[0].text, message);
-        QCOMPARE(a.services.messages[0].title, QStringLiteral("Error"));
-        QCOMPARE(a.services.messages[0].buttons, ui::MessageButtons::Ok);
+        // The typed text is asked about first; then the failure is told.
+        QCOMPARE(a.errors().size(), size_t(1));
+        QCOMPARE(a.errors()[0].text, message);
+        QCOMPARE(a.errors()[0].buttons, ui::MessageButtons::Ok);
         QCOMPARE(f.Text5.text(), activities);
         QCOMPARE(f.Text6.text(), times);
         QCOMPARE(a.readData("repeat.sch"), file);
@@ -227,8 +227,8 @@ private slots:
         f.Text6.setText(QStringLiteral("08:00"));
         f.Command5.click();
         f.Combo2.pick(1);
-        QCOMPARE(a.services.messages.size(), size_t(2));
-        for (const auto& m : a.services.messages) {
+        QCOMPARE(a.errors().size(), size_t(2));
+        for (const auto& m : a.errors()) {
             QCOMPARE(m.text, QStringLiteral("Error nr.75 Path/File access error"));
             QCOMPARE(m.title, QStringLiteral("Error"));
         }

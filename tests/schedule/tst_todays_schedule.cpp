@@ -165,9 +165,9 @@ private slots:
         f.Text3.setText(QStringLiteral("Work"));
         f.Text4.setText(QStringLiteral("08:00"));
         f.Command4.click();
-        QCOMPARE(a.services.messages.size(), size_t(1));
-        QCOMPARE(a.services.messages[0].title, QStringLiteral("Error"));
-        QCOMPARE(a.services.messages[0].text, QStringLiteral("Error nr.75 Path/File access error"));
+        // The file that became a folder is asked about first (Replace it); then the failure.
+        QCOMPARE(a.errors().size(), size_t(1));
+        QCOMPARE(a.errors()[0].text, QStringLiteral("Error nr.75 Path/File access error"));
         QCOMPARE(f.TodayActivitiesSnapshot, QString());
         QCOMPARE(f.Text3.text(), QStringLiteral("Work"));
     }

@@ -47,3 +47,11 @@ QByteArray AppFixture::readData(const QString& name) const {
 bool AppFixture::dataExists(const QString& name) const {
     return QFile::exists(dataPath(name));
 }
+
+std::vector<FakeServices::Message> AppFixture::errors() const {
+    std::vector<FakeServices::Message> out;
+    for (const auto& m : services.messages)
+        if (m.title == QStringLiteral("Error"))
+            out.push_back(m);
+    return out;
+}

@@ -32,4 +32,6 @@ struct AppFixture {
     // A file's bytes; a null array when there is no such file.
     QByteArray readData(const QString& name) const;
     bool dataExists(const QString& name) const;
+    // The boxes titled "Error" shown so far, without the questions about unsaved text.
+    std::vector<FakeServices::Message> errors() const;
 };

@@ -11,8 +11,17 @@ ui::MessageResult FakeServices::messageBox(const QString& text, const QString& t
     messages.push_back({text, title, buttons});
     if (buttons == ui::MessageButtons::Ok)
         return ui::MessageResult::Ok;
-    if (answers.empty())
-        return ui::MessageResult::No;
+    // Without a scripted answer a question is answered as a user in a hurry would: No, Discard,
+    // Replace it, Keep (the copy stays).
+    if (answers.empty()) {
+        switch (buttons) {
+        case ui::MessageButtons::SaveDiscardCancel:
+        case ui::MessageButtons::SaveDiscard: return ui::MessageResult::Discard;
+        case ui::MessageButtons::ReplaceKeepBoth: return ui::MessageResult::Replace;
+        case ui::MessageButtons::OpenDeleteKeep: return ui::MessageResult::Keep;
+        default: return ui::MessageResult::No;
+        }
+    }
     const auto a = answers.front();
     answers.pop_front();
     return a;

@@ -23,7 +23,7 @@ public:
 
     QDateTime clock{QDate(2026, 12, 22), QTime(10, 15, 30)};
     std::vector<Message> messages;
-    // Answers for Yes/No questions, taken in order; No once they run out.
+    // Answers for the questions, taken in order; once they run out, see messageBox.
     std::deque<ui::MessageResult> answers;
     QStringList started;
     // What startProgram answers.
@@ -45,6 +45,8 @@ public:
     bool startProgram(const QString& path) override;
     void makeTopmost(ui::Window& w) override;
     QString startupFolder() override { return startup; }
+    QStringList arguments;
+    QStringList startArguments() const override { return arguments; }
     // A fixed measure: 12 twips per point and character wide, 24 twips per point high; or, when
     // set, the real one.
     std::function<QSize(const QString&, const ui::Font&)> measure;

@@ -1,0 +1,734 @@
+#include "program/unsaved_guard.h"
+
+#include "app/dates.h"
+#include "app/form1.h"
+#include "app/messages.h"
+#include "app/year_range.h"
+#include "io/code_page.h"
+#include "io/file_error.h"
+#include "io/text_file.h"
+#include "notes/note_names.h"
+#include "notes/notes.h"
+#include "program/kept_copies.h"
+#include "schedule/repeat_file.h"
+#include "schedule/repeating_schedule.h"
+#include "schedule/today_file.h"
+#include "schedule/todays_schedule.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QSet>
+
+#include <algorithm>
+
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <tuple>
+#include <vector>
+
+namespace program {
+namespace {
+
+using app::Form1;
+
+const QString kTitle = QStringLiteral("Dayloom");
+
+enum class Editor { Note, Today, Repeat };
+
+// What an editor showed when it was last loaded or saved, and what its file held then.
+struct Baseline {
+    bool active = false;
+    QString key;      // the note name, today's date text or the weekday
+    QString caption;  // the notes panel's caption then
+    int index = -1;   // the weekday's place in Combo2
+    QString a, b;     // the editor's texts
+    QByteArray disk;  // the file's bytes; null for no file
+    QByteArray told;  // a state of the file the user was already told of
+    QString fromCopy; // the recovery copy the text was opened from, removed once it is saved
+};
+
+struct Guard {
+    Baseline note, today, repeat;
+    // While the program itself renews the editors (midnight) nobody is asked.
+    bool unattended = false;
+    // While a weekday is chosen back quietly, the weekday's load does not run.
+    bool quiet = false;
+    bool offerPending = true;
+    bool busy = false;
+    bool changedWhileBusy = false;
+    QSet<QString> offered;
+    QStringList conflicts; // conflict copies of notes in the data folder
+};
+
+QByteArray fileBytes(const QString& path) {
+    const QFileInfo info(path);
+    if (!info.isFile())
+        return {};
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray("\0unreadable", 11);
+    QByteArray bytes = file.readAll();
+    return bytes.isNull() ? QByteArray("") : bytes;
+}
+
+Baseline& of(Guard& g, Editor e) {
+    return e == Editor::Note ? g.note : e == Editor::Today ? g.today : g.repeat;
+}
+
+QString fileOf(Editor e, const Baseline& b) {
+    return e == Editor::Note    ? b.key
+           : e == Editor::Today ? schedule::kTodayFileName
+                                : schedule::kRepeatFileName;
+}
+
+std::pair<QString, QString> texts(const Form1& f, Editor e) {
+    switch (e) {
+    case Editor::Note: return {f.Text2.text(), {}};
+    case Editor::Today: return {f.Text3.text(), f.Text4.text()};
+    case Editor::Repeat: return {f.Text5.text(), f.Text6.text()};
+    }
+    return {};
+}
+
+bool dirty(const Form1& f, const Guard& g, Editor e) {
+    const Baseline& b = e == Editor::Note ? g.note : e == Editor::Today ? g.today : g.repeat;
+    if (!b.active)
+        return false;
+    if (e == Editor::Note && f.Frame2.caption() != b.caption)
+        return false;
+    return texts(f, e) != std::pair{b.a, b.b};
+}
+
+// The shown weekday's section as a file's bytes hold it; nothing when it cannot be read.
+std::optional<schedule::Columns> sectionIn(const Form1& f, const QByteArray& bytes,
+                                           const QString& weekday) {
+    if (bytes.isNull())
+        return std::nullopt;
+    schedule::Columns c;
+    try {
+        schedule::readSection(io::LineReader::fromBytes(bytes).readRemaining(), weekday,
+                              f.Combo2.items(), c);
+    } catch (const io::FileError&) {
+        return std::nullopt;
+    }
+    return c;
+}
+
+QByteArray diskOf(const Form1& f, Editor e, const Baseline& b) {
+    return fileBytes(f.dataFile(fileOf(e, b)));
+}
+
+bool changedOnDisk(const Form1& f, Editor e, const Baseline& b, const QByteArray& now) {
+    if (!b.active)
+        return false;
+    if (e == Editor::Repeat)
+        return sectionIn(f, now, b.key) != sectionIn(f, b.disk, b.key);
+    return now != b.disk;
+}
+
+void record(Form1& f, Guard& g, Editor e) {
+    Baseline& b = of(g, e);
+    const QString fromCopy = b.fromCopy;
+    const QString oldKey = b.key;
+    b = Baseline{};
+    switch (e) {
+    case Editor::Note:
+        if (!notes::daySelected(f.Frame2.caption()))
+            return;
+        b.key = notes::selectedDayName(f.Text1.text(), f.Frame2.caption());
+        b.caption = f.Frame2.caption();
+        break;
+    case Editor::Today: b.key = app::todayText(f.services); break;
+    case Editor::Repeat:
+        b.key = f.Combo2.text();
+        b.index = f.Combo2.listIndex();
+        break;
+    }
+    b.active = true;
+    std::tie(b.a, b.b) = texts(f, e);
+    b.disk = diskOf(f, e, b);
+    if (b.key == oldKey)
+        b.fromCopy = fromCopy;
+}
+
+QString noteWords(const QString& name) {
+    const QDate day = noteDate(name);
+    return day.isValid() ? dayWords(day) : name;
+}
+
+// How the questions name an editor's text: "The note for 16 August 2004".
+QString editorWords(Editor e, const Baseline& b) {
+    switch (e) {
+    case Editor::Note: return QStringLiteral("The note for ") + noteWords(b.key);
+    case Editor::Today: return QStringLiteral("Today's schedule");
+    case Editor::Repeat: return QStringLiteral("The repeating schedule for ") + b.key;
+    }
+    return {};
+}
+
+// Keeps text beside its file: the first free recovery copy's name, or one that holds the same.
+// Returns the copy's name, empty when it could not be written.
+QString keepCopy(Form1& f, const QString& file, const QString& text) {
+    for (int n = 1; n < 100; ++n) {
+        const QString name = recoveryCopyName(file, n);
+        const QString path = f.dataFile(name);
+        const QFileInfo info(path);
+        if (info.exists() || info.isSymLink()) {
+            if (info.isFile() && fileBytes(path) == io::encode(text))
+                return name;
+            continue;
+        }
+        try {
+            io::writeFile(path, text);
+            return name;
+        } catch (const io::FileError& e) {
+            std::fprintf(stderr, "Dayloom: %s could not be kept: %s\n", qUtf8Printable(name),
+                         qUtf8Printable(e.description()));
+            return {};
+        }
+    }
+    return {};
+}
+
+QString copyText(const Form1& f, Editor e, const Baseline& b,
+                 const std::pair<QString, QString>& t) {
+    if (e == Editor::Note)
+        return notes::noteFileText(t.first);
+    Q_UNUSED(f);
+    const QString what = e == Editor::Today ? b.key : schedule::sectionHeader(b.key);
+    return scheduleCopyText({what, t.first, t.second});
+}
+
+QString keepEditor(Form1& f, Guard& g, Editor e, const std::pair<QString, QString>& t) {
+    const Baseline& b = of(g, e);
+    if (t.first.isEmpty() && t.second.isEmpty())
+        return {};
+    return keepCopy(f, fileOf(e, b), copyText(f, e, b, t));
+}
+
+void reloadNote(Form1& f, Guard& g) {
+    f.Text2.setText(QString());
+    try {
+        notes::LoadNote(f, g.note.key);
+    } catch (const io::FileError&) {
+    }
+    record(f, g, Editor::Note);
+}
+
+// Loads what the file now holds into an editor.
+void reload(Form1& f, Guard& g, Editor e) {
+    switch (e) {
+    case Editor::Note: reloadNote(f, g); return;
+    case Editor::Today: {
+        std::optional<schedule::Columns> saved;
+        try {
+            io::LineReader reader(f.dataFile(schedule::kTodayFileName));
+            saved = schedule::todaysColumns(reader.readRemaining(), app::todayText(f.services));
+        } catch (const io::FileError&) {
+        }
+        // A file of another day, or one that cannot be read, leaves the columns as they are.
+        if (saved) {
+            f.Text3.setText(saved->activities);
+            f.Text4.setText(saved->times);
+            f.takeReminderSnapshot();
+        }
+        record(f, g, Editor::Today);
+        return;
+    }
+    case Editor::Repeat:
+        schedule::Combo2_Click(f);
+        record(f, g, Editor::Repeat);
+        return;
+    }
+}
+
+// Save of an editor, asking first when another program changed its file since it was loaded.
+// Whether the text is now in its file.
+bool save(Form1& f, Guard& g, Editor e, const std::function<void()>& ownSave) {
+    Baseline& b = of(g, e);
+    const QByteArray now = diskOf(f, e, b);
+    if (changedOnDisk(f, e, b, now)) {
+        const auto answer = f.services.messageBox(
+            editorWords(e, b) + QStringLiteral(" was changed by another program since you "
+                                               "opened it."),
+            kTitle, ui::MessageButtons::ReplaceKeepBoth);
+        if (answer != ui::MessageResult::Replace) {
+            // Both versions stay: the typed text beside the file, the other one in the editor.
+            if (keepEditor(f, g, e, texts(f, e)).isEmpty() &&
+                !(texts(f, e).first.isEmpty() && texts(f, e).second.isEmpty())) {
+                app::showError(f.services, QStringLiteral("Your text could not be kept beside "
+                                                          "the file; nothing was changed."));
+                return false;
+            }
+            reload(f, g, e);
+            return false;
+        }
+    }
+    const QByteArray before = diskOf(f, e, b);
+    const QByteArray todayBefore = fileBytes(f.dataFile(schedule::kTodayFileName));
+    const QString fromCopy = b.fromCopy;
+    ownSave();
+    bool saved = false;
+    switch (e) {
+    case Editor::Note:
+        saved = diskOf(f, e, b) == io::encode(notes::noteFileText(f.Text2.text()));
+        break;
+    case Editor::Today:
+        saved = diskOf(f, e, b) != before ||
+                before == io::encode(schedule::todayFileText(app::todayText(f.services),
+                                                             {f.Text3.text(), f.Text4.text()}));
+        break;
+    case Editor::Repeat: saved = diskOf(f, e, b) != before; break;
+    }
+    if (!saved)
+        return false;
+    record(f, g, e);
+    if (e == Editor::Repeat && fileBytes(f.dataFile(schedule::kTodayFileName)) != todayBefore)
+        record(f, g, Editor::Today);
+    if (!fromCopy.isEmpty())
+        io::removeFile(f.dataFile(fromCopy));
+    return true;
+}
+
+bool saveNote(Form1& f, Guard& g) {
+    const QString name = g.note.key;
+    return save(f, g, Editor::Note, [&f, name] { notes::SaveNote(f, name); });
+}
+
+bool saveEditor(Form1& f, Guard& g, Editor e) {
+    switch (e) {
+    case Editor::Note: return saveNote(f, g);
+    case Editor::Today: return save(f, g, e, [&f] { schedule::Command4_Click(f); });
+    case Editor::Repeat: return save(f, g, e, [&f] { schedule::Command5_Click(f); });
+    }
+    return false;
+}
+
+// Asks before a step replaces an editor's unsaved text; whether the step may go on.
+bool askBefore(Form1& f, Guard& g, Editor e, bool cancelable) {
+    if (g.unattended || !dirty(f, g, e))
+        return true;
+    const auto answer = f.services.messageBox(
+        editorWords(e, of(g, e)) + QStringLiteral(" has changes that are not saved."), kTitle,
+        cancelable ? ui::MessageButtons::SaveDiscardCancel : ui::MessageButtons::SaveDiscard);
+    if (answer == ui::MessageResult::Save && saveEditor(f, g, e))
+        return true;
+    if (cancelable)
+        return answer == ui::MessageResult::Discard;
+    // The step goes on whatever was answered; the text is asked about once.
+    of(g, e).active = false;
+    return true;
+}
+
+// A weekday chosen back without loading it.
+void chooseWeekdayQuietly(Form1& f, Guard& g, int index) {
+    if (index < 0 || index >= f.Combo2.items().size())
+        return;
+    g.quiet = true;
+    f.Combo2.setListIndex(index);
+    g.quiet = false;
+}
+
+bool askBeforeWeekday(Form1& f, Guard& g) {
+    if (g.unattended || !dirty(f, g, Editor::Repeat))
+        return true;
+    const int chosen = f.Combo2.listIndex();
+    const auto answer = f.services.messageBox(
+        editorWords(Editor::Repeat, g.repeat) + QStringLiteral(" has changes that are not saved."),
+        kTitle, ui::MessageButtons::SaveDiscardCancel);
+    if (answer == ui::MessageResult::Discard)
+        return true;
+    // Save stores the weekday shown so far, as its own Save would; Cancel shows it again.
+    chooseWeekdayQuietly(f, g, g.repeat.index);
+    if (answer != ui::MessageResult::Save || !saveEditor(f, g, Editor::Repeat))
+        return false;
+    chooseWeekdayQuietly(f, g, chosen);
+    return true;
+}
+
+bool askBeforeClosing(Form1& f, Guard& g) {
+    for (const Editor e : {Editor::Note, Editor::Today, Editor::Repeat})
+        if (!askBefore(f, g, e, true))
+            return false;
+    return true;
+}
+
+// Every editor with unsaved text is kept beside its file.
+void keepAllUnsaved(Form1& f, Guard& g) {
+    for (const Editor e : {Editor::Note, Editor::Today, Editor::Repeat})
+        if (dirty(f, g, e))
+            keepEditor(f, g, e, texts(f, e));
+}
+
+QStringList folderNames(const Form1& f, const QStringList& filters = {}) {
+    return QDir(f.services.dataFolder()).entryList(filters, QDir::Files | QDir::Hidden, QDir::Name);
+}
+
+void markConflicts(Form1& f, Guard& g) {
+    QSet<QString> originals;
+    for (const QString& name : g.conflicts)
+        if (const auto original = conflictOriginal(name))
+            originals.insert(*original);
+    for (int n = 1; n <= 36; ++n) {
+        ui::Label& cell = f.dayCell(n);
+        const bool has = !cell.caption().isEmpty() &&
+                         originals.contains(
+                             notes::noteName(f.Text1.text(), f.Combo1.listIndex(), cell.caption()));
+        cell.setCornerMark(has);
+        cell.setToolTip(has ? QStringLiteral("A sync program kept another version of this note")
+                            : QString());
+    }
+}
+
+void scanConflicts(Form1& f, Guard& g) {
+    g.conflicts.clear();
+    for (const QString& name : folderNames(f, {QStringLiteral("*conflict*")}))
+        if (const auto original = conflictOriginal(name); original && looksLikeNoteName(*original))
+            g.conflicts.append(name);
+    markConflicts(f, g);
+}
+
+// The text of a file as the note box takes it.
+QString noteText(const QString& path) {
+    QString text;
+    try {
+        io::LineReader reader(path);
+        notes::readNoteLines(reader, [&text](const QString& line) { text += line; });
+    } catch (const io::FileError&) {
+    }
+    return text;
+}
+
+QStringList fileLines(const QString& path) {
+    try {
+        io::LineReader reader(path);
+        return reader.readRemaining();
+    } catch (const io::FileError&) {
+        return {};
+    }
+}
+
+// Shows a day's note in the notes panel as a click on its cell does; whether it is shown.
+bool showNoteDay(Form1& f, const QString& name) {
+    const QDate day = noteDate(name);
+    if (!day.isValid() || day.year() < app::kFirstYear || day.year() > app::kLastYear)
+        return false;
+    f.VScroll1.setValue(app::scrollValueForYear(day.year()));
+    f.Combo1.setListIndex(day.month() - 1);
+    for (int n = 1; n <= 36; ++n)
+        if (f.dayCell(n).caption() == QString::number(day.day())) {
+            f.dayCell(n).click();
+            return f.Frame2.caption() == QStringLiteral("Notes: ") + name;
+        }
+    return false;
+}
+
+void setColumns(ui::TextBox& a, ui::TextBox& b, const QString& ta, const QString& tb) {
+    a.setText(ta);
+    b.setText(tb);
+}
+
+// Opens a kept copy in its editor, where it stands unsaved. Whether it could be.
+bool openCopy(Form1& f, Guard& g, const QString& name, const QString& file, bool recovery) {
+    const QString path = f.dataFile(name);
+    if (file == schedule::kTodayFileName || file == schedule::kRepeatFileName) {
+        const QStringList lines = fileLines(path);
+        schedule::Columns c;
+        if (recovery) {
+            const auto copy = readScheduleCopy(lines);
+            if (!copy)
+                return false;
+            if (file == schedule::kRepeatFileName) {
+                const int index = f.Combo2.items().indexOf(copy->what.mid(1).chopped(1));
+                if (index < 0 || !copy->what.startsWith(u'[') || !copy->what.endsWith(u']'))
+                    return false;
+                f.Combo2.setListIndex(index);
+                if (f.Combo2.listIndex() != index)
+                    return false;
+            }
+            c = {copy->activities, copy->times};
+        } else if (file == schedule::kTodayFileName) {
+            try {
+                const auto read = schedule::todaysColumns(lines, lines.value(0));
+                if (!read)
+                    return false;
+                c = *read;
+            } catch (const io::FileError&) {
+                return false;
+            }
+        } else {
+            const auto read = sectionIn(f, io::encode(lines.join(io::kCrLf)), f.Combo2.text());
+            if (!read)
+                return false;
+            c = *read;
+        }
+        if (file == schedule::kTodayFileName)
+            setColumns(f.Text3, f.Text4, c.activities, c.times);
+        else
+            setColumns(f.Text5, f.Text6, c.activities, c.times);
+        if (recovery)
+            of(g, file == schedule::kTodayFileName ? Editor::Today : Editor::Repeat).fromCopy =
+                name;
+        return true;
+    }
+    const QString text = noteText(path);
+    if (!(notes::daySelected(f.Frame2.caption()) &&
+          notes::selectedDayName(f.Text1.text(), f.Frame2.caption()) == file) &&
+        !showNoteDay(f, file))
+        return false;
+    f.Text2.setText(text);
+    if (recovery)
+        g.note.fromCopy = name;
+    return true;
+}
+
+QString fileWords(const QString& file) {
+    if (file == schedule::kTodayFileName)
+        return QStringLiteral("today's schedule");
+    if (file == schedule::kRepeatFileName)
+        return QStringLiteral("the repeating schedule");
+    return QStringLiteral("the note for ") + noteWords(file);
+}
+
+// Offers one kept copy: open it in its editor, delete it, or keep it for later.
+void offer(Form1& f, Guard& g, const QString& name, const QString& file, bool recovery) {
+    g.offered.insert(name);
+    const QString text =
+        recovery ? QStringLiteral("Text of %1 that was not saved was kept as %2.\nOpen it in "
+                                  "its editor, delete it, or keep it for later?")
+                       .arg(fileWords(file), name)
+                 : QStringLiteral("A sync program kept another version of %1 as %2.\nOpen it "
+                                  "in its editor, delete it, or keep it for later?")
+                       .arg(fileWords(file), name);
+    const auto answer = f.services.messageBox(text, kTitle, ui::MessageButtons::OpenDeleteKeep);
+    if (answer == ui::MessageResult::Delete) {
+        io::removeFile(f.dataFile(name));
+        if (!recovery)
+            scanConflicts(f, g);
+    } else if (answer == ui::MessageResult::Open && !openCopy(f, g, name, file, recovery)) {
+        app::showError(f.services,
+                       QStringLiteral("%1 cannot be opened; it was kept as it is.").arg(name));
+    }
+}
+
+// Offers every recovery copy and every conflict copy of a schedule not offered yet in this run.
+void offerKeptCopies(Form1& f, Guard& g) {
+    g.offerPending = false;
+    for (const QString& name : folderNames(f)) {
+        if (g.offered.contains(name) || f.isUnloaded())
+            continue;
+        if (const auto file = recoveredFile(name))
+            offer(f, g, name, *file, true);
+        else if (const auto original = conflictOriginal(name);
+                 original &&
+                 (*original == schedule::kTodayFileName || *original == schedule::kRepeatFileName))
+            offer(f, g, name, *original, false);
+    }
+}
+
+// The conflict copies of the note just chosen are offered.
+void offerNoteConflicts(Form1& f, Guard& g) {
+    if (!notes::daySelected(f.Frame2.caption()))
+        return;
+    const QString name = g.note.key;
+    for (const QString& copy : QStringList(g.conflicts))
+        if (conflictOriginal(copy) == name && QFileInfo(f.dataFile(copy)).isFile())
+            offer(f, g, copy, name, false);
+}
+
+void outsideChange(Form1& f, Guard& g, Editor e) {
+    Baseline& b = of(g, e);
+    if (!b.active || (e == Editor::Note && f.Frame2.caption() != b.caption))
+        return;
+    const QByteArray now = diskOf(f, e, b);
+    if (!changedOnDisk(f, e, b, now) || (!b.told.isNull() && now == b.told))
+        return;
+    if (!dirty(f, g, e)) {
+        reload(f, g, e);
+        return;
+    }
+    // Told once for this state of the file; a Save still asks before it replaces it.
+    b.told = now.isNull() ? QByteArray("") : now;
+    const QString kept = recoveryCopyName(fileOf(e, b), 1);
+    const auto answer = f.services.messageBox(
+        editorWords(e, b) +
+            QStringLiteral(" was changed by another program, and your changes are not saved.\n"
+                           "Load the other version? Your text is then kept beside it, as %1.")
+                .arg(kept),
+        kTitle, ui::MessageButtons::YesNo);
+    if (answer != ui::MessageResult::Yes)
+        return;
+    if (keepEditor(f, g, e, texts(f, e)).isEmpty() &&
+        !(texts(f, e).first.isEmpty() && texts(f, e).second.isEmpty()))
+        return;
+    reload(f, g, e);
+}
+
+void folderChanged(Form1& f, Guard& g) {
+    if (f.isUnloaded())
+        return;
+    if (g.busy) {
+        g.changedWhileBusy = true;
+        return;
+    }
+    g.busy = true;
+    do {
+        g.changedWhileBusy = false;
+        // The red marks follow notes that came or went.
+        f.File1.refresh();
+        notes::MarkNoteDays(f);
+        scanConflicts(f, g);
+        for (const Editor e : {Editor::Note, Editor::Today, Editor::Repeat})
+            outsideChange(f, g, e);
+        for (const QString& name : folderNames(f, {QStringLiteral("*conflict*")}))
+            if (!g.offered.contains(name))
+                if (const auto original = conflictOriginal(name);
+                    original && (*original == schedule::kTodayFileName ||
+                                 *original == schedule::kRepeatFileName))
+                    g.offerPending = true;
+    } while (g.changedWhileBusy && !f.isUnloaded());
+    g.busy = false;
+}
+
+// The renewal at midnight: what it replaces is kept beside its file.
+void renewUnattended(Form1& f, Guard& g, const ui::Handler& selectToday) {
+    struct Held {
+        Editor e;
+        std::pair<QString, QString> t;
+        Baseline b;
+    };
+    std::vector<Held> held;
+    for (const Editor e : {Editor::Note, Editor::Today, Editor::Repeat})
+        if (dirty(f, g, e))
+            held.push_back({e, texts(f, e), of(g, e)});
+    g.unattended = true;
+    ui::raise(selectToday);
+    g.unattended = false;
+    bool kept = false;
+    for (const Held& h : held) {
+        const bool replaced =
+            texts(f, h.e) != h.t || (h.e == Editor::Note && f.Frame2.caption() != h.b.caption);
+        if (!replaced)
+            continue;
+        const Baseline now = of(g, h.e);
+        of(g, h.e) = h.b;
+        kept = !keepEditor(f, g, h.e, h.t).isEmpty() || kept;
+        of(g, h.e) = now;
+    }
+    for (const Editor e : {Editor::Today, Editor::Repeat}) {
+        const bool stillHeld =
+            std::any_of(held.begin(), held.end(), [&](const Held& h) { return h.e == e; }) &&
+            dirty(f, g, e);
+        if (!stillHeld)
+            record(f, g, e);
+    }
+    if (kept)
+        g.offerPending = true;
+}
+
+template <class Wrap> void wrap(ui::Handler& handler, Wrap w) {
+    handler = [orig = handler, w] { w(orig); };
+}
+
+} // namespace
+
+QDate noteDate(const QString& name) {
+    if (!looksLikeNoteName(name))
+        return {};
+    const QStringList parts = name.split(QLatin1Char('-'));
+    return QDate(2000 + parts[0].toInt(), parts[1].toInt(), parts[2].toInt());
+}
+
+QString dayWords(const QDate& day) {
+    return QLocale(QLocale::English, QLocale::UnitedKingdom)
+        .toString(day, QStringLiteral("d MMMM yyyy"));
+}
+
+void attachGuard(Form1& f) {
+    const auto g = std::make_shared<Guard>();
+    for (int n = 1; n <= 36; ++n) {
+        wrap(f.dayCell(n).onClick, [&f, g, n](const ui::Handler& orig) {
+            if (f.dayCell(n).caption().isEmpty() || !askBefore(f, *g, Editor::Note, true))
+                return;
+            ui::raise(orig);
+            record(f, *g, Editor::Note);
+            offerNoteConflicts(f, *g);
+        });
+    }
+    // A month or year change leaves the note's text in the box but no longer stored anywhere:
+    // it cannot be called off cleanly once the month has changed, so Save or Discard.
+    const auto beforeMonth = [&f, g](const ui::Handler& orig) {
+        askBefore(f, *g, Editor::Note, false);
+        ui::raise(orig);
+    };
+    wrap(f.Combo1.onClick, beforeMonth);
+    wrap(f.Text1.onChange, beforeMonth);
+    wrap(f.MarkNoteDays, [&f, g](const ui::Handler& orig) {
+        ui::raise(orig);
+        markConflicts(f, *g);
+    });
+    wrap(f.Combo2.onClick, [&f, g](const ui::Handler& orig) {
+        if (g->quiet || !askBeforeWeekday(f, *g))
+            return;
+        ui::raise(orig);
+        record(f, *g, Editor::Repeat);
+    });
+    f.Command1.onClick = [&f, g] {
+        if (!notes::daySelected(f.Frame2.caption()))
+            return notes::Command1_Click(f);
+        const QString name = notes::selectedDayName(f.Text1.text(), f.Frame2.caption());
+        if (!g->note.active || g->note.key != name)
+            record(f, *g, Editor::Note);
+        saveNote(f, *g);
+    };
+    wrap(f.Command2.onClick, [&f, g](const ui::Handler& orig) {
+        ui::raise(orig);
+        record(f, *g, Editor::Note);
+    });
+    f.Command4.onClick = [&f, g] { saveEditor(f, *g, Editor::Today); };
+    f.Command5.onClick = [&f, g] { saveEditor(f, *g, Editor::Repeat); };
+
+    f.onQueryUnload = [&f, g] { return askBeforeClosing(f, *g); };
+    f.exit.onClick = [&f] {
+        if (f.mayUnload())
+            f.unload();
+    };
+    // Ended by the desktop or a signal: no one may be there to answer.
+    wrap(f.onUnload, [&f, g](const ui::Handler& orig) {
+        if (f.closedBySystem)
+            keepAllUnsaved(f, *g);
+        ui::raise(orig);
+    });
+    wrap(f.SelectToday, [&f, g](const ui::Handler& orig) { renewUnattended(f, *g, orig); });
+    wrap(f.onLoad, [&f, g](const ui::Handler& orig) {
+        ui::raise(orig);
+        if (f.isUnloaded())
+            return;
+        record(f, *g, Editor::Today);
+        record(f, *g, Editor::Repeat);
+        scanConflicts(f, *g);
+        if (f.visible())
+            offerKeptCopies(f, *g);
+    });
+    // The next time the main window is there after copies were kept (midnight, the compact
+    // mode), they are offered.
+    wrap(f.Timer1.onTimer, [&f, g](const ui::Handler& orig) {
+        ui::raise(orig);
+        if (g->offerPending && f.isLoaded() && !f.isUnloaded() && f.visible())
+            offerKeptCopies(f, *g);
+    });
+    f.DataFolderChanged = [&f, g] { folderChanged(f, *g); };
+    f.ShownFiles = [&f, g] {
+        QStringList files{f.dataFile(schedule::kTodayFileName),
+                          f.dataFile(schedule::kRepeatFileName),
+                          f.dataFile(QStringLiteral("data.dat"))};
+        if (g->note.active)
+            files.append(f.dataFile(g->note.key));
+        return files;
+    };
+}
+
+} // namespace program

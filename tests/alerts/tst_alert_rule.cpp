@@ -1,0 +1,190 @@
+#include "alerts/alert_rule.h"
+
+#include <QTest>
+#include <QTimeZone>
+
+using alerts::Alert;
+using alerts::AlertMemory;
+
+namespace {
+
+// A tick written as hh:mm:ss on 2026-12-22 in UTC, or as a UTC moment yyyy-MM-ddThh:mm:ssZ shown
+// in the case's zone; "=HH:MM;HH:MM" after it replaces the time column from that tick on, as a
+// save does.
+struct Step {
+    QDateTime at;
+    std::optional<QString> times;
+};
+
+Step step(const QString& text, const QTimeZone& zone) {
+    const QStringList parts = text.split(QLatin1Char('='));
+    const QString when = parts.first();
+    Step s;
+    s.at = when.size() == 8
+               ? QDateTime(QDate(2026, 12, 22), QTime::fromString(when, QStringLiteral("hh:mm:ss")),
+                           QTimeZone::utc())
+               : QDateTime::fromString(when, Qt::ISODate).toTimeZone(zone);
+    if (parts.size() > 1)
+        s.times = parts.at(1).split(QLatin1Char(';')).join(QStringLiteral("\r\n")) +
+                  QStringLiteral("\r\n");
+    return s;
+}
+
+// Every alert of the ticks as "tick summary", the ticks counted from 0.
+QStringList run(const QStringList& ticks, const QString& activities, QString times, int warn,
+                const QTimeZone& zone = QTimeZone::utc()) {
+    AlertMemory memory;
+    QStringList seen;
+    for (int i = 0; i < ticks.size(); ++i) {
+        const Step s = step(ticks.at(i), zone);
+        if (!s.at.isValid())
+            qFatal("a bad tick in the table: %s", qPrintable(ticks.at(i)));
+        if (s.times)
+            times = *s.times;
+        for (const Alert& a : alerts::dueAlerts(memory, activities, times, s.at, warn))
+            seen << QStringLiteral("%1 %2").arg(i).arg(alerts::alertSummary(a));
+    }
+    return seen;
+}
+
+QString lines(std::initializer_list<const char*> items) {
+    QString text;
+    for (const char* item : items)
+        text += QString::fromUtf8(item) + QStringLiteral("\r\n");
+    return text;
+}
+
+} // namespace
+
+class AlertRuleTest : public QObject {
+    Q_OBJECT
+private slots:
+    void linesAlertWhenTheClockReachesTheirMinute_data() {
+        QTest::addColumn<QStringList>("ticks");
+        QTest::addColumn<QString>("activities");
+        QTest::addColumn<QString>("times");
+        QTest::addColumn<int>("warn");
+        QTest::addColumn<QByteArray>("zone");
+        QTest::addColumn<QStringList>("expected");
+
+        QTest::newRow("an earlier time further down alerts at its time")
+            << QStringList{"08:59:59", "09:00:00", "14:59:58", "15:00:00"}
+            << lines({"Late", "Early"}) << lines({"15:00", "09:00"}) << 0 << QByteArray()
+            << QStringList{"1 Early", "3 Late"};
+        QTest::newRow("the first tick only takes note of the clock")
+            << QStringList{"12:00:00", "12:00:01"} << lines({"Lunch"}) << lines({"12:00"}) << 0
+            << QByteArray() << QStringList{};
+        QTest::newRow("once in the minute, however many ticks fall in it")
+            << QStringList{"11:59:59", "12:00:00", "12:00:01", "12:00:59", "12:01:00"}
+            << lines({"Lunch"}) << lines({"12:00"}) << 0 << QByteArray() << QStringList{"1 Lunch"};
+        QTest::newRow("two lines of one time both alert")
+            << QStringList{"11:59:59", "12:00:00"} << lines({"Lunch", "Call"})
+            << lines({"12:00", "12:00"}) << 0 << QByteArray() << QStringList{"1 Lunch", "1 Call"};
+        QTest::newRow("an empty or missing activity alerts as Activity")
+            << QStringList{"11:59:59", "12:00:00", "12:00:59", "12:01:00"} << lines({""})
+            << lines({"12:00", "12:01"}) << 0 << QByteArray()
+            << QStringList{"1 Activity", "3 Activity"};
+        QTest::newRow("only HH:MM of a real minute alerts; later lines keep their pairing")
+            << QStringList{"11:59:59", "12:00:00"}
+            << lines({"a", "b", "c", "d", "e", "f", "g", "h", "Lunch"})
+            << lines({"9:00", "24:00", "07:75", "12:0", "", "12:00 ", "ab:cd", "012:00", "12:00"})
+            << 0 << QByteArray() << QStringList{"1 Lunch"};
+        QTest::newRow("a line saved after its minute does not alert; a new later one does")
+            << QStringList{"10:59:59", "11:00:00", "11:00:01=09:00;11:00;11:01", "11:00:59",
+                           "11:01:00"}
+            << lines({"Old", "Eleven", "Later"}) << lines({"09:30"}) << 0 << QByteArray()
+            << QStringList{"4 Later"};
+        QTest::newRow("a line saved in its very second alerts")
+            << QStringList{"11:59:59", "12:00:00=12:00"} << lines({"Lunch"}) << QString() << 0
+            << QByteArray() << QStringList{"1 Lunch"};
+        QTest::newRow("a warning beforehand, once")
+            << QStringList{"11:49:59", "11:50:00", "11:50:01", "11:59:59", "12:00:00"}
+            << lines({"Lunch"}) << lines({"12:00"}) << 10 << QByteArray()
+            << QStringList{"1 Lunch in 10 minutes", "4 Lunch"};
+        QTest::newRow("no warning for a line saved after its warning's minute")
+            << QStringList{"11:54:59", "11:55:00=12:00", "11:55:01", "11:59:59", "12:00:00"}
+            << lines({"Lunch"}) << QString() << 10 << QByteArray() << QStringList{"4 Lunch"};
+        QTest::newRow("the clock set back does not alert again")
+            << QStringList{"11:59:59", "12:00:00", "11:30:00", "11:59:59", "12:00:00", "12:00:01"}
+            << lines({"Lunch"}) << lines({"12:00"}) << 5 << QByteArray() << QStringList{"1 Lunch"};
+        QTest::newRow("the clock set forward over a line tells it missed")
+            << QStringList{"11:30:00", "12:10:00"} << lines({"Lunch"}) << lines({"12:00"}) << 0
+            << QByteArray() << QStringList{"1 Missed: Lunch at 12:00"};
+        // Berlin leaps from 02:00 CET to 03:00 CEST on 2026-03-29.
+        QTest::newRow("daylight saving begins: the leapt-over hour alerts at the leap")
+            << QStringList{"2026-03-29T00:59:59Z", "2026-03-29T01:00:00Z", "2026-03-29T01:00:01Z"}
+            << lines({"Night", "Three"}) << lines({"02:30", "03:00"}) << 0
+            << QByteArray("Europe/Berlin") << QStringList{"1 Night", "1 Three"};
+        // And shows 02:00 to 03:00 twice on 2026-10-25, first in CEST, then in CET.
+        QTest::newRow("daylight saving ends: the repeated hour alerts once")
+            << QStringList{"2026-10-25T00:29:59Z", "2026-10-25T00:30:00Z", "2026-10-25T00:59:59Z",
+                           "2026-10-25T01:00:00Z", "2026-10-25T01:29:59Z", "2026-10-25T01:30:00Z"}
+            << lines({"Night"}) << lines({"02:30"}) << 0 << QByteArray("Europe/Berlin")
+            << QStringList{"1 Night"};
+        QTest::newRow("a sleep of two hours: each line in it missed once, a late warning")
+            << QStringList{"10:00:00", "12:00:30", "12:00:31", "12:09:59", "12:10:00"}
+            << lines({"Standup", "Call", "Mail", "Lunch", "Walk", "Dentist"})
+            << lines({"11:00", "10:30", "11:59", "12:00", "12:10", "15:00"}) << 15 << QByteArray()
+            << QStringList{"1 Missed: Call at 10:30",
+                           "1 Missed: Standup at 11:00",
+                           "1 Walk in 10 minutes",
+                           "1 Missed: Mail at 11:59",
+                           "1 Lunch",
+                           "4 Walk"};
+        QTest::newRow("midnight: the new day's first minute alerts, yesterday's lines do not")
+            << QStringList{"2026-12-22T23:58:59Z", "2026-12-22T23:59:00Z", "2026-12-22T23:59:59Z",
+                           "2026-12-23T00:00:00Z"}
+            << lines({"Late", "Midnight"}) << lines({"23:59", "00:00"}) << 0 << QByteArray()
+            << QStringList{"1 Late", "3 Midnight"};
+        QTest::newRow("a sleep over midnight: only the new day's lines are missed")
+            << QStringList{"2026-12-22T22:00:00Z", "2026-12-23T08:00:00Z"}
+            << lines({"Eleven", "Seven"}) << lines({"23:00", "07:00"}) << 10 << QByteArray()
+            << QStringList{"1 Missed: Seven at 07:00"};
+        QTest::newRow("no warning reaches back into yesterday")
+            << QStringList{"2026-12-22T23:54:59Z", "2026-12-22T23:55:00Z", "2026-12-22T23:59:59Z",
+                           "2026-12-23T00:00:00Z", "2026-12-23T00:04:59Z", "2026-12-23T00:05:00Z"}
+            << lines({"Early"}) << lines({"00:05"}) << 10 << QByteArray() << QStringList{"5 Early"};
+    }
+    void linesAlertWhenTheClockReachesTheirMinute() {
+        QFETCH(QStringList, ticks);
+        QFETCH(QString, activities);
+        QFETCH(QString, times);
+        QFETCH(int, warn);
+        QFETCH(QByteArray, zone);
+        const QTimeZone tz = zone.isEmpty() ? QTimeZone::utc() : QTimeZone(zone);
+        QVERIFY(tz.isValid());
+        QCOMPARE(run(ticks, activities, times, warn, tz), expected());
+    }
+
+    void aSnoozeAlertsTheLineAgainFiveMinutesLaterOncePerPress() {
+        const QString lunch = QStringLiteral("Lunch\r\n");
+        const QString noon = QStringLiteral("12:00\r\n");
+        const auto at = [](int h, int m, int s) {
+            return QDateTime(QDate(2026, 12, 22), QTime(h, m, s), QTimeZone::utc());
+        };
+        AlertMemory memory;
+        alerts::dueAlerts(memory, lunch, noon, at(11, 30, 0), 0);
+        const auto missed = alerts::dueAlerts(memory, lunch, noon, at(12, 1, 10), 0);
+        QCOMPARE(missed.size(), size_t(1));
+        QCOMPARE(alerts::alertSummary(missed.front()), QStringLiteral("Missed: Lunch at 12:00"));
+        // Two presses, two alerts: each comes back as the activity itself.
+        alerts::snooze(memory, missed.front(), at(12, 1, 10));
+        alerts::snooze(memory, missed.front(), at(12, 1, 11));
+        QVERIFY(alerts::dueAlerts(memory, lunch, noon, at(12, 6, 9), 0).empty());
+        const auto again = alerts::dueAlerts(memory, lunch, noon, at(12, 6, 10), 0);
+        QCOMPARE(again.size(), size_t(1));
+        QCOMPARE(alerts::alertSummary(again.front()), QStringLiteral("Lunch"));
+        QCOMPARE(again.front().time, QStringLiteral("12:00"));
+        QCOMPARE(alerts::dueAlerts(memory, lunch, noon, at(12, 6, 11), 0).size(), size_t(1));
+        QVERIFY(alerts::dueAlerts(memory, lunch, noon, at(12, 11, 12), 0).empty());
+    }
+
+private:
+    static QStringList expected() {
+        QFETCH(QStringList, expected);
+        return expected;
+    }
+};
+
+QTEST_GUILESS_MAIN(AlertRuleTest)
+#include "tst_alert_rule.moc"

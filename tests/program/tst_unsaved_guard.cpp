@@ -1,0 +1,496 @@
+#include "app_fixture.h"
+#include "program/kept_copies.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+#include <filesystem>
+
+namespace {
+
+using ui::MessageButtons;
+using ui::MessageResult;
+
+// Friday 20 August 2004, ten in the morning.
+const QDateTime kFriday(QDate(2004, 8, 20), QTime(10, 0));
+const QString kNoteQuestion =
+    QStringLiteral("The note for 16 August 2004 has changes that are not saved.");
+
+ui::Label& cellOf(Form1& f, int day) {
+    for (int n = 1; n <= 36; ++n)
+        if (f.dayCell(n).caption() == QString::number(day))
+            return f.dayCell(n);
+    qFatal("no cell shows day %d", day);
+}
+
+// Replaces a file of the data folder as a sync program does: a temporary file renamed over it.
+void replaceByRename(const AppFixture& a, const QString& name, const QByteArray& bytes) {
+    const QString temp = a.dataPath(QStringLiteral(".syncthing.") + name + QStringLiteral(".tmp"));
+    QFile file(temp);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.close();
+    std::error_code failed;
+    // Replaces the file on every system, as a sync program's rename does.
+    std::filesystem::rename(QFile::encodeName(temp).toStdString(),
+                            QFile::encodeName(a.dataPath(name)).toStdString(), failed);
+    QVERIFY(!failed);
+}
+
+struct Planner : AppFixture {
+    Planner() : AppFixture(kFriday) { QDir().mkpath(services.dataFolder()); }
+    // The note of the 16th with typed text that is not saved.
+    Form1& typedNote(const QString& text = QStringLiteral("typed")) {
+        Form1& f = form->isLoaded() ? *form : start();
+        cellOf(f, 16).click();
+        f.Text2.setText(text);
+        services.messages.clear();
+        return f;
+    }
+    QStringList keptCopies() const {
+        return QDir(services.dataFolder()).entryList({QStringLiteral("*.unsaved")}, QDir::Files);
+    }
+};
+
+enum class Step { OtherDay, SameDay, Month, Year, Exit, CloseBox };
+
+} // namespace
+
+Q_DECLARE_METATYPE(Step)
+Q_DECLARE_METATYPE(ui::MessageResult)
+Q_DECLARE_METATYPE(ui::MessageButtons)
+
+class UnsavedGuard : public QObject {
+    Q_OBJECT
+private slots:
+    // Each step that replaces the note box, with each answer: the question, and the note file
+    // and the box afterwards.
+    void noteStepsAsk_data() {
+        QTest::addColumn<Step>("step");
+        QTest::addColumn<MessageResult>("answer");
+        QTest::addColumn<MessageButtons>("buttons");
+        QTest::addColumn<bool>("stepRan");
+        const struct {
+            const char* name;
+            Step step;
+            MessageButtons buttons;
+        } steps[] = {{"other day", Step::OtherDay, MessageButtons::SaveDiscardCancel},
+                     {"same day again", Step::SameDay, MessageButtons::SaveDiscardCancel},
+                     {"month", Step::Month, MessageButtons::SaveDiscard},
+                     {"year", Step::Year, MessageButtons::SaveDiscard},
+                     {"exit", Step::Exit, MessageButtons::SaveDiscardCancel},
+                     {"close box", Step::CloseBox, MessageButtons::SaveDiscardCancel}};
+        for (const auto& s : steps) {
+            QTest::addRow("%s, save", s.name) << s.step << MessageResult::Save << s.buttons << true;
+            QTest::addRow("%s, discard", s.name)
+                << s.step << MessageResult::Discard << s.buttons << true;
+            if (s.buttons == MessageButtons::SaveDiscardCancel)
+                QTest::addRow("%s, cancel", s.name)
+                    << s.step << MessageResult::Cancel << s.buttons << false;
+        }
+    }
+    void noteStepsAsk() {
+        QFETCH(Step, step);
+        QFETCH(MessageResult, answer);
+        QFETCH(MessageButtons, buttons);
+        QFETCH(bool, stepRan);
+        Planner a;
+        Form1& f = a.typedNote();
+        a.services.answers = {answer};
+        switch (step) {
+        case Step::OtherDay: cellOf(f, 17).click(); break;
+        case Step::SameDay: cellOf(f, 16).click(); break;
+        case Step::Month: f.Combo1.pick(8); break;
+        case Step::Year: f.VScroll1.setValue(f.VScroll1.value() - 1); break;
+        case Step::Exit: f.exit.click(); break;
+        case Step::CloseBox:
+            if (f.mayUnload())
+                f.unload();
+            break;
+        }
+        QCOMPARE(a.services.messages.size(), size_t(1));
+        QCOMPARE(a.services.messages[0].text, kNoteQuestion);
+        QCOMPARE(a.services.messages[0].title, QStringLiteral("Dayloom"));
+        QCOMPARE(a.services.messages[0].buttons, buttons);
+        QCOMPARE(a.readData("04-8-16"),
+                 answer == MessageResult::Save ? QByteArray("typed\r\n") : QByteArray());
+        if (!stepRan) {
+            QCOMPARE(f.Frame2.caption(), QStringLiteral("Notes: 04-8-16"));
+            QCOMPARE(f.Text2.text(), QStringLiteral("typed"));
+            QVERIFY(!f.isUnloaded());
+            QCOMPARE(f.Combo1.listIndex(), 7);
+        } else if (step == Step::Exit || step == Step::CloseBox) {
+            QVERIFY(f.isUnloaded());
+        }
+        QVERIFY(a.keptCopies().isEmpty());
+    }
+
+    void nothingIsAskedWithoutChanges() {
+        Planner a;
+        a.writeData("04-8-16", "stored\r\n");
+        Form1& f = a.start();
+        cellOf(f, 16).click();
+        f.Text2.setText(QStringLiteral("stored\r\nmore"));
+        f.Text2.setText(QStringLiteral("stored\r\n")); // typed and taken back
+        cellOf(f, 17).click();
+        f.Combo2.pick(1);
+        f.exit.click();
+        QVERIFY(a.services.messages.empty());
+        QVERIFY(f.isUnloaded());
+    }
+
+    // Clear is the user's own choice: nothing is asked, and nothing stands unsaved after it.
+    void clearIsNotAsked() {
+        Planner a;
+        a.writeData("04-8-16", "stored\r\n");
+        Form1& f = a.start();
+        cellOf(f, 16).click();
+        f.Text2.setText(QStringLiteral("edited"));
+        f.Command2.click();
+        cellOf(f, 17).click();
+        QVERIFY(a.services.messages.empty());
+        QVERIFY(!a.dataExists("04-8-16"));
+    }
+
+    // A failed Save keeps the step from going where it could be called off.
+    void aSaveThatFailsCallsTheStepOff() {
+        Planner a;
+        Form1& f = a.typedNote();
+        QVERIFY(QDir().mkpath(a.dataPath("04-8-16")));
+        a.services.answers = {MessageResult::Save};
+        cellOf(f, 17).click();
+        QCOMPARE(a.services.messages.size(), size_t(2));
+        QCOMPARE(a.services.messages[1].title, QStringLiteral("Error"));
+        QCOMPARE(f.Frame2.caption(), QStringLiteral("Notes: 04-8-16"));
+        QCOMPARE(f.Text2.text(), QStringLiteral("typed"));
+    }
+
+    // The weekday choice of the repeating schedule and File > Exit for both schedules.
+    void scheduleStepsAsk_data() {
+        QTest::addColumn<bool>("weekdayChoice");
+        QTest::addColumn<MessageResult>("answer");
+        QTest::addColumn<QByteArray>("repeatAfter");
+        QTest::addColumn<int>("weekdayAfter");
+        const QByteArray saved("[Monday]\r\n0\r\n[Tuesday]\r\n2\r\nGym\r\n18:00\r\n[Wednesday]\r\n"
+                               "0\r\n[Thursday]\r\n0\r\n[Friday]\r\n0\r\n[Saturday]\r\n0\r\n"
+                               "[Sunday]\r\n0\r\n");
+        const QByteArray none("[Monday]\r\n0\r\n[Tuesday]\r\n0\r\n[Wednesday]\r\n0\r\n[Thursday]"
+                              "\r\n0\r\n[Friday]\r\n0\r\n[Saturday]\r\n0\r\n[Sunday]\r\n0\r\n");
+        QTest::newRow("weekday, save") << true << MessageResult::Save << saved << 2;
+        QTest::newRow("weekday, discard") << true << MessageResult::Discard << none << 2;
+        QTest::newRow("weekday, cancel") << true << MessageResult::Cancel << none << 1;
+        QTest::newRow("exit, save") << false << MessageResult::Save << saved << 1;
+        QTest::newRow("exit, discard") << false << MessageResult::Discard << none << 1;
+        QTest::newRow("exit, cancel") << false << MessageResult::Cancel << none << 1;
+    }
+    void scheduleStepsAsk() {
+        QFETCH(bool, weekdayChoice);
+        QFETCH(MessageResult, answer);
+        QFETCH(QByteArray, repeatAfter);
+        QFETCH(int, weekdayAfter);
+        Planner a;
+        Form1& f = a.start();
+        f.Combo2.pick(1);
+        f.Text5.setText(QStringLiteral("Gym"));
+        f.Text6.setText(QStringLiteral("18:00"));
+        a.services.answers = {answer};
+        if (weekdayChoice)
+            f.Combo2.pick(2);
+        else
+            f.exit.click();
+        QCOMPARE(a.services.messages.size(), size_t(1));
+        QCOMPARE(a.services.messages[0].text,
+                 QStringLiteral("The repeating schedule for Tuesday has changes that are not "
+                                "saved."));
+        QCOMPARE(a.readData("repeat.sch"), repeatAfter);
+        QCOMPARE(f.Combo2.listIndex(), weekdayAfter);
+        if (answer == MessageResult::Cancel) {
+            QCOMPARE(f.Combo2.text(), QStringLiteral("Tuesday"));
+            QCOMPARE(f.Text5.text(), QStringLiteral("Gym"));
+            QVERIFY(!f.isUnloaded());
+        } else if (weekdayChoice) {
+            QCOMPARE(f.Text5.text(), QString());
+        }
+    }
+
+    void exitAsksForEveryEditorInTurn() {
+        Planner a;
+        Form1& f = a.typedNote();
+        f.Text3.setText(QStringLiteral("Work"));
+        f.Text4.setText(QStringLiteral("08:00"));
+        a.services.answers = {MessageResult::Discard, MessageResult::Save};
+        f.exit.click();
+        QCOMPARE(a.services.messages.size(), size_t(2));
+        QCOMPARE(a.services.messages[1].text,
+                 QStringLiteral("Today's schedule has changes that are not saved."));
+        QVERIFY(f.isUnloaded());
+        QCOMPARE(a.readData("today.sch"), QByteArray("2004-08-20\r\n2\r\nWork\r\n08:00\r\n\r\n"));
+        QVERIFY(!a.dataExists("04-8-16"));
+    }
+
+    // When no one can answer, every text that is not saved is kept beside its file, the step
+    // goes on as ever, and the next start offers each copy.
+    void recoveryCopies_data() {
+        QTest::addColumn<bool>("midnight");
+        QTest::newRow("midnight") << true;
+        QTest::newRow("ended by a signal") << false;
+    }
+    void recoveryCopies() {
+        QFETCH(bool, midnight);
+        Planner a;
+        Form1& f = a.typedNote(QStringLiteral("typed\r\nnote"));
+        f.Text3.setText(QStringLiteral("Work"));
+        f.Text4.setText(QStringLiteral("08:00"));
+        f.Combo2.pick(1);
+        f.Text5.setText(QStringLiteral("Gym"));
+        f.Text6.setText(QStringLiteral("18:00"));
+        const QByteArray repeatBefore = a.readData("repeat.sch");
+        a.services.messages.clear();
+        if (midnight) {
+            // Into Sunday, and into another month, so every editor is replaced.
+            a.services.clock = QDateTime(QDate(2004, 9, 5), QTime(0, 0, 1));
+            f.hide(); // the compact mode: no one is at the window
+            f.Timer1.fire();
+            QCOMPARE(f.Label44.caption(), QStringLiteral("Sunday 2004-09-05"));
+            QCOMPARE(f.Frame2.caption(), QStringLiteral("Notes"));
+            QCOMPARE(f.Text3.text(), QString());
+        } else {
+            f.closedBySystem = true;
+            f.unload();
+        }
+        QVERIFY(a.services.messages.empty());
+        QCOMPARE(a.readData("04-8-16.unsaved"), QByteArray("typed\r\nnote\r\n"));
+        QCOMPARE(a.readData("today.sch.unsaved"),
+                 QByteArray("2004-08-20\r\n1\r\nWork\r\n08:00\r\n"));
+        QCOMPARE(a.readData("repeat.sch.unsaved"),
+                 QByteArray("[Tuesday]\r\n1\r\nGym\r\n18:00\r\n"));
+        // The files stay as the steps leave them.
+        QVERIFY(!a.dataExists("04-8-16"));
+        QCOMPARE(a.readData("repeat.sch"), repeatBefore);
+        QCOMPARE(a.readData("today.sch"), QByteArray("0000-00-00\r\n0\r\n"));
+
+        if (midnight) {
+            // The main window shown again: the copies are offered at the next tick.
+            f.show();
+            f.Timer1.fire();
+            QCOMPARE(a.services.messages.size(), size_t(3));
+            return;
+        }
+        // The next start offers each copy, in the order of their names: the note is opened,
+        // the weekday's deleted and today's schedule kept for later.
+        a.services.clock = kFriday;
+        a.services.answers = {MessageResult::Open, MessageResult::Delete, MessageResult::Keep};
+        a.form = program::build(a.services);
+        Form1& g = a.start();
+        QCOMPARE(a.services.messages.size(), size_t(3));
+        QCOMPARE(a.services.messages[0].buttons, MessageButtons::OpenDeleteKeep);
+        QCOMPARE(a.services.messages[0].text,
+                 QStringLiteral("Text of the note for 16 August 2004 that was not saved was "
+                                "kept as 04-8-16.unsaved.\nOpen it in its editor, delete it, or "
+                                "keep it for later?"));
+        QVERIFY(a.services.messages[1].text.contains("repeat.sch.unsaved"));
+        QVERIFY(a.services.messages[2].text.contains("today's schedule"));
+        QCOMPARE(g.Frame2.caption(), QStringLiteral("Notes: 04-8-16"));
+        QCOMPARE(g.Text2.text(), QStringLiteral("typed\r\nnote\r\n"));
+        QVERIFY(g.Command1.enabled());
+        QVERIFY(!a.dataExists("repeat.sch.unsaved"));
+        QVERIFY(a.dataExists("today.sch.unsaved"));
+        // The opened text stands unsaved; its Save stores it and lets the copy go.
+        QVERIFY(a.dataExists("04-8-16.unsaved"));
+        g.Command1.click();
+        QCOMPARE(a.readData("04-8-16"), QByteArray("typed\r\nnote\r\n"));
+        QVERIFY(!a.dataExists("04-8-16.unsaved"));
+    }
+
+    // A second copy of the same file never replaces the first one.
+    void aSecondCopyTakesTheNextName() {
+        Planner a;
+        a.writeData("04-8-16.unsaved", "older\r\n");
+        Form1& f = a.typedNote();
+        f.closedBySystem = true;
+        f.unload();
+        QCOMPARE(a.readData("04-8-16.unsaved"), QByteArray("older\r\n"));
+        QCOMPARE(a.readData("04-8-16.2.unsaved"), QByteArray("typed\r\n"));
+    }
+
+    void copiesAreNeitherNotesNorOpenedWrongly_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("recovered");
+        QTest::newRow("note") << "16-8-16.unsaved"
+                              << "16-8-16";
+        QTest::newRow("second note copy") << "16-8-16.2.unsaved"
+                                          << "16-8-16";
+        QTest::newRow("today") << "today.sch.unsaved"
+                               << "today.sch";
+        QTest::newRow("repeat") << "repeat.sch.3.unsaved"
+                                << "repeat.sch";
+        QTest::newRow("settings are never kept") << "data.dat.unsaved"
+                                                 << "";
+        QTest::newRow("no copy") << "16-8-16"
+                                 << "";
+    }
+    void copiesAreNeitherNotesNorOpenedWrongly() {
+        QFETCH(QString, name);
+        QFETCH(QString, recovered);
+        QCOMPARE(program::recoveredFile(name).value_or(QString()), recovered);
+    }
+
+    void conflictCopiesAreRecognised_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("original");
+        QTest::newRow("Syncthing note") << "04-8-16.sync-conflict-20260101-101010-ABCDEF7"
+                                        << "04-8-16";
+        QTest::newRow("Syncthing schedule") << "today.sync-conflict-20260101-101010-ABCDEF7.sch"
+                                            << "today.sch";
+        QTest::newRow("Nextcloud note") << "04-8-16 (conflicted copy 2026-01-01 101010)"
+                                        << "04-8-16";
+        QTest::newRow("Nextcloud schedule") << "repeat (conflicted copy 2026-01-01 101010).sch"
+                                            << "repeat.sch";
+        QTest::newRow("Dropbox note") << "04-8-16 (Ann's conflicted copy 2026-01-01)"
+                                      << "04-8-16";
+        QTest::newRow("Dropbox schedule") << "today (Ann's conflicted copy 2026-01-01).sch"
+                                          << "today.sch";
+        QTest::newRow("a note") << "04-8-16"
+                                << "";
+        QTest::newRow("device id too short") << "04-8-16.sync-conflict-20260101-101010-ABC"
+                                             << "";
+        QTest::newRow("kept aside settings") << "data.dat.broken"
+                                             << "";
+    }
+    void conflictCopiesAreRecognised() {
+        QFETCH(QString, name);
+        QFETCH(QString, original);
+        QCOMPARE(program::conflictOriginal(name).value_or(QString()), original);
+    }
+
+    // The day of a note with a conflict copy says so, and choosing it offers the copy.
+    void aConflictCopyIsShownAndOffered() {
+        Planner a;
+        a.writeData("04-8-16", "mine\r\n");
+        a.writeData("04-8-16.sync-conflict-20040820-093000-ABCDEF7", "theirs\r\n");
+        Form1& f = a.start();
+        QVERIFY(cellOf(f, 16).cornerMark());
+        QVERIFY(!cellOf(f, 17).cornerMark());
+        a.services.answers = {MessageResult::Open};
+        cellOf(f, 16).click();
+        QCOMPARE(a.services.messages.size(), size_t(1));
+        QVERIFY(a.services.messages[0].text.contains("A sync program kept another version of "
+                                                     "the note for 16 August 2004"));
+        QCOMPARE(f.Text2.text(), QStringLiteral("theirs\r\n"));
+        // Open takes nothing away: both versions stay until the user deletes one.
+        QCOMPARE(a.readData("04-8-16"), QByteArray("mine\r\n"));
+        a.services.answers = {MessageResult::Discard, MessageResult::Delete};
+        cellOf(f, 16).click();
+        QVERIFY(!a.dataExists("04-8-16.sync-conflict-20040820-093000-ABCDEF7"));
+        QVERIFY(!cellOf(f, 16).cornerMark());
+        QCOMPARE(f.Text2.text(), QStringLiteral("mine\r\n"));
+    }
+
+    // Another program replaces the shown note by a rename.
+    void outsideChanges_data() {
+        QTest::addColumn<bool>("typed");
+        QTest::addColumn<MessageResult>("answer");
+        QTest::newRow("nothing typed: reloaded") << false << MessageResult::No;
+        QTest::newRow("typed, keeps the typing") << true << MessageResult::No;
+        QTest::newRow("typed, loads the other version") << true << MessageResult::Yes;
+    }
+    void outsideChanges() {
+        QFETCH(bool, typed);
+        QFETCH(MessageResult, answer);
+        Planner a;
+        a.writeData("04-8-16", "first\r\n");
+        Form1& f = a.start();
+        cellOf(f, 16).click();
+        if (typed)
+            f.Text2.setText(QStringLiteral("first\r\nmine"));
+        a.services.messages.clear();
+        a.services.answers = {answer};
+        replaceByRename(a, QStringLiteral("04-8-16"), "theirs\r\n");
+        ui::raise(f.DataFolderChanged);
+        ui::raise(f.DataFolderChanged); // told once only
+        QCOMPARE(a.services.messages.size(), size_t(typed ? 1 : 0));
+        const bool loaded = !typed || answer == MessageResult::Yes;
+        QCOMPARE(f.Text2.text(),
+                 loaded ? QStringLiteral("theirs\r\n") : QStringLiteral("first\r\nmine"));
+        QCOMPARE(a.readData("04-8-16"), QByteArray("theirs\r\n"));
+        QCOMPARE(a.readData("04-8-16.unsaved"),
+                 typed && loaded ? QByteArray("first\r\nmine\r\n") : QByteArray());
+    }
+
+    // A Save over a file another program changed asks first.
+    void saveAfterAnOutsideChangeAsks_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<MessageResult>("answer");
+        for (const char* file : {"04-8-16", "today.sch", "repeat.sch"}) {
+            QTest::addRow("%s, replace it", file) << file << MessageResult::Replace;
+            QTest::addRow("%s, keep both", file) << file << MessageResult::KeepBoth;
+        }
+    }
+    void saveAfterAnOutsideChangeAsks() {
+        QFETCH(QString, file);
+        QFETCH(MessageResult, answer);
+        Planner a;
+        a.writeData("04-8-16", "first\r\n");
+        Form1& f = a.start();
+        QByteArray theirs;
+        QString question;
+        ui::Button* save = nullptr;
+        if (file == QStringLiteral("04-8-16")) {
+            cellOf(f, 16).click();
+            f.Text2.setText(QStringLiteral("mine"));
+            theirs = "theirs\r\n";
+            question = QStringLiteral("The note for 16 August 2004");
+            save = &f.Command1;
+        } else if (file == QStringLiteral("today.sch")) {
+            f.Text3.setText(QStringLiteral("Mine"));
+            f.Text4.setText(QStringLiteral("08:00"));
+            theirs = "2004-08-20\r\n2\r\nTheirs\r\n09:00\r\n\r\n";
+            question = QStringLiteral("Today's schedule");
+            save = &f.Command4;
+        } else {
+            f.Combo2.pick(1);
+            f.Text5.setText(QStringLiteral("Mine"));
+            f.Text6.setText(QStringLiteral("08:00"));
+            theirs = QByteArray(a.readData("repeat.sch"))
+                         .replace("[Tuesday]\r\n0", "[Tuesday]\r\n2\r\nTheirs\r\n09:00");
+            question = QStringLiteral("The repeating schedule for Tuesday");
+            save = &f.Command5;
+        }
+        // Another program changed the file; the change has not been seen before the Save.
+        replaceByRename(a, file, theirs);
+        a.services.messages.clear();
+        a.services.answers = {answer};
+        save->click();
+        QCOMPARE(a.services.messages.at(0).text,
+                 question + QStringLiteral(" was changed by another program since you opened it."));
+        QCOMPARE(a.services.messages[0].buttons, MessageButtons::ReplaceKeepBoth);
+        if (answer == MessageResult::Replace) {
+            QVERIFY(a.readData(file) != theirs);
+            QVERIFY(a.readData(file).contains("ine"));
+            QVERIFY(!a.dataExists(file + ".unsaved"));
+        } else {
+            QCOMPARE(a.readData(file), theirs);
+            QVERIFY(a.readData(file + ".unsaved").contains("ine"));
+            // The other version now stands in the editor.
+            const QString shown = f.Text2.text() + f.Text3.text() + f.Text5.text();
+            QVERIFY2(shown.contains("Theirs") || shown.contains("theirs"), qPrintable(shown));
+        }
+    }
+
+    // New and removed notes reach the red marks without a Save or Clear.
+    void theMarksFollowNotesThatComeAndGo() {
+        Planner a;
+        Form1& f = a.start();
+        a.writeData("04-8-3", "new\r\n");
+        ui::raise(f.DataFolderChanged);
+        QCOMPARE(cellOf(f, 3).foreColor(), (ui::Rgb{255, 0, 0}));
+        QVERIFY(QFile::remove(a.dataPath("04-8-3")));
+        ui::raise(f.DataFolderChanged);
+        QCOMPARE(cellOf(f, 3).foreColor(), ui::kBlack);
+        QVERIFY(a.services.messages.empty());
+    }
+};
+
+QTEST_GUILESS_MAIN(UnsavedGuard)
+#include "tst_unsaved_guard.moc"

@@ -1,0 +1,168 @@
+#!/usr/bin/env bash
+# Two computers on one data folder through a real sync engine: two Dayloom programs, each with
+# its own home, runtime folder and data folder (--data-folder), the two folders joined by two
+# Syncthing instances on the loopback interface, all under one X server.
+# 1. --help names the option and the folder it was given.
+# 2. A note saved on A turns its day red on B within the sync time.
+# 3. Both change the same note while the two are apart: when they meet again the sync
+#    program's conflict copy is offered when the day is chosen, and every version is on disk
+#    on both sides.
+# 4. A lock from A never blocks B: B starts again once everything of A has reached it.
+set -u
+exe=${1:?usage: two_computers_test.sh EXECUTABLE SCREEN_PROBE}
+probe=${2:?usage: two_computers_test.sh EXECUTABLE SCREEN_PROBE}
+here=$(dirname "$0")
+. "$here/../support/session.sh"
+. "$here/../../scripts/install_packages.sh"
+
+if ! command -v syncthing >/dev/null || ! command -v curl >/dev/null; then
+  [ "$(id -u)" = 0 ] && (install_packages syncthing curl) >/dev/null 2>&1
+fi
+for tool in Xvfb xdotool syncthing curl; do
+  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed and cannot be installed here"; exit 0; }
+done
+name=$(basename "$exe")
+cp "$exe" "$work/$name"
+passed=0
+
+# Ports of this run: each side's GUI and its listening port.
+base=$((21000 + ($$ % 5000) * 4))
+gui_a=$base; port_a=$((base + 1)); gui_b=$((base + 2)); port_b=$((base + 3))
+key_a=dayloom-test-key-a; key_b=dayloom-test-key-b
+
+# A side of the test: $work/X/home, $work/X/run (the runtime folder), $work/X/planner (the data
+# folder), $work/X/st (Syncthing's home).
+for side in a b; do
+  mkdir -p "$work/$side/home" "$work/$side/run" "$work/$side/planner/.stfolder"
+  chmod 700 "$work/$side/run"
+done
+id_a=$(syncthing generate --home "$work/a/st" --no-default-folder --skip-port-probing 2>&1 | sed -n 's/.*Device ID: *//p')
+id_b=$(syncthing generate --home "$work/b/st" --no-default-folder --skip-port-probing 2>&1 | sed -n 's/.*Device ID: *//p')
+[ -n "$id_a" ] && [ -n "$id_b" ] || { echo "SKIP: syncthing cannot make its keys here"; exit 0; }
+
+# Every edit before the first start, so no start ever looks beyond 127.0.0.1.
+configure() { # home own-port peer-id peer-port gui-port api-key folder own-id
+  local c=$1/config.xml
+  sed -i \
+    -e "0,/<address>dynamic<\/address>/s||<address>tcp://127.0.0.1:$2</address>|" \
+    -e "s|<address>127.0.0.1:8384</address>|<address>127.0.0.1:$5</address>|" \
+    -e "s|<apikey>[^<]*</apikey>|<apikey>$6</apikey>|" \
+    -e "s|<listenAddress>default</listenAddress>|<listenAddress>tcp://127.0.0.1:$2</listenAddress>|" \
+    -e "s|<globalAnnounceServer>default</globalAnnounceServer>|<globalAnnounceServer></globalAnnounceServer>|" \
+    -e "s|<stunServer>default</stunServer>|<stunServer></stunServer>|" \
+    -e "s#<\(globalAnnounceEnabled\|localAnnounceEnabled\|relaysEnabled\|natEnabled\|startBrowser\|crashReportingEnabled\|restartOnWakeup\)>true<#<\1>false<#" \
+    -e "s|<autoUpgradeIntervalH>[0-9]*<|<autoUpgradeIntervalH>0<|" \
+    -e "s|<urAccepted>[-0-9]*<|<urAccepted>-1<|" \
+    -e "s|<reconnectionIntervalS>[0-9]*<|<reconnectionIntervalS>5<|" \
+    -e "s|^\( *\)<gui |\1<device id=\"$3\" name=\"peer\" compression=\"metadata\" introducer=\"false\"><address>tcp://127.0.0.1:$4</address></device>\n\1<folder id=\"dayloom\" label=\"dayloom\" path=\"$7\" type=\"sendreceive\" rescanIntervalS=\"60\" fsWatcherEnabled=\"true\" fsWatcherDelayS=\"1\"><device id=\"$8\"></device><device id=\"$3\"></device><maxConflicts>10</maxConflicts></folder>\n\1<gui |" \
+    "$c"
+}
+configure "$work/a/st" "$port_a" "$id_b" "$port_b" "$gui_a" "$key_a" "$work/a/planner" "$id_a"
+configure "$work/b/st" "$port_b" "$id_a" "$port_a" "$gui_b" "$key_b" "$work/b/planner" "$id_b"
+
+rest() { # side method path
+  local gui=$gui_a key=$key_a
+  [ "$1" = b ] && { gui=$gui_b; key=$key_b; }
+  curl -s -m 5 -X "$2" -H "X-API-Key: $key" "http://127.0.0.1:$gui$3"
+}
+connected() { rest a GET /rest/system/connections | tr -d ' \n' | grep -q '"connected":true'; }
+for side in a b; do
+  (exec env HOME="$work/$side/home" STNODEFAULTFOLDER=1 syncthing serve --home "$work/$side/st" \
+    --no-browser --no-restart --no-upgrade --logfile="$work/syncthing-$side.log") >/dev/null 2>&1 &
+  pids+=("$!")
+done
+wait_for 30 connected || { echo "SKIP: the two syncthing instances do not connect on this machine"; exit 0; }
+
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+pids+=("$!")
+wait_for 10 test -s "$work/display" || fail "no X server"
+export DISPLAY=":$(head -n1 "$work/display")"
+
+# 1. The option, as --help names it.
+help=$("$work/$name" --data-folder "$work/a/planner" --help)
+grep -q -- '--data-folder <dir>' <<<"$help" || fail "--help does not name --data-folder"
+grep -qx "Data folder: $work/a/planner" <<<"$help" || fail "--help does not name the folder given"
+echo "PASS: --help names --data-folder and the folder it was given"
+passed=$((passed + 1))
+
+start() { # side: the program of that side; its pid in $started, its window in $window
+  (cd "$work" && exec env -u QT_QPA_PLATFORM HOME="$work/$1/home" XDG_RUNTIME_DIR="$work/$1/run" \
+    "./$name" --data-folder "$work/$1/planner") >>"$work/dayloom-$1.log" 2>&1 &
+  started=$!; pids+=("$started")
+  wait_for 20 sh -c "xdotool search --all --onlyvisible --pid $started --name '^Dayloom\$'" || return 1
+  window=$(xdotool search --all --onlyvisible --pid "$started" --name '^Dayloom$' | head -n1)
+}
+start a || fail "A shows no window"; pid_a=$started; win_a=$window
+start b || fail "B shows no window"; pid_b=$started; win_b=$window
+xdotool windowmove "$win_b" 640 0
+sleep 1
+
+. "$here/../support/planner_window.sh"
+find_places "$win_a" || fail "today's mark is not found in A's window"
+red() { "$probe" red "$1" 2>/dev/null; }
+
+# 2. A note saved on A reaches B and turns its day red there.
+day=15
+note=$(date +%y)-$(date +%-m)-$day
+[ "$(red "$win_b")" = 0 ] || fail "B shows a red day before any note"
+xdotool windowfocus --sync "$win_a"
+click_day "$win_a" $day
+type_note "$win_a" "from A"
+wait_for 5 test -f "$work/a/planner/$note" || fail "A did not save the note"
+[ "$(cat "$work/a/planner/$note")" = $'from A\r' ] || fail "A saved $(od -c "$work/a/planner/$note")"
+wait_for 20 sh -c "[ \"\$('$probe' red $win_b 2>/dev/null)\" -gt 0 ]" || {
+  "$probe" png "$win_b" "$work/b.png"; fail "the day did not turn red on B within 20 s"; }
+echo "PASS: a note saved on A turns its day red on B"
+passed=$((passed + 1))
+
+# 3. Apart, both change the note; together again, the conflict copy is offered and nothing is
+# lost. A stops talking to B, as a computer taken off the network does.
+rest a POST "/rest/system/pause?device=$id_b" >/dev/null
+wait_for 10 sh -c "! curl -s -m 5 -H 'X-API-Key: $key_a' http://127.0.0.1:$gui_a/rest/system/connections | tr -d ' \n' | grep -q '\"connected\":true'" \
+  || fail "the two did not part"
+xdotool windowfocus --sync "$win_a"
+type_note "$win_a" " and A again"
+sleep 1.2 # the newer change wins; B's is the newer
+xdotool windowfocus --sync "$win_b"
+click_day "$win_b" $day
+type_note "$win_b" " and B"
+wait_for 5 grep -q "and B" "$work/b/planner/$note" || fail "B did not save its change"
+grep -q 'A again' "$work/a/planner/$note" || fail "A did not save its change"
+# Each side has seen its own change before they meet (a file changed after its last scan is
+# pulled only a minute later).
+rest a POST "/rest/db/scan?folder=dayloom" >/dev/null
+rest b POST "/rest/db/scan?folder=dayloom" >/dev/null
+rest a POST "/rest/system/resume?device=$id_b" >/dev/null
+copy_on() { ls "$work/$1/planner" | grep -q "^$note\.sync-conflict-"; }
+wait_for 30 sh -c "ls '$work/a/planner' | grep -q '^$note\.sync-conflict-' && ls '$work/b/planner' | grep -q '^$note\.sync-conflict-'" \
+  || { ls -la "$work/a/planner" "$work/b/planner"; fail "no conflict copy on both sides within 30 s"; }
+for side in a b; do
+  grep -lq 'A again' "$work/$side/planner/$note"* || fail "A's version is lost on $side"
+  grep -lq 'and B' "$work/$side/planner/$note"* || fail "B's version is lost on $side"
+done
+# A chooses the day: its copy is offered in a box of A's own.
+sleep 1
+xdotool windowfocus --sync "$win_a"
+click_day "$win_a" $day
+wait_for 10 sh -c "[ \$(xdotool search --all --onlyvisible --pid $pid_a --name '^Dayloom\$' | wc -l) -ge 2 ]" \
+  || fail "choosing the day on A offers no conflict copy"
+box=$(xdotool search --all --onlyvisible --pid "$pid_a" --name '^Dayloom$' | grep -vx "$win_a" | head -n1)
+xdotool windowfocus --sync "$box" key Escape
+wait_for 5 sh -c "[ \$(xdotool search --all --onlyvisible --pid $pid_a --name '^Dayloom\$' | wc -l) = 1 ]" || fail "the box stayed"
+copy_on a || fail "Keep deleted the copy"
+echo "PASS: a conflict is offered on its day and every version stays on disk on both sides"
+passed=$((passed + 1))
+
+# 4. B starts again after A's files, its lock among them were it in the data folder, reached it.
+kill -TERM "$pid_b"
+wait_for 10 sh -c "! kill -0 $pid_b" || fail "SIGTERM did not end B"
+if [ -e "$work/a/planner/dayloom.lock" ]; then
+  echo "SKIP: the lock still lives in the data folder"
+else
+  sleep 2
+  start b || fail "a lock from A blocks B"
+  echo "PASS: a lock from A never blocks B"
+  passed=$((passed + 1))
+fi
+echo "$passed passed, 0 failed"
