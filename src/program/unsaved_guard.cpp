@@ -60,9 +60,27 @@ struct Guard {
     bool offerPending = true;
     bool busy = false;
     bool changedWhileBusy = false;
+    // While one of the questions (or a Save's own boxes) is open, a folder change waits for
+    // the next tick rather than asking on top of it.
+    int asking = 0;
+    bool changedWhileAsking = false;
     QSet<QString> offered;
     QStringList conflicts; // conflict copies of notes in the data folder
 };
+
+// Counts a box of the guard's as open while it runs.
+template <class Run> auto whileAsking(Guard& g, Run run) {
+    struct Open {
+        Guard& g;
+        explicit Open(Guard& guard) : g(guard) { ++g.asking; }
+        ~Open() { --g.asking; }
+    } open(g);
+    return run();
+}
+
+ui::MessageResult ask(Form1& f, Guard& g, const QString& text, ui::MessageButtons buttons) {
+    return whileAsking(g, [&] { return f.services.messageBox(text, kTitle, buttons); });
+}
 
 QByteArray fileBytes(const QString& path) {
     const QFileInfo info(path);
@@ -252,10 +270,11 @@ bool save(Form1& f, Guard& g, Editor e, const std::function<void()>& ownSave) {
     Baseline& b = of(g, e);
     const QByteArray now = diskOf(f, e, b);
     if (changedOnDisk(f, e, b, now)) {
-        const auto answer = f.services.messageBox(
-            editorWords(e, b) + QStringLiteral(" was changed by another program since you "
-                                               "opened it."),
-            kTitle, ui::MessageButtons::ReplaceKeepBoth);
+        const auto answer =
+            ask(f, g,
+                editorWords(e, b) + QStringLiteral(" was changed by another program since you "
+                                                   "opened it."),
+                ui::MessageButtons::ReplaceKeepBoth);
         if (answer != ui::MessageResult::Replace) {
             // Both versions stay: the typed text beside the file, the other one in the editor.
             if (keepEditor(f, g, e, texts(f, e)).isEmpty() &&
@@ -271,7 +290,7 @@ bool save(Form1& f, Guard& g, Editor e, const std::function<void()>& ownSave) {
     const QByteArray before = diskOf(f, e, b);
     const QByteArray todayBefore = fileBytes(f.dataFile(schedule::kTodayFileName));
     const QString fromCopy = b.fromCopy;
-    ownSave();
+    whileAsking(g, ownSave);
     bool saved = false;
     switch (e) {
     case Editor::Note:
@@ -282,7 +301,20 @@ bool save(Form1& f, Guard& g, Editor e, const std::function<void()>& ownSave) {
                 before == io::encode(schedule::todayFileText(app::todayText(f.services),
                                                              {f.Text3.text(), f.Text4.text()}));
         break;
-    case Editor::Repeat: saved = diskOf(f, e, b) != before; break;
+    case Editor::Repeat: {
+        // Save ends every column with a line end, so a line end typed or taken away may leave
+        // the bytes as they were: the text is saved when the weekday's section reads as typed.
+        const QByteArray after = diskOf(f, e, b);
+        saved =
+            after != before ||
+            sectionIn(f, after, b.key) ==
+                sectionIn(f,
+                          io::encode(schedule::sectionHeader(b.key) + io::kCrLf +
+                                     schedule::blockText({schedule::terminated(f.Text5.text()),
+                                                          schedule::terminated(f.Text6.text())})),
+                          b.key);
+        break;
+    }
     }
     if (!saved)
         return false;
@@ -312,14 +344,18 @@ bool saveEditor(Form1& f, Guard& g, Editor e) {
 bool askBefore(Form1& f, Guard& g, Editor e, bool cancelable) {
     if (g.unattended || !dirty(f, g, e))
         return true;
-    const auto answer = f.services.messageBox(
-        editorWords(e, of(g, e)) + QStringLiteral(" has changes that are not saved."), kTitle,
-        cancelable ? ui::MessageButtons::SaveDiscardCancel : ui::MessageButtons::SaveDiscard);
+    const auto answer =
+        ask(f, g, editorWords(e, of(g, e)) + QStringLiteral(" has changes that are not saved."),
+            cancelable ? ui::MessageButtons::SaveDiscardCancel : ui::MessageButtons::SaveDiscard);
     if (answer == ui::MessageResult::Save && saveEditor(f, g, e))
         return true;
     if (cancelable)
         return answer == ui::MessageResult::Discard;
-    // The step goes on whatever was answered; the text is asked about once.
+    // The step goes on whatever was answered; the text is asked about once. Text the user
+    // wanted saved and that could not be is kept beside its file, and offered later.
+    if (answer == ui::MessageResult::Save && dirty(f, g, e) &&
+        !keepEditor(f, g, e, texts(f, e)).isEmpty())
+        g.offerPending = true;
     of(g, e).active = false;
     return true;
 }
@@ -337,9 +373,10 @@ bool askBeforeWeekday(Form1& f, Guard& g) {
     if (g.unattended || !dirty(f, g, Editor::Repeat))
         return true;
     const int chosen = f.Combo2.listIndex();
-    const auto answer = f.services.messageBox(
-        editorWords(Editor::Repeat, g.repeat) + QStringLiteral(" has changes that are not saved."),
-        kTitle, ui::MessageButtons::SaveDiscardCancel);
+    const auto answer = ask(f, g,
+                            editorWords(Editor::Repeat, g.repeat) +
+                                QStringLiteral(" has changes that are not saved."),
+                            ui::MessageButtons::SaveDiscardCancel);
     if (answer == ui::MessageResult::Discard)
         return true;
     // Save stores the weekday shown so far, as its own Save would; Cancel shows it again.
@@ -453,58 +490,66 @@ void setColumns(ui::TextBox& a, ui::TextBox& b, const QString& ta, const QString
     b.setText(tb);
 }
 
-// Opens a kept copy in its editor, where it stands unsaved. Whether it could be.
-bool openCopy(Form1& f, Guard& g, const QString& name, const QString& file, bool recovery) {
+enum class Opened { Yes, Refused, Failed };
+
+// Opens a kept copy in its editor, where it stands unsaved. The editor's own unsaved text is
+// asked about first, as before any step that replaces it.
+Opened openCopy(Form1& f, Guard& g, const QString& name, const QString& file, bool recovery) {
     const QString path = f.dataFile(name);
     if (file == schedule::kTodayFileName || file == schedule::kRepeatFileName) {
+        const Editor e = file == schedule::kTodayFileName ? Editor::Today : Editor::Repeat;
         const QStringList lines = fileLines(path);
         schedule::Columns c;
         if (recovery) {
             const auto copy = readScheduleCopy(lines);
             if (!copy)
-                return false;
-            if (file == schedule::kRepeatFileName) {
+                return Opened::Failed;
+            if (e == Editor::Repeat) {
                 const int index = f.Combo2.items().indexOf(copy->what.mid(1).chopped(1));
                 if (index < 0 || !copy->what.startsWith(u'[') || !copy->what.endsWith(u']'))
-                    return false;
+                    return Opened::Failed;
+                // Choosing another weekday asks about the shown one's text.
                 f.Combo2.setListIndex(index);
                 if (f.Combo2.listIndex() != index)
-                    return false;
+                    return Opened::Refused;
             }
             c = {copy->activities, copy->times};
-        } else if (file == schedule::kTodayFileName) {
+        } else if (e == Editor::Today) {
             try {
                 const auto read = schedule::todaysColumns(lines, lines.value(0));
                 if (!read)
-                    return false;
+                    return Opened::Failed;
                 c = *read;
             } catch (const io::FileError&) {
-                return false;
+                return Opened::Failed;
             }
         } else {
             const auto read = sectionIn(f, io::encode(lines.join(io::kCrLf)), f.Combo2.text());
             if (!read)
-                return false;
+                return Opened::Failed;
             c = *read;
         }
-        if (file == schedule::kTodayFileName)
+        if (!askBefore(f, g, e, true))
+            return Opened::Refused;
+        if (e == Editor::Today)
             setColumns(f.Text3, f.Text4, c.activities, c.times);
         else
             setColumns(f.Text5, f.Text6, c.activities, c.times);
         if (recovery)
-            of(g, file == schedule::kTodayFileName ? Editor::Today : Editor::Repeat).fromCopy =
-                name;
-        return true;
+            of(g, e).fromCopy = name;
+        return Opened::Yes;
     }
     const QString text = noteText(path);
-    if (!(notes::daySelected(f.Frame2.caption()) &&
-          notes::selectedDayName(f.Text1.text(), f.Frame2.caption()) == file) &&
-        !showNoteDay(f, file))
-        return false;
+    // Choosing another day asks about the shown note's text; the day already shown is asked
+    // about here.
+    const bool shown = notes::daySelected(f.Frame2.caption()) &&
+                       notes::selectedDayName(f.Text1.text(), f.Frame2.caption()) == file;
+    if (shown ? !askBefore(f, g, Editor::Note, true) : !showNoteDay(f, file))
+        return shown || dirty(f, g, Editor::Note) ? Opened::Refused : Opened::Failed;
     f.Text2.setText(text);
     if (recovery)
         g.note.fromCopy = name;
-    return true;
+    return Opened::Yes;
 }
 
 QString fileWords(const QString& file) {
@@ -525,12 +570,13 @@ void offer(Form1& f, Guard& g, const QString& name, const QString& file, bool re
                  : QStringLiteral("A sync program kept another version of %1 as %2.\nOpen it "
                                   "in its editor, delete it, or keep it for later?")
                        .arg(fileWords(file), name);
-    const auto answer = f.services.messageBox(text, kTitle, ui::MessageButtons::OpenDeleteKeep);
+    const auto answer = ask(f, g, text, ui::MessageButtons::OpenDeleteKeep);
     if (answer == ui::MessageResult::Delete) {
         io::removeFile(f.dataFile(name));
         if (!recovery)
             scanConflicts(f, g);
-    } else if (answer == ui::MessageResult::Open && !openCopy(f, g, name, file, recovery)) {
+    } else if (answer == ui::MessageResult::Open &&
+               openCopy(f, g, name, file, recovery) == Opened::Failed) {
         app::showError(f.services,
                        QStringLiteral("%1 cannot be opened; it was kept as it is.").arg(name));
     }
@@ -575,12 +621,13 @@ void outsideChange(Form1& f, Guard& g, Editor e) {
     // Told once for this state of the file; a Save still asks before it replaces it.
     b.told = now.isNull() ? QByteArray("") : now;
     const QString kept = recoveryCopyName(fileOf(e, b), 1);
-    const auto answer = f.services.messageBox(
-        editorWords(e, b) +
-            QStringLiteral(" was changed by another program, and your changes are not saved.\n"
-                           "Load the other version? Your text is then kept beside it, as %1.")
-                .arg(kept),
-        kTitle, ui::MessageButtons::YesNo);
+    const auto answer =
+        ask(f, g,
+            editorWords(e, b) +
+                QStringLiteral(" was changed by another program, and your changes are not saved.\n"
+                               "Load the other version? Your text is then kept beside it, as %1.")
+                    .arg(kept),
+            ui::MessageButtons::YesNo);
     if (answer != ui::MessageResult::Yes)
         return;
     if (keepEditor(f, g, e, texts(f, e)).isEmpty() &&
@@ -596,6 +643,11 @@ void folderChanged(Form1& f, Guard& g) {
         g.changedWhileBusy = true;
         return;
     }
+    if (g.asking > 0) {
+        g.changedWhileAsking = true;
+        return;
+    }
+    g.changedWhileAsking = false;
     g.busy = true;
     do {
         g.changedWhileBusy = false;
@@ -739,6 +791,10 @@ void attachGuard(Form1& f) {
     // mode), they are offered.
     wrap(f.Timer1.onTimer, [&f, g](const ui::Handler& orig) {
         ui::raise(orig);
+        if (g->asking > 0)
+            return;
+        if (g->changedWhileAsking)
+            folderChanged(f, *g);
         if (g->offerPending && f.isLoaded() && !f.isUnloaded() && f.visible())
             offerKeptCopies(f, *g);
     });

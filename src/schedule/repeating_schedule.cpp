@@ -91,7 +91,8 @@ void Command5_Click(Form1& f) {
         return;
     f.Text3.setText(f.Text5.text());
     f.Text4.setText(f.Text6.text());
-    Command4_Click(f);
+    // Through the button's handler, so today's schedule is saved as its own Save saves it.
+    ui::raise(f.Command4.onClick);
 }
 
 void Command6_Click(Form1& f) {

@@ -153,17 +153,47 @@ private slots:
         QVERIFY(!a.dataExists("04-8-16"));
     }
 
-    // A failed Save keeps the step from going where it could be called off.
-    void aSaveThatFailsCallsTheStepOff() {
+    // A failed Save keeps the step from going where it could be called off; where it cannot,
+    // the text is kept beside its file and offered at the next tick.
+    void aSaveThatFails_data() {
+        QTest::addColumn<bool>("month");
+        QTest::newRow("other day: called off") << false;
+        QTest::newRow("month: kept and offered") << true;
+    }
+    void aSaveThatFails() {
+        QFETCH(bool, month);
         Planner a;
         Form1& f = a.typedNote();
         QVERIFY(QDir().mkpath(a.dataPath("04-8-16")));
         a.services.answers = {MessageResult::Save};
-        cellOf(f, 17).click();
+        if (month)
+            f.Combo1.pick(8);
+        else
+            cellOf(f, 17).click();
         QCOMPARE(a.services.messages.size(), size_t(2));
         QCOMPARE(a.services.messages[1].title, QStringLiteral("Error"));
-        QCOMPARE(f.Frame2.caption(), QStringLiteral("Notes: 04-8-16"));
-        QCOMPARE(f.Text2.text(), QStringLiteral("typed"));
+        if (!month) {
+            QCOMPARE(f.Frame2.caption(), QStringLiteral("Notes: 04-8-16"));
+            QCOMPARE(f.Text2.text(), QStringLiteral("typed"));
+            QVERIFY(a.keptCopies().isEmpty());
+            return;
+        }
+        QCOMPARE(f.Combo1.listIndex(), 8);
+        QCOMPARE(a.readData("04-8-16.unsaved"), QByteArray("typed\r\n"));
+        // Back on the day with new typing: the copy offered at the next tick and opened asks
+        // about that typing first, and Cancel keeps it.
+        QVERIFY(QDir(a.dataPath("04-8-16")).removeRecursively());
+        f.Combo1.pick(7);
+        cellOf(f, 16).click();
+        f.Text2.setText(QStringLiteral("newer"));
+        a.services.messages.clear();
+        a.services.answers = {MessageResult::Open, MessageResult::Cancel};
+        f.Timer1.fire();
+        QCOMPARE(a.services.messages.size(), size_t(2));
+        QVERIFY(a.services.messages[0].text.contains("04-8-16.unsaved"));
+        QCOMPARE(a.services.messages[1].text, kNoteQuestion);
+        QCOMPARE(f.Text2.text(), QStringLiteral("newer"));
+        QVERIFY(a.dataExists("04-8-16.unsaved"));
     }
 
     // The weekday choice of the repeating schedule and File > Exit for both schedules.
@@ -172,24 +202,33 @@ private slots:
         QTest::addColumn<MessageResult>("answer");
         QTest::addColumn<QByteArray>("repeatAfter");
         QTest::addColumn<int>("weekdayAfter");
+        QTest::addColumn<bool>("storedBefore");
         const QByteArray saved("[Monday]\r\n0\r\n[Tuesday]\r\n2\r\nGym\r\n18:00\r\n[Wednesday]\r\n"
                                "0\r\n[Thursday]\r\n0\r\n[Friday]\r\n0\r\n[Saturday]\r\n0\r\n"
                                "[Sunday]\r\n0\r\n");
         const QByteArray none("[Monday]\r\n0\r\n[Tuesday]\r\n0\r\n[Wednesday]\r\n0\r\n[Thursday]"
                               "\r\n0\r\n[Friday]\r\n0\r\n[Saturday]\r\n0\r\n[Sunday]\r\n0\r\n");
-        QTest::newRow("weekday, save") << true << MessageResult::Save << saved << 2;
-        QTest::newRow("weekday, discard") << true << MessageResult::Discard << none << 2;
-        QTest::newRow("weekday, cancel") << true << MessageResult::Cancel << none << 1;
-        QTest::newRow("exit, save") << false << MessageResult::Save << saved << 1;
-        QTest::newRow("exit, discard") << false << MessageResult::Discard << none << 1;
-        QTest::newRow("exit, cancel") << false << MessageResult::Cancel << none << 1;
+        QTest::newRow("weekday, save") << true << MessageResult::Save << saved << 2 << false;
+        QTest::newRow("weekday, discard") << true << MessageResult::Discard << none << 2 << false;
+        QTest::newRow("weekday, cancel") << true << MessageResult::Cancel << none << 1 << false;
+        QTest::newRow("exit, save") << false << MessageResult::Save << saved << 1 << false;
+        QTest::newRow("exit, discard") << false << MessageResult::Discard << none << 1 << false;
+        QTest::newRow("exit, cancel") << false << MessageResult::Cancel << none << 1 << false;
+        // Only the line ends Save adds were taken away: the bytes stay, and it is saved.
+        QTest::newRow("weekday, save of the same bytes")
+            << true << MessageResult::Save << saved << 2 << true;
+        QTest::newRow("exit, save of the same bytes")
+            << false << MessageResult::Save << saved << 1 << true;
     }
     void scheduleStepsAsk() {
         QFETCH(bool, weekdayChoice);
         QFETCH(MessageResult, answer);
         QFETCH(QByteArray, repeatAfter);
         QFETCH(int, weekdayAfter);
+        QFETCH(bool, storedBefore);
         Planner a;
+        if (storedBefore)
+            a.writeData("repeat.sch", repeatAfter);
         Form1& f = a.start();
         f.Combo2.pick(1);
         f.Text5.setText(QStringLiteral("Gym"));
@@ -211,6 +250,8 @@ private slots:
             QVERIFY(!f.isUnloaded());
         } else if (weekdayChoice) {
             QCOMPARE(f.Text5.text(), QString());
+        } else {
+            QVERIFY(f.isUnloaded());
         }
     }
 
@@ -387,6 +428,53 @@ private slots:
         QCOMPARE(f.Text2.text(), QStringLiteral("mine\r\n"));
     }
 
+    // A sync program's copy of a schedule is offered at the next tick; opening it over typing
+    // that is not saved asks about that typing first.
+    void openingAScheduleCopyAsksFirst_data() {
+        QTest::addColumn<bool>("today");
+        QTest::addColumn<MessageResult>("answer");
+        QTest::newRow("today, save") << true << MessageResult::Save;
+        QTest::newRow("today, discard") << true << MessageResult::Discard;
+        QTest::newRow("today, cancel") << true << MessageResult::Cancel;
+        QTest::newRow("weekday, cancel") << false << MessageResult::Cancel;
+    }
+    void openingAScheduleCopyAsksFirst() {
+        QFETCH(bool, today);
+        QFETCH(MessageResult, answer);
+        Planner a;
+        Form1& f = a.start();
+        ui::TextBox& activities = today ? f.Text3 : f.Text5;
+        if (!today)
+            f.Combo2.pick(1);
+        activities.setText(QStringLiteral("Mine"));
+        (today ? f.Text4 : f.Text6).setText(QStringLiteral("08:00"));
+        if (today)
+            a.writeData("today.sync-conflict-20040820-093000-ABCDEF7.sch",
+                        "2004-08-20\r\n2\r\nTheirs\r\n09:00\r\n\r\n");
+        else
+            a.writeData("repeat.sync-conflict-20040820-093000-ABCDEF7.sch",
+                        QByteArray(a.readData("repeat.sch"))
+                            .replace("[Tuesday]\r\n0", "[Tuesday]\r\n2\r\nTheirs\r\n09:00"));
+        ui::raise(f.DataFolderChanged);
+        a.services.messages.clear();
+        a.services.answers = {MessageResult::Open, answer};
+        f.Timer1.fire();
+        QCOMPARE(a.services.messages.size(), size_t(2));
+        QCOMPARE(a.services.messages[1].text,
+                 today ? QStringLiteral("Today's schedule has changes that are not saved.")
+                       : QStringLiteral("The repeating schedule for Tuesday has changes that are "
+                                        "not saved."));
+        QCOMPARE(a.services.messages[1].buttons, MessageButtons::SaveDiscardCancel);
+        QCOMPARE(activities.text(), answer == MessageResult::Cancel ? QStringLiteral("Mine")
+                                                                    : QStringLiteral("Theirs\r\n"));
+        if (today)
+            QCOMPARE(a.readData("today.sch"),
+                     answer == MessageResult::Save
+                         ? QByteArray("2004-08-20\r\n2\r\nMine\r\n08:00\r\n\r\n")
+                         : QByteArray("0000-00-00\r\n0\r\n"));
+        QVERIFY(a.keptCopies().isEmpty());
+    }
+
     // Another program replaces the shown note by a rename.
     void outsideChanges_data() {
         QTest::addColumn<bool>("typed");
@@ -422,14 +510,21 @@ private slots:
     void saveAfterAnOutsideChangeAsks_data() {
         QTest::addColumn<QString>("file");
         QTest::addColumn<MessageResult>("answer");
+        // Today's schedule also through today's weekday's Save, answered Yes.
+        QTest::addColumn<bool>("fromWeekday");
         for (const char* file : {"04-8-16", "today.sch", "repeat.sch"}) {
-            QTest::addRow("%s, replace it", file) << file << MessageResult::Replace;
-            QTest::addRow("%s, keep both", file) << file << MessageResult::KeepBoth;
+            QTest::addRow("%s, replace it", file) << file << MessageResult::Replace << false;
+            QTest::addRow("%s, keep both", file) << file << MessageResult::KeepBoth << false;
         }
+        QTest::newRow("today.sch from the weekday, replace it")
+            << "today.sch" << MessageResult::Replace << true;
+        QTest::newRow("today.sch from the weekday, keep both")
+            << "today.sch" << MessageResult::KeepBoth << true;
     }
     void saveAfterAnOutsideChangeAsks() {
         QFETCH(QString, file);
         QFETCH(MessageResult, answer);
+        QFETCH(bool, fromWeekday);
         Planner a;
         a.writeData("04-8-16", "first\r\n");
         Form1& f = a.start();
@@ -443,11 +538,13 @@ private slots:
             question = QStringLiteral("The note for 16 August 2004");
             save = &f.Command1;
         } else if (file == QStringLiteral("today.sch")) {
-            f.Text3.setText(QStringLiteral("Mine"));
-            f.Text4.setText(QStringLiteral("08:00"));
+            if (fromWeekday)
+                f.Combo2.pick(4); // Friday, today
+            (fromWeekday ? f.Text5 : f.Text3).setText(QStringLiteral("Mine"));
+            (fromWeekday ? f.Text6 : f.Text4).setText(QStringLiteral("08:00"));
             theirs = "2004-08-20\r\n2\r\nTheirs\r\n09:00\r\n\r\n";
             question = QStringLiteral("Today's schedule");
-            save = &f.Command4;
+            save = fromWeekday ? &f.Command5 : &f.Command4;
         } else {
             f.Combo2.pick(1);
             f.Text5.setText(QStringLiteral("Mine"));
@@ -461,10 +558,17 @@ private slots:
         replaceByRename(a, file, theirs);
         a.services.messages.clear();
         a.services.answers = {answer};
+        if (fromWeekday)
+            a.services.answers.push_front(MessageResult::Yes);
         save->click();
-        QCOMPARE(a.services.messages.at(0).text,
+        const size_t asked = fromWeekday ? 1 : 0;
+        QVERIFY(a.services.messages.size() > asked);
+        if (fromWeekday)
+            QCOMPARE(a.services.messages.at(0).text,
+                     QStringLiteral("Add changes to todays schedule aswell?"));
+        QCOMPARE(a.services.messages.at(asked).text,
                  question + QStringLiteral(" was changed by another program since you opened it."));
-        QCOMPARE(a.services.messages[0].buttons, MessageButtons::ReplaceKeepBoth);
+        QCOMPARE(a.services.messages[asked].buttons, MessageButtons::ReplaceKeepBoth);
         if (answer == MessageResult::Replace) {
             QVERIFY(a.readData(file) != theirs);
             QVERIFY(a.readData(file).contains("ine"));
@@ -476,6 +580,35 @@ private slots:
             const QString shown = f.Text2.text() + f.Text3.text() + f.Text5.text();
             QVERIFY2(shown.contains("Theirs") || shown.contains("theirs"), qPrintable(shown));
         }
+    }
+
+    // A folder change while a question is open asks nothing on top of it: its own question
+    // comes at the next tick.
+    void aFolderChangeWaitsForTheOpenQuestion() {
+        Planner a;
+        a.writeData("04-8-16", "first\r\n");
+        Form1& f = a.start();
+        cellOf(f, 16).click();
+        f.Text2.setText(QStringLiteral("first\r\nmine"));
+        a.services.messages.clear();
+        size_t shownMeanwhile = 0;
+        a.services.whileOpen = [&](const FakeServices::Message&) {
+            if (a.services.messages.size() > 1)
+                return;
+            replaceByRename(a, QStringLiteral("04-8-16"), "theirs\r\n");
+            ui::raise(f.DataFolderChanged);
+            shownMeanwhile = a.services.messages.size();
+        };
+        a.services.answers = {MessageResult::Cancel, MessageResult::No};
+        cellOf(f, 17).click();
+        QCOMPARE(shownMeanwhile, size_t(1));
+        QCOMPARE(a.services.messages.size(), size_t(1));
+        f.Timer1.fire();
+        QCOMPARE(a.services.messages.size(), size_t(2));
+        QVERIFY(a.services.messages[1].text.startsWith(
+            "The note for 16 August 2004 was changed by another program"));
+        QCOMPARE(f.Text2.text(), QStringLiteral("first\r\nmine"));
+        QCOMPARE(f.Frame2.caption(), QStringLiteral("Notes: 04-8-16"));
     }
 
     // New and removed notes reach the red marks without a Save or Clear.

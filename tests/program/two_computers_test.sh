@@ -19,7 +19,7 @@ if ! command -v syncthing >/dev/null || ! command -v curl >/dev/null; then
   [ "$(id -u)" = 0 ] && (install_packages syncthing curl) >/dev/null 2>&1
 fi
 for tool in Xvfb xdotool syncthing curl; do
-  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed and cannot be installed here"; exit 0; }
+  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed and cannot be installed here"; exit 77; }
 done
 name=$(basename "$exe")
 cp "$exe" "$work/$name"
@@ -38,7 +38,7 @@ for side in a b; do
 done
 id_a=$(syncthing generate --home "$work/a/st" --no-default-folder --skip-port-probing 2>&1 | sed -n 's/.*Device ID: *//p')
 id_b=$(syncthing generate --home "$work/b/st" --no-default-folder --skip-port-probing 2>&1 | sed -n 's/.*Device ID: *//p')
-[ -n "$id_a" ] && [ -n "$id_b" ] || { echo "SKIP: syncthing cannot make its keys here"; exit 0; }
+[ -n "$id_a" ] && [ -n "$id_b" ] || { echo "SKIP: syncthing cannot make its keys here"; exit 77; }
 
 # Every edit before the first start, so no start ever looks beyond 127.0.0.1.
 configure() { # home own-port peer-id peer-port gui-port api-key folder own-id
@@ -71,7 +71,7 @@ for side in a b; do
     --no-browser --no-restart --no-upgrade --logfile="$work/syncthing-$side.log") >/dev/null 2>&1 &
   pids+=("$!")
 done
-wait_for 30 connected || { echo "SKIP: the two syncthing instances do not connect on this machine"; exit 0; }
+wait_for 30 connected || { echo "SKIP: the two syncthing instances do not connect on this machine"; exit 77; }
 
 exec 3>"$work/display"
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
@@ -154,15 +154,17 @@ copy_on a || fail "Keep deleted the copy"
 echo "PASS: a conflict is offered on its day and every version stays on disk on both sides"
 passed=$((passed + 1))
 
-# 4. B starts again after A's files, its lock among them were it in the data folder, reached it.
+# 4. No lock travels: A's lock is in A's runtime folder, and no lock or socket of either program
+# is in a data folder; B starts again after everything of A has reached it.
 kill -TERM "$pid_b"
 wait_for 10 sh -c "! kill -0 $pid_b" || fail "SIGTERM did not end B"
-if [ -e "$work/a/planner/dayloom.lock" ]; then
-  echo "SKIP: the lock still lives in the data folder"
-else
-  sleep 2
-  start b || fail "a lock from A blocks B"
-  echo "PASS: a lock from A never blocks B"
-  passed=$((passed + 1))
-fi
+sleep 2
+ls "$work/a/run/"*.lock >/dev/null 2>&1 || fail "A's lock is not in its runtime folder: $(ls -a "$work/a/run")"
+for side in a b; do
+  found=$(find "$work/$side/planner" -maxdepth 1 \( -name 'dayloom.lock*' -o -name '*.lock' -o -name '*.socket' \) -printf '%f ')
+  [ -z "$found" ] || fail "a lock is in the data folder of $side: $found"
+done
+start b || fail "a lock from A blocks B"
+echo "PASS: a lock from A never blocks B"
+passed=$((passed + 1))
 echo "$passed passed, 0 failed"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Text typed into the real program and not saved, when a signal ends it: the program ends as a
 # close does, and the text is kept beside its note as a recovery copy; the next start offers it.
-# SIGTERM and SIGINT, and SIGHUP where this build handles it.
+# SIGTERM, SIGINT and SIGHUP; SIGHUP ignored before the start (nohup) stays ignored, and the
+# program is then ended by SIGTERM.
 set -u
 exe=${1:?usage: unsaved_on_signal_test.sh EXECUTABLE SCREEN_PROBE}
 probe=${2:?usage: unsaved_on_signal_test.sh EXECUTABLE SCREEN_PROBE}
@@ -9,7 +10,7 @@ here=$(dirname "$0")
 . "$here/../support/session.sh"
 if ! command -v Xvfb >/dev/null || ! command -v xdotool >/dev/null; then
   echo "SKIP: no Xvfb or xdotool"
-  exit 0
+  exit 77
 fi
 . "$here/../support/planner_window.sh"
 name=$(basename "$exe")
@@ -29,6 +30,8 @@ start() { # log
 day=15
 note=$(date +%y)-$(date +%-m)-$day
 passed=0
+# Whether this shell ignores SIGHUP (the lowest bit of its ignored signals), as its children do.
+hup_ignored=$(( 0x$(sed -n 's/^SigIgn:[[:space:]]*//p' /proc/$BASHPID/status) & 1 ))
 for signal in TERM INT HUP; do
   rm -f "$work/data/$note.unsaved"
   start "$signal" || fail "the program shows no window"
@@ -39,17 +42,20 @@ for signal in TERM INT HUP; do
   type_into_note "$window" "typed before SIG$signal"
   sleep 0.5
   kill "-$signal" "$pid"
-  wait_for 10 sh -c "! kill -0 $pid" || fail "SIG$signal did not end the program"
-  wait "$pid" 2>/dev/null
-  status=$?
-  if [ "$signal" = HUP ] && [ "$status" -gt 128 ] && [ ! -e "$work/data/$note.unsaved" ]; then
-    echo "SKIP: this build does not handle SIGHUP (it ends the program unhandled)"
-    continue
+  if [ "$signal" = HUP ] && [ "$hup_ignored" = 1 ]; then
+    sleep 1
+    kill -0 "$pid" 2>/dev/null || fail "SIGHUP ended the program although it was ignored before the start"
+    kill -TERM "$pid"
   fi
+  wait_for 10 sh -c "! kill -0 $pid" || fail "SIG$signal did not end the program"
   [ "$(cat "$work/data/$note.unsaved" 2>/dev/null)" = "typed before SIG$signal"$'\r' ] \
     || fail "SIG$signal kept no recovery copy of the typed text"
   [ -e "$work/data/$note" ] && fail "SIG$signal saved the note itself"
-  echo "PASS: SIG$signal keeps the typed text as $note.unsaved"
+  if [ "$signal" = HUP ] && [ "$hup_ignored" = 1 ]; then
+    echo "PASS: SIGHUP ignored before the start does not end the program; SIGTERM then keeps the text"
+  else
+    echo "PASS: SIG$signal keeps the typed text as $note.unsaved"
+  fi
   passed=$((passed + 1))
 done
 

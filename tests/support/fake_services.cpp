@@ -9,6 +9,8 @@ FakeServices::FakeServices() {
 ui::MessageResult FakeServices::messageBox(const QString& text, const QString& title,
                                            ui::MessageButtons buttons) {
     messages.push_back({text, title, buttons});
+    if (whileOpen)
+        whileOpen(messages.back());
     if (buttons == ui::MessageButtons::Ok)
         return ui::MessageResult::Ok;
     // Without a scripted answer a question is answered as a user in a hurry would: No, Discard,

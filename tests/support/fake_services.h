@@ -25,6 +25,8 @@ public:
     std::vector<Message> messages;
     // Answers for the questions, taken in order; once they run out, see messageBox.
     std::deque<ui::MessageResult> answers;
+    // Runs while a box is open, as what the system does meanwhile (a test sets it).
+    std::function<void(const Message&)> whileOpen;
     QStringList started;
     // What startProgram answers.
     bool startSucceeds = true;
