@@ -3,6 +3,7 @@
 #include "app/form1.h"
 #include "app/messages.h"
 #include "binding/binding.h"
+#include "io/deferred_syncs.h"
 #include "io/folder_names.h"
 #include "platform/app_icon.h"
 #include "platform/command_line.h"
@@ -17,20 +18,24 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QFont>
 #include <QSessionManager>
+#include <QTimer>
 #include <QWidget>
 
 #include <cstdio>
 #include <future>
+#include <memory>
 
 #ifdef Q_OS_UNIX
 #include <QSocketNotifier>
 
 #include <csignal>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -82,6 +87,25 @@ void showMainWindow(app::Form1& form, platform::QtServices& services) {
     platform::bringToFront(services.widgetFor ? services.widgetFor(form) : nullptr);
 }
 
+// With no session bus named in the environment (nor the user's bus in the runtime folder, which
+// the D-Bus library finds by itself), the library would start one for the accessibility bridge
+// (dbus-launch): the start would wait for it, and its daemon would outlive the program. An
+// address that names no bus keeps it from that; accessibility over the bus is then off, as it
+// is on any desktop without a bus.
+void keepFromStartingABus() {
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+        return;
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    struct stat bus = {};
+    if (!runtime.isEmpty() &&
+        ::stat(QFile::encodeName(runtime + QStringLiteral("/bus")).constData(), &bus) == 0 &&
+        S_ISSOCK(bus.st_mode))
+        return;
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
+#endif
+}
+
 // Makes the application object: on a Wayland session only the X11 platform lets the compact
 // strip stand where it must; the choice is not handed on to a restarted instance, which makes
 // its own.
@@ -91,6 +115,7 @@ std::unique_ptr<QApplication> makeApplication(int& argc, char** argv) {
         qEnvironmentVariable("DISPLAY"), qEnvironmentVariable("QT_QPA_PLATFORM"));
     if (xwayland)
         qputenv("QT_QPA_PLATFORM", "xcb;wayland");
+    keepFromStartingABus();
     auto app = std::make_unique<QApplication>(argc, argv);
     if (xwayland)
         qunsetenv("QT_QPA_PLATFORM");
@@ -137,7 +162,7 @@ int run(int argc, char** argv) {
     // folder of many notes then costs the start little. The worker only reads names; where the
     // folder is guessed wrong here, it is read again once the services know it.
     QString listed;
-    std::future<QByteArray> names;
+    std::shared_future<QByteArray> names;
 #ifdef Q_OS_LINUX
     listed =
         (namedFolder.isEmpty()
@@ -146,16 +171,29 @@ int run(int argc, char** argv) {
                    .folder
              : namedFolder) +
         QLatin1Char('/');
-    names = std::async(std::launch::async, io::fileNames, listed);
+    names = std::async(std::launch::async, io::fileNames, listed).share();
 #endif
+    QElapsedTimer making;
+    making.start();
+    const long long cpuBefore = platform::threadCpuNanoseconds();
     const std::unique_ptr<QApplication> app = makeApplication(argc, argv);
+    platform::reportDuration("application", making.nsecsElapsed());
+    platform::reportDuration("application-cpu", platform::threadCpuNanoseconds() - cpuBefore);
 
     platform::QtServices services;
     services.useDataFolder(namedFolder);
     // One program per data folder: a second start shows the first one's window and ends.
     platform::SingleInstance instance(services.dataFolder());
-    switch (instance.claim()) {
-    case platform::SingleInstance::Claim::Held: instance.listen(); break;
+    QElapsedTimer claiming;
+    claiming.start();
+    const platform::SingleInstance::Claim claim = instance.claim();
+    platform::reportDuration("claim", claiming.nsecsElapsed());
+    switch (claim) {
+    case platform::SingleInstance::Claim::Held:
+        // A later start is answered once this one's window is on the screen; until then it
+        // waits and asks again.
+        platform::afterFirstPaint([&instance] { instance.listen(); });
+        break;
     case platform::SingleInstance::Claim::Shown:
         std::fprintf(stderr, "Dayloom already runs on %s: its window is shown.\n",
                      qUtf8Printable(QDir::toNativeSeparators(services.dataFolder())));
@@ -173,7 +211,7 @@ int run(int argc, char** argv) {
     const QString data = services.dataFolder() + QLatin1Char('/');
     if (!names.valid() || QDir::cleanPath(listed) != QDir::cleanPath(data)) {
         listed = data;
-        names = std::async(std::launch::async, io::fileNames, listed);
+        names = std::async(std::launch::async, io::fileNames, listed).share();
     }
     const std::unique_ptr<app::Form1> root = program::build(services);
     app::Form1& form = *root;
@@ -187,13 +225,39 @@ int run(int argc, char** argv) {
         new platform::WindowPlace(main, form.preferences);
     endWithTheDesktop(*app, form);
 
-    form.File1.prime(listed, names.get());
+    // The first month's marks are looked up day by day while the names are still coming; the
+    // whole list is taken in once they have come, after the first paint.
+    form.File1.prime(listed, names);
+    platform::afterFirstPaint([&form, app = app.get()] {
+        if (!form.File1.listing())
+            return;
+        auto* poll = new QTimer(app);
+        QObject::connect(poll, &QTimer::timeout, poll, [&form, poll] {
+            if (form.File1.listing())
+                return;
+            poll->stop();
+            poll->deleteLater();
+        });
+        poll->start(20);
+    });
     // The window shows once, when its Load event has applied the settings; a message the event
     // shows meanwhile stands over the window as it is then.
     binding.hold();
     services.beforeMessage = [&binding] { binding.release(); };
+    // What Load writes (the first files of a first start) reaches the disk once the window is
+    // painted; every later write is synced as it is made.
+    auto firstFiles = std::make_shared<io::DeferredSyncs>();
+    QElapsedTimer loading;
+    loading.start();
     form.load();
     binding.release();
+    platform::reportDuration("load", loading.nsecsElapsed());
+    firstFiles->finish();
+    platform::afterFirstPaint([firstFiles] {
+        if (!firstFiles->sync())
+            std::fprintf(stderr, "Dayloom: the files written at the start could not all be "
+                                 "synced to the disk.\n");
+    });
     // Files another program (a sync program above all) changes reach the editors.
     platform::FolderWatcher watcher;
     watcher.onChange = [&form, &binding] {

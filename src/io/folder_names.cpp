@@ -3,6 +3,9 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
 
 #ifdef Q_OS_UNIX
 #include <dirent.h>
@@ -18,6 +21,13 @@ QByteArray fileNames(const QString& folder) {
     DIR* dir = ::opendir(path.constData());
     if (!dir)
         return names;
+    // Room for every name at once: growing the buffer step by step remaps it each time, and a
+    // remap holds the whole program's memory map, so the start's main thread, loading its
+    // libraries meanwhile, would wait at its page faults. A folder's size is at least the
+    // length of its names on the usual file systems; what is not written is never touched.
+    struct stat folderInfo;
+    if (::fstat(::dirfd(dir), &folderInfo) == 0 && folderInfo.st_size > 0)
+        names.reserve(qsizetype(std::min<long long>(folderInfo.st_size, 256LL << 20)));
     while (const dirent* e = ::readdir(dir)) {
         // A link is never listed: the program opens no file through one.
         bool skipped = e->d_type == DT_DIR || e->d_type == DT_LNK;
@@ -42,6 +52,21 @@ QByteArray fileNames(const QString& folder) {
     }
 #endif
     return names;
+}
+
+bool hasFileEntry(const QString& folder, const QString& name) {
+    if (name.isEmpty() || name.contains(QLatin1Char('/')) || name == QStringLiteral(".") ||
+        name == QStringLiteral(".."))
+        return false;
+#ifdef Q_OS_UNIX
+    // By the rule of the listing: neither a folder nor a link.
+    const QByteArray full = QFile::encodeName(folder) + '/' + QFile::encodeName(name);
+    struct stat st;
+    return ::lstat(full.constData(), &st) == 0 && !S_ISDIR(st.st_mode) && !S_ISLNK(st.st_mode);
+#else
+    const QFileInfo entry(folder + QLatin1Char('/') + name);
+    return entry.exists() && !entry.isSymLink() && !entry.isDir();
+#endif
 }
 
 } // namespace io

@@ -12,4 +12,7 @@ namespace io {
 // thousand notes lists in a few milliseconds.
 QByteArray fileNames(const QString& folder);
 
+// Whether fileNames(folder) would hold name: one look at a single entry.
+bool hasFileEntry(const QString& folder, const QString& name);
+
 } // namespace io

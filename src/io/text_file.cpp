@@ -1,6 +1,7 @@
 #include "io/text_file.h"
 
 #include "io/code_page.h"
+#include "io/deferred_syncs.h"
 #include "io/file_error.h"
 
 #include <QDir>
@@ -296,7 +297,8 @@ void writeFile(const QString& path, const QString& text, Encoding encoding) {
         ::unlink(temporary.constData());
         throw io::FileError(errnoNumber(e));
     };
-    if (!writeAll(fd, bytes) || ::fsync(fd) != 0)
+    DeferredSyncs* const later = DeferredSyncs::active();
+    if (!writeAll(fd, bytes) || (!later && ::fsync(fd) != 0))
         fail(errno, true);
     if ((mode & 07777) != (S_IRUSR | S_IWUSR))
         ::fchmod(fd, mode);
@@ -306,7 +308,9 @@ void writeFile(const QString& path, const QString& text, Encoding encoding) {
     // never its target that is written.
     if (::rename(temporary.constData(), name.constData()) != 0)
         fail(errno, false);
-    if (!syncFolder(folder))
+    if (later)
+        later->add(name, QFile::encodeName(folder));
+    else if (!syncFolder(folder))
         throw withReason(io::FileError::PathFileAccess,
                          QStringLiteral("the folder could not be synced to the disk"));
 #else

@@ -45,6 +45,15 @@ void markNoteDays(Form1& f, IndexCache& cache) {
         paintNumber(f, n, false);
         captions[n - 1] = f.dayCell(n).caption();
     }
+    // While the folder's names are still being read (a start with many notes), the shown
+    // month's days are looked up one by one: a bounded answer, the same as the list's.
+    if (f.File1.listing()) {
+        for (int n = 1; n <= kMarkedCells; ++n)
+            if (!captions[n - 1].isEmpty() &&
+                f.File1.contains(noteName(f.Text1.text(), f.Combo1.listIndex(), captions[n - 1])))
+                paintNumber(f, n, true);
+        return;
+    }
     // The list walked name by name, as the procedure does, leaves its index on the last name.
     f.File1.setListIndex(f.File1.listCount() - 1);
     if (cache.generation != f.File1.generation()) {

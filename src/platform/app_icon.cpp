@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QEvent>
 #include <QIcon>
+#include <QImageReader>
+#include <QPixmap>
 #include <QTimer>
 
 #include <utility>
@@ -37,9 +39,16 @@ private:
 } // namespace
 
 void setApplicationIcon(QApplication& app, bool fromTheme) {
+    // The compiled-in pictures are PNG, which Qt reads itself: told so, the reader asks no image
+    // plugin whether it knows the file, so none is loaded for the icon.
     QIcon own;
-    for (const int n : {16, 32, 64})
-        own.addFile(QStringLiteral(":/icons/dayloom-%1.png").arg(n), QSize(n, n));
+    for (const int n : {16, 32, 64}) {
+        QImageReader reader(QStringLiteral(":/icons/dayloom-%1.png").arg(n), "png");
+        reader.setAutoDetectImageFormat(false);
+        const QImage picture = reader.read();
+        if (!picture.isNull())
+            own.addPixmap(QPixmap::fromImage(picture));
+    }
     QApplication::setWindowIcon(own);
     if (fromTheme)
         new ThemeIconAfterFirstPaint(app, own);

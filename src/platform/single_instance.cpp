@@ -5,22 +5,27 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QLocalServer>
-#include <QLocalSocket>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QThread>
 
 #ifdef Q_OS_WIN
+#include <QLocalServer>
+#include <QLocalSocket>
 #include <QLockFile>
 #else
+#include <QSocketNotifier>
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <map>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 #endif
 
@@ -77,6 +82,40 @@ long long peerUser(int fd) {
 #endif
 
 } // namespace
+
+#ifdef Q_OS_WIN
+struct SingleInstance::Server {
+    QLocalServer server;
+};
+#else
+// The listening socket and the starts connected to it, each read as its bytes arrive: a start
+// that connects and says nothing never holds up the window.
+struct SingleInstance::Server {
+    struct Client {
+        std::unique_ptr<QSocketNotifier> notifier;
+        QByteArray received;
+    };
+    QByteArray path;
+    int fd = -1;
+    std::unique_ptr<QSocketNotifier> notifier;
+    std::map<int, Client> clients;
+
+    ~Server() {
+        for (auto& [clientFd, client] : clients) {
+            client.notifier.reset();
+            ::close(clientFd);
+        }
+        notifier.reset();
+        if (fd >= 0) {
+            // Gone with the program that listened, as long as the lock is still held.
+            if (!path.isEmpty())
+                ::unlink(path.constData());
+            ::close(fd);
+        }
+    }
+};
+
+#endif
 
 RuntimeFolder runtimeFolder() {
 #ifdef Q_OS_WIN
@@ -202,7 +241,7 @@ SingleInstance::Lock SingleInstance::tryLock() {
                           O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
     if (fd < 0) {
         const int error = errno;
-        problem_ = error == EISDIR ? QStringLiteral("The lock %1 is a folder.").arg(native(path))
+        problem_ = error == EISDIR  ? QStringLiteral("The lock %1 is a folder.").arg(native(path))
                    : error == ELOOP ? QStringLiteral("The lock %1 is a link.").arg(native(path))
                                     : QStringLiteral("The lock %1 cannot be opened: %2.")
                                           .arg(native(path), systemError(error));
@@ -254,24 +293,20 @@ void SingleInstance::release() {
 
 #endif
 
-void SingleInstance::listen() {
 #ifdef Q_OS_WIN
-    if (!lock_)
+
+void SingleInstance::listen() {
+    if (!lock_ || server_)
         return;
-#else
-    if (lockFd_ < 0)
-        return;
-#endif
     const QString name = socketPath();
-    server_ = std::make_unique<QLocalServer>();
-    server_->setSocketOptions(QLocalServer::UserAccessOption);
-    // A socket left by a program that was killed stands in the way; the lock says it is dead.
+    server_ = std::make_unique<Server>();
+    QLocalServer* server = &server_->server;
+    server->setSocketOptions(QLocalServer::UserAccessOption);
     QLocalServer::removeServer(name);
-    if (!server_->listen(name)) {
+    if (!server->listen(name)) {
         server_.reset();
         return;
     }
-    QLocalServer* server = server_.get();
     QObject::connect(server, &QLocalServer::newConnection, server, [this, server] {
         while (QLocalSocket* socket = server->nextPendingConnection()) {
             const auto read = [this, socket] {
@@ -295,17 +330,6 @@ SingleInstance::Ask SingleInstance::askToShow() {
     socket.connectToServer(socketPath());
     if (!socket.waitForConnected(500))
         return Ask::NoAnswer;
-#ifndef Q_OS_WIN
-    // In a folder that other users can write, anyone may listen under this name first.
-    if (!runtime_.privateToUser) {
-        const long long user = peerUser(int(socket.socketDescriptor()));
-        if (user != (long long)::geteuid()) {
-            problem_ = QStringLiteral("The program that answers on %1 belongs to another user.")
-                           .arg(native(socketPath()));
-            return Ask::Stranger;
-        }
-    }
-#endif
     socket.write(kShow);
     socket.flush();
     while (socket.bytesToWrite() > 0 && socket.waitForBytesWritten(2000)) {
@@ -316,6 +340,147 @@ SingleInstance::Ask SingleInstance::askToShow() {
         socket.waitForDisconnected(1000);
     return sent ? Ask::Shown : Ask::NoAnswer;
 }
+
+#else
+
+namespace {
+
+bool socketAddress(const QString& path, sockaddr_un& address) {
+    const QByteArray name = QFile::encodeName(path);
+    address = {};
+    address.sun_family = AF_UNIX;
+    if (size_t(name.size()) >= sizeof address.sun_path)
+        return false;
+    std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
+    return true;
+}
+
+// Waits up to ms for fd to become readable (or writable); false on a timeout or an error.
+bool waitFor(int fd, short events, int ms) {
+    pollfd p = {fd, events, 0};
+    int n = 0;
+    do
+        n = ::poll(&p, 1, ms);
+    while (n < 0 && errno == EINTR);
+    return n == 1 && (p.revents & events);
+}
+
+} // namespace
+
+void SingleInstance::listen() {
+    if (lockFd_ < 0 || server_)
+        return;
+    const QString path = socketPath();
+    sockaddr_un address;
+    if (!socketAddress(path, address))
+        return;
+    auto server = std::make_unique<Server>();
+    server->fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (server->fd < 0)
+        return;
+    // A socket left by a program that was killed stands in the way; the lock says it is dead.
+    ::unlink(address.sun_path);
+    if (::bind(server->fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
+        return;
+    server->path = address.sun_path;
+    ::chmod(address.sun_path, 0600);
+    if (::listen(server->fd, 8) != 0)
+        return;
+    Server* s = server.get();
+    s->notifier = std::make_unique<QSocketNotifier>(s->fd, QSocketNotifier::Read);
+    QObject::connect(s->notifier.get(), &QSocketNotifier::activated, s->notifier.get(), [this, s] {
+        for (;;) {
+            const int clientFd = ::accept4(s->fd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+            if (clientFd < 0)
+                return;
+            auto& client = s->clients[clientFd];
+            client.notifier = std::make_unique<QSocketNotifier>(clientFd, QSocketNotifier::Read);
+            QObject::connect(client.notifier.get(), &QSocketNotifier::activated,
+                             client.notifier.get(),
+                             [this, s, clientFd] { readRequest(*s, clientFd); });
+        }
+    });
+    server_ = std::move(server);
+}
+
+void SingleInstance::readRequest(Server& server, int fd) {
+    auto found = server.clients.find(fd);
+    if (found == server.clients.end())
+        return;
+    Server::Client& client = found->second;
+    char buffer[64];
+    bool ended = false;
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n > 0) {
+            client.received.append(buffer, n);
+            if (client.received.size() > 1024)
+                ended = true;
+            else
+                continue;
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) {
+            ended = true;
+        }
+        break;
+    }
+    const bool asked = client.received.startsWith(kShow);
+    if (asked || ended) {
+        client.notifier.reset();
+        ::close(fd);
+        server.clients.erase(found);
+    }
+    // Last, as the main window may be shown from here and a later start may connect meanwhile.
+    if (asked && onShowRequest)
+        onShowRequest();
+}
+
+SingleInstance::Ask SingleInstance::askToShow() {
+    sockaddr_un address;
+    if (!socketAddress(socketPath(), address))
+        return Ask::NoAnswer;
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0)
+        return Ask::NoAnswer;
+    const auto answer = [&]() -> Ask {
+        if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+            if (errno != EAGAIN && errno != EINPROGRESS)
+                return Ask::NoAnswer;
+            int error = 0;
+            socklen_t size = sizeof error;
+            if (!waitFor(fd, POLLOUT, 500) ||
+                ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) != 0 || error != 0)
+                return Ask::NoAnswer;
+        }
+        // In a folder that other users can write, anyone may listen under this name first.
+        if (!runtime_.privateToUser && peerUser(fd) != (long long)::geteuid()) {
+            problem_ = QStringLiteral("The program that answers on %1 belongs to another user.")
+                           .arg(native(socketPath()));
+            return Ask::Stranger;
+        }
+        qsizetype sent = 0;
+        while (sent < kShow.size()) {
+            const ssize_t n =
+                ::send(fd, kShow.constData() + sent, size_t(kShow.size() - sent), MSG_NOSIGNAL);
+            if (n > 0)
+                sent += n;
+            else if (n < 0 && errno == EINTR)
+                continue;
+            else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) &&
+                     waitFor(fd, POLLOUT, 2000))
+                continue;
+            else
+                return Ask::NoAnswer;
+        }
+        return Ask::Shown;
+    };
+    const Ask result = answer();
+    ::close(fd);
+    return result;
+}
+
+#endif
 
 bool askToStartAnyway(const QString& problem) {
     QMessageBox box;

@@ -5,7 +5,6 @@
 #include <functional>
 #include <memory>
 
-class QLocalServer;
 class QLockFile;
 
 namespace platform {
@@ -73,7 +72,13 @@ private:
 #else
     int lockFd_ = -1;
 #endif
-    std::unique_ptr<QLocalServer> server_;
+    // The socket that later starts reach: a named pipe on Windows, a plain local socket watched
+    // by the event loop elsewhere.
+    struct Server;
+    std::unique_ptr<Server> server_;
+#ifndef Q_OS_WIN
+    void readRequest(Server& server, int fd);
+#endif
 };
 
 // The box for a lock that cannot be used: the problem, "Start anyway" and "Quit". True when the

@@ -6,6 +6,7 @@
 #include "app/year_range.h"
 #include "io/code_page.h"
 #include "io/file_error.h"
+#include "io/folder_names.h"
 #include "io/text_file.h"
 #include "notes/note_names.h"
 #include "notes/notes.h"
@@ -400,8 +401,29 @@ void keepAllUnsaved(Form1& f, Guard& g) {
             keepEditor(f, g, e, texts(f, e));
 }
 
+// The data folder's files that may be kept or conflict copies, by name, matching filters when
+// there are any. A name of digits and dashes alone (a note's) is neither, so a folder of many
+// notes is read by name only, without a look at each file and without a string per note.
 QStringList folderNames(const Form1& f, const QStringList& filters = {}) {
-    return QDir(f.services.dataFolder()).entryList(filters, QDir::Files | QDir::Hidden, QDir::Name);
+    const QByteArray raw = io::fileNames(f.services.dataFolder());
+    QStringList names;
+    for (qsizetype at = 0; at < raw.size();) {
+        qsizetype end = raw.indexOf('\0', at);
+        if (end < 0)
+            end = raw.size();
+        const QByteArrayView name(raw.constData() + at, end - at);
+        at = end + 1;
+        if (std::all_of(name.begin(), name.end(),
+                        [](char c) { return c == '-' || (c >= '0' && c <= '9'); }))
+            continue;
+        const QString text = QString::fromUtf8(name.data(), name.size());
+        if (filters.isEmpty() || std::any_of(filters.begin(), filters.end(), [&](const QString& p) {
+                return QDir::match(p, text);
+            }))
+            names.append(text);
+    }
+    names.sort();
+    return names;
 }
 
 void markConflicts(Form1& f, Guard& g) {

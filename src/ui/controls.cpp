@@ -203,28 +203,55 @@ void FileList::setPath(const QString& p) {
 }
 
 void FileList::prime(const QString& folder, const QByteArray& rawNames) {
-    primedFolder_ = QDir::cleanPath(folder);
-    primedNames_ = rawNames;
+    std::promise<QByteArray> names;
+    names.set_value(rawNames);
+    prime(folder, names.get_future().share());
 }
 
-const QByteArray& FileList::joinedNames() const {
-    return joined_;
+void FileList::prime(const QString& folder, std::shared_future<QByteArray> rawNames) {
+    primedFolder_ = QDir::cleanPath(folder);
+    primedNames_ = std::move(rawNames);
 }
+
+namespace {
+
+// Whether a name of the folder belongs in a list of this pattern.
+bool matches(const QString& pattern, QByteArrayView name) {
+    if (pattern == QStringLiteral("*."))
+        return !name.contains('.');
+    return QDir::match(pattern, QString::fromUtf8(name.data(), name.size()));
+}
+
+bool ready(const std::shared_future<QByteArray>& names) {
+    return names.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
+} // namespace
 
 void FileList::refresh() {
+    // A read still on its way is of the folder as it was: this one reads it as it is now.
+    if (coming_.valid()) {
+        coming_.wait();
+        coming_ = {};
+    }
     joined_.clear();
     starts_.clear();
     listIndex_ = -1;
     ++generation_;
-    const bool noExtension = pattern_ == QStringLiteral("*.");
-    QByteArray raw;
-    if (!primedFolder_.isNull() && QDir::cleanPath(path_) == primedFolder_) {
-        raw = std::move(primedNames_);
-        primedNames_ = QByteArray();
+    if (primedNames_.valid() && QDir::cleanPath(path_) == primedFolder_) {
+        std::shared_future<QByteArray> names = std::move(primedNames_);
+        primedNames_ = {};
         primedFolder_ = QString();
-    } else {
-        raw = io::fileNames(path_);
+        if (ready(names))
+            take(names.get());
+        else
+            coming_ = std::move(names);
+        return;
     }
+    take(io::fileNames(path_));
+}
+
+void FileList::take(const QByteArray& raw) const {
     joined_.reserve(raw.size());
     for (qsizetype at = 0; at < raw.size();) {
         qsizetype end = raw.indexOf('\0', at);
@@ -232,13 +259,60 @@ void FileList::refresh() {
             end = raw.size();
         const QByteArrayView name(raw.constData() + at, end - at);
         at = end + 1;
-        if (noExtension ? name.contains('.')
-                        : !QDir::match(pattern_, QString::fromUtf8(name.data(), name.size())))
+        if (!matches(pattern_, name))
             continue;
         starts_.push_back(std::uint32_t(joined_.size()));
         joined_ += name;
         joined_ += ';';
     }
+}
+
+void FileList::settle() const {
+    if (!coming_.valid())
+        return;
+    const std::shared_future<QByteArray> names = std::move(coming_);
+    coming_ = {};
+    take(names.get());
+    // What was derived from the list while it was on its way is derived anew.
+    ++generation_;
+}
+
+bool FileList::listing() const {
+    if (!coming_.valid())
+        return false;
+    if (!ready(coming_))
+        return true;
+    settle();
+    return false;
+}
+
+bool FileList::contains(const QString& name) const {
+    const QByteArray utf8 = name.toUtf8();
+    if (utf8.isEmpty() || utf8.contains('/') || utf8.contains(';') || !matches(pattern_, utf8))
+        return false;
+    if (listing())
+        return io::hasFileEntry(path_, name);
+    for (qsizetype at = joined_.indexOf(utf8); at >= 0; at = joined_.indexOf(utf8, at + 1)) {
+        const qsizetype end = at + utf8.size();
+        if ((at == 0 || joined_[at - 1] == ';') && end < joined_.size() && joined_[end] == ';')
+            return true;
+    }
+    return false;
+}
+
+int FileList::listCount() const {
+    settle();
+    return int(starts_.size());
+}
+
+int FileList::listIndex() const {
+    settle();
+    return listIndex_;
+}
+
+const QByteArray& FileList::joinedNames() const {
+    settle();
+    return joined_;
 }
 
 void FileList::setListIndex(int i) {
@@ -248,6 +322,7 @@ void FileList::setListIndex(int i) {
 }
 
 QString FileList::fileName() const {
+    settle();
     if (listIndex_ < 0)
         return {};
     const std::uint32_t start = starts_[std::size_t(listIndex_)];

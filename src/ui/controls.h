@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <future>
 #include <vector>
 
 namespace ui {
@@ -244,32 +245,46 @@ public:
     const QString& pattern() const { return pattern_; }
     void setPattern(const QString& p) { pattern_ = p; }
     void refresh();
-    int listCount() const { return int(starts_.size()); }
-    int listIndex() const { return listIndex_; }
+    int listCount() const;
+    int listIndex() const;
     // Throws InvalidValue outside -1 to the last name.
     void setListIndex(int i);
     QString fileName() const;
     // Every name of the list followed by ";", in list order: the list as one text, in UTF-8.
     const QByteArray& joinedNames() const;
-    // Counts the reads of the list, so what is derived from it knows when to derive it anew.
+    // Counts the reads of the list, so what is derived from it knows when to derive it anew;
+    // taking in names that were on their way counts as a read. Never waits.
     int generation() const { return generation_; }
 
     // The names of a folder read ahead of time (while the windows are built), as
     // io::fileNames gives them: the next read of that folder takes them instead of reading it
-    // again. Only the first read does.
+    // again. Only the first read does. Given as a future, the names may still be on their way:
+    // the read then waits for them only when something needs the whole list.
     void prime(const QString& folder, const QByteArray& rawNames);
+    void prime(const QString& folder, std::shared_future<QByteArray> rawNames);
+    // Whether the list is still on its way; once it has come, it is taken in here. Never waits.
+    bool listing() const;
+    // Whether the list holds a name, found without the whole list while it is on its way: one
+    // look at the folder, by the rules the list is read by.
+    bool contains(const QString& name) const;
 
 private:
+    // Takes in the names on their way, waiting for them; nothing when none are.
+    void settle() const;
+    void take(const QByteArray& raw) const;
+
     QString path_;
     QString pattern_ = QStringLiteral("*.*");
     // The listed names joined, each followed by ";", and where each begins: the list is kept
     // as one text, so a folder of many notes costs no string per name.
-    QByteArray joined_;
-    std::vector<std::uint32_t> starts_;
-    int listIndex_ = -1;
-    int generation_ = 0;
+    mutable QByteArray joined_;
+    mutable std::vector<std::uint32_t> starts_;
+    mutable int listIndex_ = -1;
+    mutable int generation_ = 0;
     QString primedFolder_;
-    QByteArray primedNames_;
+    std::shared_future<QByteArray> primedNames_;
+    // The names of the current path, read on another thread and not yet taken in.
+    mutable std::shared_future<QByteArray> coming_;
 };
 
 } // namespace ui

@@ -2,8 +2,15 @@
 #include "notes/note_names.h"
 #include "typist.h"
 
+#include "io/folder_names.h"
+
 #include <QDir>
+#include <QElapsedTimer>
 #include <QTest>
+#include <QThread>
+
+#include <future>
+#include <thread>
 
 namespace {
 
@@ -286,6 +293,43 @@ private slots:
         QVERIFY(f.Command1.enabled());
         if (!removeFolder)
             QCOMPARE(a.readData(QStringLiteral("03-1-6")), QByteArray("other\r\n"));
+    }
+
+    // A start with many notes reads the folder's names on another thread: the first month, and
+    // any month shown before they have come, is marked from a look at each of its days; once
+    // they have come, the whole list answers, and a Save waits for it and reads it anew.
+    void theMarksDoNotWaitForTheWholeList() {
+        January2003 a;
+        for (const char* name : {"03-1-5", "03-1-20", "03-2-14", "03-1-9.txt"})
+            a.writeData(QString::fromLatin1(name), "x\r\n");
+        QVERIFY(QDir().mkpath(a.dataPath(QStringLiteral("03-1-7"))));
+        std::promise<QByteArray> coming;
+        a.f().File1.prime(a.services.dataFolder(), coming.get_future().share());
+        // Should anything wait for the names, they come after a while rather than never.
+        std::thread late([&coming, folder = a.services.dataFolder()] {
+            QThread::msleep(2000);
+            coming.set_value(io::fileNames(folder));
+        });
+        QElapsedTimer clock;
+        clock.start();
+        Form1& f = a.start();
+        QVERIFY(f.File1.listing());
+        QCOMPARE(redDays(f), (QList<int>{5, 20}));
+        f.Combo1.setListIndex(1);
+        QCOMPARE(redDays(f), QList<int>{14});
+        QVERIFY(f.File1.listing());
+        QVERIFY2(clock.elapsed() < 1500, "the start waited for the names");
+
+        f.Combo1.setListIndex(0);
+        cellOf(f, 6).click();
+        typist::typeText(f.Text2, QStringLiteral("new"));
+        f.Command1.click();
+        late.join();
+        QVERIFY(!f.File1.listing());
+        QCOMPARE(f.File1.listCount(), 4);
+        QCOMPARE(redDays(f), (QList<int>{5, 6, 20}));
+        f.Combo1.setListIndex(1);
+        QCOMPARE(redDays(f), QList<int>{14});
     }
 };
 

@@ -11,6 +11,28 @@
 #include <future>
 #include <memory>
 
+#ifndef Q_OS_WIN
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
+
+// A connection to a local socket that sends nothing.
+int connectSilently(const QString& path) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address = {};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, QFile::encodeName(path).constData(),
+                 sizeof address.sun_path - 1);
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+#endif
+
 using platform::RuntimeFolder;
 using platform::SingleInstance;
 using Claim = SingleInstance::Claim;
@@ -60,10 +82,17 @@ private slots:
         QTRY_VERIFY(second.wait_for(std::chrono::seconds(0)) == std::future_status::ready);
         QCOMPARE(second.get(), Claim::Shown);
 #else
+        // A start that connects and says nothing holds up neither the program nor the next.
+        const int silent = connectSilently(first.socketPath());
+        QVERIFY(silent >= 0);
+        QTest::qWait(20);
         SingleInstance second(data_, runtime_);
         QCOMPARE(second.claim(), Claim::Shown);
 #endif
         QTRY_COMPARE(shown, 1);
+#ifndef Q_OS_WIN
+        ::close(silent);
+#endif
 
         // Let go of (as before the restart), the lock is free for the next start.
         first.release();

@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <future>
+
 using app::Form1;
 
 namespace {
@@ -159,6 +161,30 @@ private slots:
         QCOMPARE(names(), QStringList({"ahead"}));
         list.refresh();
         QCOMPARE(names(), QStringList({"26-12-5", "a;b", "caf\u00e9"}));
+
+        // Names still on their way: a name is looked up in the folder by the list's rules,
+        // without waiting; once they have come, they are the list.
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("26-12-6")));
+        std::promise<QByteArray> coming;
+        list.prime(dir.path(), coming.get_future().share());
+        list.setPath(dir.path() + QLatin1Char('/'));
+        QVERIFY(list.listing());
+        for (const auto& [name, listed] :
+             std::vector<std::pair<QString, bool>>{{"26-12-5", true},
+                                                   {"26-12-6", false},
+                                                   {"x.txt", false},
+                                                   {"26-12-7", false},
+                                                   {"caf\u00e9", true},
+                                                   {"", false},
+                                                   {"../26-12-5", false}})
+            QVERIFY2(list.contains(name) == listed, qPrintable(name));
+        const int before = list.generation();
+        coming.set_value(QByteArray("ahead\0of.time\0", 14));
+        QVERIFY(!list.listing());
+        QVERIFY(list.generation() != before);
+        QCOMPARE(names(), QStringList({"ahead"}));
+        QVERIFY(list.contains(QStringLiteral("ahead")));
+        QVERIFY(!list.contains(QStringLiteral("ahea")));
     }
 
     void theCompactWindowLoadsOnFirstTouchAndUnloadsToItsInitialState() {
