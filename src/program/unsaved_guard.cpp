@@ -404,8 +404,10 @@ void keepAllUnsaved(Form1& f, Guard& g) {
 // The data folder's files that may be kept or conflict copies, by name, matching filters when
 // there are any. A name of digits and dashes alone (a note's) is neither, so a folder of many
 // notes is read by name only, without a look at each file and without a string per note.
-QStringList folderNames(const Form1& f, const QStringList& filters = {}) {
-    const QByteArray raw = io::fileNames(f.services.dataFolder());
+// The listing may be handed in, so that one start reads the folder once.
+QStringList folderNames(const Form1& f, const QStringList& filters = {},
+                        const QByteArray* listing = nullptr) {
+    const QByteArray raw = listing ? *listing : io::fileNames(f.services.dataFolder());
     QStringList names;
     for (qsizetype at = 0; at < raw.size();) {
         qsizetype end = raw.indexOf('\0', at);
@@ -442,9 +444,9 @@ void markConflicts(Form1& f, Guard& g) {
     }
 }
 
-void scanConflicts(Form1& f, Guard& g) {
+void scanConflicts(Form1& f, Guard& g, const QByteArray* listing = nullptr) {
     g.conflicts.clear();
-    for (const QString& name : folderNames(f, {QStringLiteral("*conflict*")}))
+    for (const QString& name : folderNames(f, {QStringLiteral("*conflict*")}, listing))
         if (const auto original = conflictOriginal(name); original && looksLikeNoteName(*original))
             g.conflicts.append(name);
     markConflicts(f, g);
@@ -583,9 +585,9 @@ void offer(Form1& f, Guard& g, const QString& name, const QString& file, bool re
 }
 
 // Offers every recovery copy and every conflict copy of a schedule not offered yet in this run.
-void offerKeptCopies(Form1& f, Guard& g) {
+void offerKeptCopies(Form1& f, Guard& g, const QByteArray* listing = nullptr) {
     g.offerPending = false;
-    for (const QString& name : folderNames(f)) {
+    for (const QString& name : folderNames(f, {}, listing)) {
         if (g.offered.contains(name) || f.isUnloaded())
             continue;
         if (const auto file = recoveredFile(name))
@@ -783,9 +785,10 @@ void attachGuard(Form1& f) {
             return;
         record(f, *g, Editor::Today);
         record(f, *g, Editor::Repeat);
-        scanConflicts(f, *g);
+        const QByteArray listing = io::fileNames(f.services.dataFolder());
+        scanConflicts(f, *g, &listing);
         if (f.visible())
-            offerKeptCopies(f, *g);
+            offerKeptCopies(f, *g, &listing);
     });
     // The next time the main window is there after copies were kept (midnight, the compact
     // mode), they are offered.
