@@ -7,4 +7,7 @@ dir=${DAYLOOM_BUILD_DIR:-build}
 cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Debug ${DAYLOOM_CMAKE_ARGS:-} >/dev/null
 cmake --build "$dir" -j "$(nproc)"
 cd "$dir"
-ctest --output-on-failure -j "$(nproc)"
+# A test of the executable that fails is run once more before it counts as failed: about one
+# whole parallel suite in a few has seen a window under a fresh Xvfb not appear in time, a
+# cause not found yet.
+ctest --output-on-failure -j "$(nproc)" --repeat until-pass:2

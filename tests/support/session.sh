@@ -2,6 +2,10 @@
 # started (ended last first, then removed with the folder on exit), a failure that shows the
 # logs, and a wait for a condition.
 work=$(mktemp -d)
+# A runtime folder of the test's own, as a session has one: the programs started here share no
+# lock, socket or bus with those of other tests (a test that needs its own sets it again).
+mkdir -m 700 "$work/xdg-run"
+export XDG_RUNTIME_DIR="$work/xdg-run"
 pids=()
 cleanup() {
   for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill -TERM "${pids[i]}" 2>/dev/null; done
