@@ -258,6 +258,11 @@ int run(int argc, char** argv) {
             std::fprintf(stderr, "Dayloom: the files written at the start could not all be "
                                  "synced to the disk.\n");
     });
+    // What the start leaves until the window is on the screen (the look for kept and conflict
+    // copies, whose boxes may wait for an answer) comes after the steps above.
+    platform::afterFirstPaint([&form, &binding] {
+        binding.dispatch().run([&form] { ui::raise(form.AfterFirstPaint); });
+    });
     // Files another program (a sync program above all) changes reach the editors.
     platform::FolderWatcher watcher;
     watcher.onChange = [&form, &binding] {
