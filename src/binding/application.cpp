@@ -13,6 +13,7 @@
 #include "platform/notifications.h"
 #include "platform/qt_services.h"
 #include "platform/single_instance.h"
+#include "platform/style.h"
 #include "platform/window_place.h"
 #include "program/program.h"
 
@@ -120,6 +121,7 @@ std::unique_ptr<QApplication> makeApplication(int& argc, char** argv) {
     if (xwayland)
         qunsetenv("QT_QPA_PLATFORM");
     platform::reportFirstPaint();
+    platform::useStyle();
     QGuiApplication::setDesktopFileName(QStringLiteral(DAYLOOM_APP_ID));
     // Only an installed copy has its icon in the theme; looking it up costs a loose copy about
     // a MiB of image plugins for the same picture.
