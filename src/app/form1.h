@@ -53,6 +53,10 @@ public:
     // the guard of unsaved edits).
     ui::Handler DataFolderChanged;
     std::function<QStringList()> ShownFiles;
+    // Raised by the desktop once the window's first frame is on the screen: work of the start
+    // that the first paint need not wait for. Where nothing raises it, the first tick of Timer1
+    // stands in (set by the guard of unsaved edits).
+    ui::Handler AfterFirstPaint;
 
     // Options and places kept in the preferences file, beside the settings file.
     Preferences preferences;

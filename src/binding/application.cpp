@@ -13,6 +13,7 @@
 #include "platform/notifications.h"
 #include "platform/qt_services.h"
 #include "platform/single_instance.h"
+#include "platform/style.h"
 #include "platform/window_place.h"
 #include "program/program.h"
 
@@ -120,6 +121,7 @@ std::unique_ptr<QApplication> makeApplication(int& argc, char** argv) {
     if (xwayland)
         qunsetenv("QT_QPA_PLATFORM");
     platform::reportFirstPaint();
+    platform::useStyle();
     QGuiApplication::setDesktopFileName(QStringLiteral(DAYLOOM_APP_ID));
     // Only an installed copy has its icon in the theme; looking it up costs a loose copy about
     // a MiB of image plugins for the same picture.
@@ -257,6 +259,11 @@ int run(int argc, char** argv) {
         if (!firstFiles->sync())
             std::fprintf(stderr, "Dayloom: the files written at the start could not all be "
                                  "synced to the disk.\n");
+    });
+    // What the start leaves until the window is on the screen (the look for kept and conflict
+    // copies, whose boxes may wait for an answer) comes after the steps above.
+    platform::afterFirstPaint([&form, &binding] {
+        binding.dispatch().run([&form] { ui::raise(form.AfterFirstPaint); });
     });
     // Files another program (a sync program above all) changes reach the editors.
     platform::FolderWatcher watcher;

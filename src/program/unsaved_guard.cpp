@@ -66,6 +66,10 @@ struct Guard {
     bool changedWhileAsking = false;
     QSet<QString> offered;
     QStringList conflicts; // conflict copies of notes in the data folder
+    // The start's look for kept and conflict copies waits for the first paint: due once Load
+    // has run, and run at once if the window was painted while Load still ran (under a box).
+    bool startLookDue = false;
+    bool painted = false;
 };
 
 // Counts a box of the guard's as open while it runs.
@@ -705,6 +709,19 @@ void renewUnattended(Form1& f, Guard& g, const ui::Handler& selectToday) {
         g.offerPending = true;
 }
 
+// The start's look for kept and conflict copies: the conflicts' marks, and the copies offered
+// when the main window is shown. It reads the whole folder, so it runs after the first paint,
+// and before any step that needs it (a tick, a day chosen).
+void lookAtStart(Form1& f, Guard& g) {
+    if (!g.startLookDue || g.asking > 0 || f.isUnloaded())
+        return;
+    g.startLookDue = false;
+    const QByteArray listing = io::fileNames(f.services.dataFolder());
+    scanConflicts(f, g, &listing);
+    if (f.visible())
+        offerKeptCopies(f, g, &listing);
+}
+
 template <class Wrap> void wrap(ui::Handler& handler, Wrap w) {
     handler = [orig = handler, w] { w(orig); };
 }
@@ -727,6 +744,7 @@ void attachGuard(Form1& f) {
     const auto g = std::make_shared<Guard>();
     for (int n = 1; n <= 36; ++n) {
         wrap(f.dayCell(n).onClick, [&f, g, n](const ui::Handler& orig) {
+            lookAtStart(f, *g);
             if (f.dayCell(n).caption().isEmpty() || !askBefore(f, *g, Editor::Note, true))
                 return;
             ui::raise(orig);
@@ -785,11 +803,14 @@ void attachGuard(Form1& f) {
             return;
         record(f, *g, Editor::Today);
         record(f, *g, Editor::Repeat);
-        const QByteArray listing = io::fileNames(f.services.dataFolder());
-        scanConflicts(f, *g, &listing);
-        if (f.visible())
-            offerKeptCopies(f, *g, &listing);
+        g->startLookDue = true;
+        if (g->painted)
+            lookAtStart(f, *g);
     });
+    f.AfterFirstPaint = [&f, g] {
+        g->painted = true;
+        lookAtStart(f, *g);
+    };
     // The next time the main window is there after copies were kept (midnight, the compact
     // mode), they are offered.
     wrap(f.Timer1.onTimer, [&f, g](const ui::Handler& orig) {
@@ -798,6 +819,7 @@ void attachGuard(Form1& f) {
             return;
         if (g->changedWhileAsking)
             folderChanged(f, *g);
+        lookAtStart(f, *g);
         if (g->offerPending && f.isLoaded() && !f.isUnloaded() && f.visible())
             offerKeptCopies(f, *g);
     });

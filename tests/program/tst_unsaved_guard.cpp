@@ -428,6 +428,47 @@ private slots:
         QCOMPARE(f.Text2.text(), QStringLiteral("mine\r\n"));
     }
 
+    // The start looks for kept and conflict copies once the window is painted, or at whichever
+    // step comes first that needs them (a tick, a day chosen), and only once.
+    void theStartLooksForCopiesAfterThePaint_data() {
+        QTest::addColumn<QString>("trigger");
+        QTest::newRow("first paint") << "paint";
+        QTest::newRow("painted while Load ran") << "paint during load";
+        QTest::newRow("first tick") << "tick";
+        QTest::newRow("a day chosen") << "day";
+    }
+    void theStartLooksForCopiesAfterThePaint() {
+        QFETCH(QString, trigger);
+        Planner a;
+        a.writeData("04-8-16", "mine\r\n");
+        a.writeData("04-8-16.sync-conflict-20040820-093000-ABCDEF7", "theirs\r\n");
+        a.writeData("04-8-17.unsaved", "kept\r\n");
+        a.services.answers = {MessageResult::Keep};
+        Form1& f = *a.form;
+        if (trigger == "paint during load")
+            ui::raise(f.AfterFirstPaint);
+        f.load();
+        if (trigger != "paint during load") {
+            QVERIFY(a.services.messages.empty());
+            QVERIFY(!cellOf(f, 16).cornerMark());
+        }
+        if (trigger == "paint")
+            ui::raise(f.AfterFirstPaint);
+        else if (trigger == "tick")
+            f.Timer1.fire();
+        else if (trigger == "day")
+            cellOf(f, 20).click();
+        QCOMPARE(a.services.messages.size(), size_t(1));
+        QVERIFY(a.services.messages[0].text.contains("04-8-17.unsaved"));
+        QVERIFY(cellOf(f, 16).cornerMark());
+        QVERIFY(!cellOf(f, 17).cornerMark());
+        // Later paints and ticks look no more.
+        ui::raise(f.AfterFirstPaint);
+        f.Timer1.fire();
+        QCOMPARE(a.services.messages.size(), size_t(1));
+        QVERIFY(a.dataExists("04-8-17.unsaved"));
+    }
+
     // A sync program's copy of a schedule is offered at the next tick; opening it over typing
     // that is not saved asks about that typing first.
     void openingAScheduleCopyAsksFirst_data() {

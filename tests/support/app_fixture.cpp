@@ -12,6 +12,7 @@ AppFixture::AppFixture(const QDateTime& clock) {
 
 Form1& AppFixture::start() {
     form->load();
+    ui::raise(form->AfterFirstPaint);
     return *form;
 }
 
@@ -19,6 +20,7 @@ Form1& AppFixture::restart() {
     form->unload();
     form = program::build(services);
     form->load();
+    ui::raise(form->AfterFirstPaint);
     return *form;
 }
 

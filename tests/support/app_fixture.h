@@ -21,9 +21,9 @@ struct AppFixture {
     std::unique_ptr<Form1> form;
 
     Form1& f() { return *form; }
-    // Runs the Load event, as the program's start does.
+    // Runs the Load event and then what follows the first paint, as the program's start does.
     Form1& start();
-    // Unloads the window (shut-down) and makes a new one over the same folder.
+    // Unloads the window (shut-down) and makes a new one over the same folder, started so.
     Form1& restart();
 
     QString dataPath(const QString& name) const;
