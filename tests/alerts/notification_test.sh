@@ -21,14 +21,8 @@ start_clock="2026-12-23 10:29:30"
 # libfaketime comes before the sanitizer's runtime in an instrumented build.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
 
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-pids+=("$!")
-wait_for 10 test -s "$work/display" || fail "no X server"
-export DISPLAY=":$(head -n1 "$work/display")"
-openbox >"$work/openbox.log" 2>&1 &
-pids+=("$!")
-wait_for 10 sh -c "xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'" || fail "no window manager"
+start_x_server
+start_window_manager
 mkdir -m 700 "$work/run"
 export XDG_RUNTIME_DIR="$work/run"
 

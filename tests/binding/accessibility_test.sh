@@ -42,11 +42,7 @@ mkdir "$work/data"
 printf '1\r\n1\r\n1\r\n256\r\n256\r\n256\r\n0\r\n0\r\n0\r\n0\r\n32\r\nA\r\n' >"$work/data/data.dat"
 printf '%s\r\n2\r\nLate\r\n23:59\r\n' "$(date +%F)" >"$work/data/today.sch"
 
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-pids+=("$!")
-wait_for 10 test -s "$work/display" || fail "no X server"
-export DISPLAY=":$(head -n1 "$work/display")"
+start_x_server
 mkdir -m 700 "$work/run"
 export XDG_RUNTIME_DIR="$work/run"
 dbus-daemon --session --nofork --print-address=4 4>"$work/bus" >"$work/dbus.log" 2>&1 &

@@ -46,11 +46,7 @@ if ! command -v Xvfb >/dev/null || ! command -v xdotool >/dev/null; then
   echo "3 passed, 0 failed"
   exit 0
 fi
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-pids+=("$!")
-wait_for 10 test -s "$work/display" || fail "no X server"
-export DISPLAY=":$(head -n1 "$work/display")"
+start_x_server
 printf '1\r\n0\r\n0\r\n255\r\n255\r\n255\r\n0\r\n0\r\n0\r\n 0 \r\n32\r\n' >"$work/data/data.dat"
 (cd "$work" && exec env -u QT_QPA_PLATFORM HOME="$work" "./$name") >"$work/first.log" 2>&1 &
 first=$!; pids+=("$first")

@@ -48,11 +48,7 @@ if ! command -v Xvfb >/dev/null || ! command -v xdotool >/dev/null; then
 fi
 rm -rf "$work/data" "$work/.local"
 printf 'not a folder\r\n' >"$work/data"
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-pids+=("$!")
-wait_for 10 test -s "$work/display" || fail "no X server"
-export DISPLAY=":$(head -n1 "$work/display")"
+start_x_server
 (cd "$work" && exec env -u QT_QPA_PLATFORM HOME="$work" "./$name") >"$work/box.log" 2>&1 &
 pid=$!; pids+=("$pid")
 wait_for 20 xdotool search --onlyvisible --name '^Error$' || fail "no box titled Error"

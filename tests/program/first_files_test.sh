@@ -16,11 +16,7 @@ fi
 name=$(basename "$exe")
 cp "$exe" "$work/$name"
 mkdir -m 700 "$work/run"
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-pids+=("$!")
-wait_for 10 test -s "$work/display" || fail "no X server"
-export DISPLAY=":$(head -n1 "$work/display")"
+start_x_server
 
 (cd "$work" && exec env -u QT_QPA_PLATFORM HOME="$work" XDG_RUNTIME_DIR="$work/run" \
   DAYLOOM_FIRST_PAINT=1 strace -f -y -qq -e trace=fsync,fdatasync,rename,renameat,renameat2,write \

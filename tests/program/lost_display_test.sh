@@ -12,11 +12,7 @@ fi
 name=$(basename "$exe")
 cp "$exe" "$work/$name"
 
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xserver=$!; pids+=("$xserver")
-wait_for 10 test -s "$work/display" || fail "no X server"
-export DISPLAY=":$(head -n1 "$work/display")"
+start_x_server
 (cd "$work" && exec env -u QT_QPA_PLATFORM HOME="$work" "./$name") >"$work/program.log" 2>&1 &
 pid=$!; pids+=("$pid")
 wait_for 20 xdotool search --name '^Dayloom$' || fail "no main window"

@@ -73,11 +73,7 @@ for side in a b; do
 done
 wait_for 30 connected || { echo "SKIP: the two syncthing instances do not connect on this machine"; exit 77; }
 
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-pids+=("$!")
-wait_for 10 test -s "$work/display" || fail "no X server"
-export DISPLAY=":$(head -n1 "$work/display")"
+start_x_server
 
 # 1. The option, as --help names it.
 help=$("$work/$name" --data-folder "$work/a/planner" --help)

@@ -15,11 +15,7 @@ fi
 . "$here/../support/planner_window.sh"
 name=$(basename "$exe")
 cp "$exe" "$work/$name"
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-pids+=("$!")
-wait_for 10 test -s "$work/display" || fail "no X server"
-export DISPLAY=":$(head -n1 "$work/display")"
+start_x_server
 
 start() { # log
   (cd "$work" && exec env -u QT_QPA_PLATFORM HOME="$work" "./$name") >>"$work/$1.log" 2>&1 &

@@ -19,14 +19,8 @@ mkdir "$work/data"
 printf '1\r\n0\r\n1\r\n256\r\n256\r\n256\r\n0\r\n0\r\n0\r\n0\r\n32\r\nE\r\n' >"$work/data/data.dat"
 printf '%s\r\n4\r\nLunch\r\nDinner\r\n23:58\r\n23:59\r\n' "$(date +%F)" >"$work/data/today.sch"
 
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-pids+=("$!")
-wait_for 10 test -s "$work/display" || fail "no X server"
-export DISPLAY=":$(head -n1 "$work/display")"
-openbox >"$work/openbox.log" 2>&1 &
-pids+=("$!")
-wait_for 10 sh -c "xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'" || fail "no window manager"
+start_x_server
+start_window_manager
 
 (cd "$work" && exec env -u QT_QPA_PLATFORM HOME="$work" "./$name") >"$work/dayloom.log" 2>&1 &
 app=$!; pids+=("$app")

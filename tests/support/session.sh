@@ -34,3 +34,18 @@ shown_window() {
   return 1
 }
 gone() { ! shown_window "$1" >/dev/null; }
+# An X server of the test's own, named by DISPLAY; its process id in $xserver.
+start_x_server() {
+  exec 3>"$work/display"
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+  xserver=$!
+  pids+=("$xserver")
+  wait_for 10 test -s "$work/display" || fail "no X server"
+  export DISPLAY=":$(head -n1 "$work/display")"
+}
+# A window manager on that server, once it has taken the screen.
+start_window_manager() {
+  openbox >"$work/openbox.log" 2>&1 &
+  pids+=("$!")
+  wait_for 10 sh -c "xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'" || fail "no window manager"
+}

@@ -19,11 +19,7 @@ mkdir "$work/fresh"
 (cd "$work/fresh" && unzip -q "$zip") || fail "the zip does not unpack"
 app=$(dirname "$(find "$work/fresh" -name dayloom.exe | head -n1)")
 [ -f "$app/dayloom.exe" ] || fail "no dayloom.exe in the zip"
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-pids+=("$!")
-wait_for 10 test -s "$work/display" || fail "no X server"
-export DISPLAY=":$(head -n1 "$work/display")"
+start_x_server
 # The prefix's desktop process starts with the X server known to it.
 wineboot -i >/dev/null 2>&1 || fail "no Wine prefix"
 
