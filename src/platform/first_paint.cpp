@@ -34,8 +34,13 @@ public:
             QTimer::singleShot(0, parent(), std::move(step));
             return;
         }
-        if (steps.empty())
-            QTimer::singleShot(kLatestMs, this, [this] { finish(); });
+        // The second is counted from the event loop's first turn: a start that spends longer
+        // than that building its windows has not yet had the chance to paint one.
+        if (steps.empty() && !counting_) {
+            counting_ = true;
+            QTimer::singleShot(
+                0, this, [this] { QTimer::singleShot(kLatestMs, this, [this] { finish(); }); });
+        }
         steps.push_back(std::move(step));
     }
 
@@ -74,6 +79,7 @@ private:
 
     bool exposed_ = false;
     bool ran_ = false;
+    bool counting_ = false;
 };
 
 FirstPaintFilter* filter() {

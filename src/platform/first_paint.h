@@ -19,9 +19,9 @@ void reportDuration(const char* what, long long nanoseconds);
 long long threadCpuNanoseconds();
 
 // Runs step from the event loop once the first window has been painted and handed to the
-// display, or after a second when no window has been by then: work a start must do, but not
-// before the user sees the window. Steps run in the order they were given; one given after the
-// first paint runs at the next turn of the event loop.
+// display, or a second after the event loop has started when no window has been painted by
+// then: work a start must do, but not before the user sees the window. Steps run in the order
+// they were given; one given after the first paint runs at the next turn of the event loop.
 void afterFirstPaint(std::function<void()> step);
 
 } // namespace platform

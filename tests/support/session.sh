@@ -15,6 +15,13 @@ cleanup() {
 }
 trap cleanup EXIT
 fail() { echo "FAIL: $*"; for f in "$work"/*.log; do [ -f "$f" ] && { echo "--- $f"; cat "$f"; }; done; exit 1; }
+# A test that cannot run here says why and ends with 77, which CTest reports as skipped (and CI
+# counts as a failure: the README's commands install every tool).
+skip() { echo "SKIP: $*"; exit 77; }
+need_tools() { # tool...
+  local tool
+  for tool in "$@"; do command -v "$tool" >/dev/null || skip "no $tool"; done
+}
 wait_for() { # seconds, command...
   local n=$(($1 * 10)); shift
   while ((n-- > 0)); do "$@" >/dev/null 2>&1 && return 0; sleep 0.1; done
@@ -43,9 +50,26 @@ start_x_server() {
   wait_for 10 test -s "$work/display" || fail "no X server"
   export DISPLAY=":$(head -n1 "$work/display")"
 }
-# A window manager on that server, once it has taken the screen.
+# A window manager on that server, once it manages the windows mapped on it. Openbox names
+# itself on the root window before it loads its theme, which takes seconds while the font cache
+# is cold, and a window mapped in that time is never managed: it stays unmapped. So a probe
+# window is mapped, again until the window manager frames one, and then closed.
 start_window_manager() {
   openbox >"$work/openbox.log" 2>&1 &
   pids+=("$!")
   wait_for 10 sh -c "xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'" || fail "no window manager"
+  local tries=30 probe
+  while ((tries-- > 0)); do
+    xev -name dayloom-probe -geometry 10x10 >/dev/null 2>&1 &
+    probe=$!
+    if wait_for 2 sh -c "xprop -id \$(xdotool search --name '^dayloom-probe\$' | head -n1) WM_STATE | grep -q 'window state'"; then
+      kill "$probe"
+      wait "$probe" 2>/dev/null
+      wait_for 5 sh -c "! xdotool search --name '^dayloom-probe\$'" || fail "the probe window stayed"
+      return 0
+    fi
+    kill "$probe"
+    wait "$probe" 2>/dev/null
+  done
+  fail "the window manager does not manage windows"
 }
