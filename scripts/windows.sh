@@ -11,8 +11,9 @@
 # hash covers Debian's package version, the option set, the compiler's version and the toolchain
 # file; a later run finds it there. Packages come from apt-get as root (a deb-src entry for the
 # running suite is added when apt-get source needs one). What cannot be installed or fetched
-# ends the script with status 3 and a SKIP line, so that CI can tell it from a failing test
-# (status 1). DAYLOOM_JOBS (at most 8 by default) caps the parallel jobs.
+# ends the script with status 3 and a SKIP line, so that a run by hand can tell it from a failing
+# test (status 1); under CI either fails the run. DAYLOOM_JOBS (at most 8 by default) caps the
+# parallel jobs.
 set -eu
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -198,8 +199,16 @@ for _ in $(seq 100); do [ -s "$session/display" ] && break; sleep 0.1; done
 export DISPLAY=":$(head -n1 "$session/display")"
 "$runner" "$qt_prefix" "$gcc_dlls" "$(dirname "$pthread_dll")" --prepare
 start=$SECONDS
-(cd build-windows && ctest --output-on-failure --timeout 120 -j "$jobs")
+. scripts/run_ctest.sh
+run_ctest build-windows --timeout 120 -j "$jobs"
 echo "Windows suite under Wine in $((SECONDS - start)) s"
 
 make_zip
-tests/windows/zip_test.sh "$zip_file"
+# The download's test ends with 77 when it cannot run here: a skip of this stage outside CI.
+status=0
+tests/windows/zip_test.sh "$zip_file" || status=$?
+if [ "$status" = 77 ] && [ -z "${CI:-}" ]; then
+  echo "SKIP: the download's test cannot run here"
+  exit 3
+fi
+exit "$status"

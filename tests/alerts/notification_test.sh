@@ -12,10 +12,8 @@
 #    program shows its own alert window, above the others, without taking the focus.
 set -u
 exe=${1:?usage: notification_test.sh EXECUTABLE}
-for tool in Xvfb openbox xdotool xprop dbus-daemon dbus-monitor dunst dunstctl faketime; do
-  command -v "$tool" >/dev/null || { echo "SKIP: no $tool"; exit 0; }
-done
 . "$(dirname "$0")/../support/session.sh"
+need_tools Xvfb openbox xev xdotool xprop dbus-daemon dbus-monitor dunst dunstctl faketime
 speed=20
 start_clock="2026-12-23 10:29:30"
 # libfaketime comes before the sanitizer's runtime in an instrumented build.
@@ -59,7 +57,7 @@ prepare() { # folder [settings]
 # The faketime command would stand between the test and the program: the library is preloaded
 # into the program itself, so that a signal reaches it.
 faketime_library=$(find /usr/lib /usr/local/lib -name libfaketime.so.1 2>/dev/null | head -n1)
-[ -n "$faketime_library" ] || { echo "SKIP: no libfaketime.so.1"; exit 0; }
+[ -n "$faketime_library" ] || skip "no libfaketime.so.1"
 launch() { # folder [env arguments]
   local folder=$1; shift
   (cd "$work/$folder" && exec env -u QT_QPA_PLATFORM "$@" HOME="$work/$folder" \

@@ -12,18 +12,16 @@ set -u
 exe=${1:?usage: accessibility_test.sh EXECUTABLE}
 python=/usr/bin/python3
 launcher=/usr/libexec/at-spi-bus-launcher
-for tool in Xvfb dbus-daemon dbus-send pgrep; do
-  command -v "$tool" >/dev/null || { echo "SKIP: no $tool"; exit 0; }
-done
+. "$(dirname "$0")/../support/session.sh"
+need_tools Xvfb dbus-daemon dbus-send pgrep
 if ! [ -x "$launcher" ] || ! "$python" -c 'import pyatspi' 2>/dev/null; then
   # shellcheck source=../../scripts/install_packages.sh
   . "$(dirname "$0")/../../scripts/install_packages.sh"
   (install_packages at-spi2-core python3-pyatspi) >/dev/null 2>&1 ||
-    { echo "SKIP: at-spi2-core and python3-pyatspi cannot be installed here"; exit 0; }
+    skip "at-spi2-core and python3-pyatspi cannot be installed here"
   [ -x "$launcher" ] && "$python" -c 'import pyatspi' 2>/dev/null ||
-    { echo "SKIP: no AT-SPI bus launcher or pyatspi after installing them"; exit 0; }
+    skip "no AT-SPI bus launcher or pyatspi after installing them"
 fi
-. "$(dirname "$0")/../support/session.sh"
 # Every process started here, and those they started, ends with the test.
 descendants() { local c; for c in $(pgrep -P "$1"); do descendants "$c"; echo "$c"; done; }
 end_all() {
@@ -52,7 +50,7 @@ export DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$work/bus")
 "$launcher" --launch-immediately >"$work/atspi.log" 2>&1 &
 pids+=("$!")
 wait_for 10 sh -c 'dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress | grep -q unix' ||
-  { echo "SKIP: the AT-SPI bus does not start here"; exit 0; }
+  skip "the AT-SPI bus does not start here"
 
 (cd "$work" && exec env -u QT_QPA_PLATFORM -u QT_ACCESSIBILITY HOME="$work" \
   QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "./$name") >"$work/dayloom.log" 2>&1 &

@@ -8,6 +8,7 @@
 set -u
 exe=${1:?usage: executable_test.sh EXECUTABLE}
 . "$(dirname "$0")/../support/session.sh"
+need_tools Xvfb xdotool
 name=$(basename "$exe")
 cp "$exe" "$work/$name"
 
@@ -41,11 +42,6 @@ pgrep -f "^$work/$name" >/dev/null && fail "the program started anew after SIGTE
 echo "PASS: SIGTERM during the start-up message ends the program"
 
 # 3. The fatal read path, answered as a user answers it.
-if ! command -v Xvfb >/dev/null || ! command -v xdotool >/dev/null; then
-  echo "SKIP: no Xvfb or xdotool for the restart"
-  echo "3 passed, 0 failed"
-  exit 0
-fi
 start_x_server
 printf '1\r\n0\r\n0\r\n255\r\n255\r\n255\r\n0\r\n0\r\n0\r\n 0 \r\n32\r\n' >"$work/data/data.dat"
 (cd "$work" && exec env -u QT_QPA_PLATFORM HOME="$work" "./$name") >"$work/first.log" 2>&1 &

@@ -8,10 +8,8 @@
 # The place is read with xwininfo: the window's own upper-left corner on the screen.
 set -u
 exe=${1:?usage: window_place_test.sh EXECUTABLE}
-for tool in Xvfb xdotool xprop xwininfo openbox; do
-  command -v "$tool" >/dev/null || { echo "SKIP: no $tool"; exit 0; }
-done
 . "$(dirname "$0")/../support/session.sh"
+need_tools Xvfb xdotool xprop xwininfo xev openbox
 name=$(basename "$exe")
 cp "$exe" "$work/$name"
 mkdir "$work/data"

@@ -9,6 +9,7 @@
 set -u
 exe=${1:?usage: data_folder_test.sh EXECUTABLE}
 . "$(dirname "$0")/../support/session.sh"
+need_tools Xvfb xdotool
 name=$(basename "$exe")
 cp "$exe" "$work/$name"
 
@@ -41,11 +42,6 @@ wait_for 10 sh -c "! kill -0 $pid" || fail "SIGTERM did not end the program"
 echo "PASS: --data-folder refuses a file and makes and uses a missing folder"
 
 # 2. A file named data beside the executable.
-if ! command -v Xvfb >/dev/null || ! command -v xdotool >/dev/null; then
-  echo "SKIP: no Xvfb or xdotool for the box"
-  echo "2 passed, 0 failed"
-  exit 0
-fi
 rm -rf "$work/data" "$work/.local"
 printf 'not a folder\r\n' >"$work/data"
 start_x_server

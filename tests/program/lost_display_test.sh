@@ -5,10 +5,7 @@
 set -u
 exe=${1:?usage: lost_display_test.sh EXECUTABLE}
 . "$(dirname "$0")/../support/session.sh"
-if ! command -v Xvfb >/dev/null || ! command -v xdotool >/dev/null; then
-  echo "SKIP: no Xvfb or xdotool to run the program under an X server"
-  exit 0
-fi
+need_tools Xvfb xdotool
 name=$(basename "$exe")
 cp "$exe" "$work/$name"
 

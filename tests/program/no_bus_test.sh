@@ -9,10 +9,7 @@ if ! command -v strace >/dev/null; then
   . "$(dirname "$0")/../../scripts/install_packages.sh"
   (install_packages strace) >/dev/null 2>&1
 fi
-if ! command -v Xvfb >/dev/null || ! command -v xdotool >/dev/null || ! command -v strace >/dev/null; then
-  echo "SKIP: no Xvfb, xdotool or strace"
-  exit 0
-fi
+need_tools Xvfb xdotool strace
 name=$(basename "$exe")
 cp "$exe" "$work/$name"
 mkdir -m 700 "$work/run"

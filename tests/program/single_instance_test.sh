@@ -13,10 +13,7 @@
 set -u
 exe=${1:?usage: single_instance_test.sh EXECUTABLE}
 . "$(dirname "$0")/../support/session.sh"
-if ! command -v Xvfb >/dev/null || ! command -v xdotool >/dev/null; then
-  echo "SKIP: no Xvfb or xdotool"
-  exit 0
-fi
+need_tools Xvfb xdotool
 name=$(basename "$exe")
 cp "$exe" "$work/$name"
 mkdir -m 700 "$work/run"

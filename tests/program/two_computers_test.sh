@@ -18,9 +18,7 @@ here=$(dirname "$0")
 if ! command -v syncthing >/dev/null || ! command -v curl >/dev/null; then
   [ "$(id -u)" = 0 ] && (install_packages syncthing curl) >/dev/null 2>&1
 fi
-for tool in Xvfb xdotool syncthing curl; do
-  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed and cannot be installed here"; exit 77; }
-done
+need_tools Xvfb xdotool syncthing curl
 name=$(basename "$exe")
 cp "$exe" "$work/$name"
 passed=0
@@ -38,7 +36,7 @@ for side in a b; do
 done
 id_a=$(syncthing generate --home "$work/a/st" --no-default-folder --skip-port-probing 2>&1 | sed -n 's/.*Device ID: *//p')
 id_b=$(syncthing generate --home "$work/b/st" --no-default-folder --skip-port-probing 2>&1 | sed -n 's/.*Device ID: *//p')
-[ -n "$id_a" ] && [ -n "$id_b" ] || { echo "SKIP: syncthing cannot make its keys here"; exit 77; }
+[ -n "$id_a" ] && [ -n "$id_b" ] || skip "syncthing cannot make its keys here"
 
 # Every edit before the first start, so no start ever looks beyond 127.0.0.1.
 configure() { # home own-port peer-id peer-port gui-port api-key folder own-id
@@ -71,7 +69,7 @@ for side in a b; do
     --no-browser --no-restart --no-upgrade --logfile="$work/syncthing-$side.log") >/dev/null 2>&1 &
   pids+=("$!")
 done
-wait_for 30 connected || { echo "SKIP: the two syncthing instances do not connect on this machine"; exit 77; }
+wait_for 30 connected || skip "the two syncthing instances do not connect on this machine"
 
 start_x_server
 

@@ -8,10 +8,7 @@ exe=${1:?usage: unsaved_on_signal_test.sh EXECUTABLE SCREEN_PROBE}
 probe=${2:?usage: unsaved_on_signal_test.sh EXECUTABLE SCREEN_PROBE}
 here=$(dirname "$0")
 . "$here/../support/session.sh"
-if ! command -v Xvfb >/dev/null || ! command -v xdotool >/dev/null; then
-  echo "SKIP: no Xvfb or xdotool"
-  exit 77
-fi
+need_tools Xvfb xdotool
 . "$here/../support/planner_window.sh"
 name=$(basename "$exe")
 cp "$exe" "$work/$name"

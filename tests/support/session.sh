@@ -43,6 +43,7 @@ shown_window() {
 gone() { ! shown_window "$1" >/dev/null; }
 # An X server of the test's own, named by DISPLAY; its process id in $xserver.
 start_x_server() {
+  need_tools Xvfb
   exec 3>"$work/display"
   Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
   xserver=$!
@@ -55,6 +56,7 @@ start_x_server() {
 # is cold, and a window mapped in that time is never managed: it stays unmapped. So a probe
 # window is mapped, again until the window manager frames one, and then closed.
 start_window_manager() {
+  need_tools openbox xprop xdotool xev
   openbox >"$work/openbox.log" 2>&1 &
   pids+=("$!")
   wait_for 10 sh -c "xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'" || fail "no window manager"

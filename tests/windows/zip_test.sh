@@ -8,9 +8,7 @@
 set -u
 zip=${1:?usage: zip_test.sh DAYLOOM-ZIP}
 . "$(dirname "$0")/../support/session.sh"
-for tool in unzip Xvfb xdotool wine; do
-  command -v $tool >/dev/null || { echo "SKIP: $tool is not installed"; exit 0; }
-done
+need_tools unzip Xvfb xdotool wine
 wine=wine
 [ -x /usr/lib/wine/wine64 ] && wine=/usr/lib/wine/wine64
 export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
