@@ -51,13 +51,8 @@ protected:
             return false;
         // QObject::event is public; the window's own handler runs as it would without the filter.
         static_cast<QObject*>(watched)->event(event);
-        if (report) {
-            timespec now{};
-            clock_gettime(CLOCK_REALTIME, &now);
-            std::fprintf(stderr, "first-paint %lld\n",
-                         static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
-            std::fflush(stderr);
-        }
+        if (report)
+            tell("first-paint");
         // The steps run once this event has been handled, so the frame is on the display first.
         QTimer::singleShot(0, this, [this] { finish(); });
         exposed_ = true;
@@ -75,6 +70,17 @@ private:
         steps.clear();
         for (const auto& step : due)
             step();
+        if (report)
+            tell("first-paint-steps");
+    }
+
+    // One line "<what> <ns>" on standard error, in nanoseconds of the real-time clock.
+    static void tell(const char* what) {
+        timespec now{};
+        clock_gettime(CLOCK_REALTIME, &now);
+        std::fprintf(stderr, "%s %lld\n", what,
+                     static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
+        std::fflush(stderr);
     }
 
     bool exposed_ = false;

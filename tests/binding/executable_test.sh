@@ -31,20 +31,23 @@ done
 
 # 2. SIGTERM while the start-up message waits ends the program without starting it anew.
 printf '1\r\n0\r\n' >"$work/data/data.dat"
-(cd "$work" && exec env QT_QPA_PLATFORM=offscreen HOME="$work" "./$name") >"$work/box.log" 2>&1 &
+(cd "$work" && exec env QT_QPA_PLATFORM=offscreen HOME="$work" DAYLOOM_FIRST_PAINT=1 "./$name") \
+  >"$work/box.log" 2>&1 &
 pid=$!; pids+=("$pid")
-sleep 1.5
+# The message is the first window painted.
+wait_for 20 grep -q '^first-paint ' "$work/box.log" || fail "the start-up message was not shown"
 kill -TERM "$pid"
 wait_for 10 sh -c "! kill -0 $pid" || fail "SIGTERM did not end the program while its message waited"
 twelve_lines || fail "SIGTERM during the message left no settings file of twelve lines"
-sleep 0.5
+# A restart would have been started before the program ended.
 pgrep -f "^$work/$name" >/dev/null && fail "the program started anew after SIGTERM"
 echo "PASS: SIGTERM during the start-up message ends the program"
 
 # 3. The fatal read path, answered as a user answers it.
 start_x_server
 printf '1\r\n0\r\n0\r\n255\r\n255\r\n255\r\n0\r\n0\r\n0\r\n 0 \r\n32\r\n' >"$work/data/data.dat"
-(cd "$work" && exec env -u QT_QPA_PLATFORM HOME="$work" "./$name") >"$work/first.log" 2>&1 &
+(cd "$work" && exec env -u QT_QPA_PLATFORM HOME="$work" DAYLOOM_FIRST_PAINT=1 "./$name") \
+  >"$work/first.log" 2>&1 &
 first=$!; pids+=("$first")
 wait_for 20 xdotool search --name '^Error$' || fail "no message box titled Error"
 box=$(xdotool search --name '^Error$' | head -n1)
@@ -55,7 +58,10 @@ find_new() { xdotool search --name '^Dayloom$' getwindowpid %@ 2>/dev/null | gre
 wait_for 20 sh -c "[ -n \"\$(xdotool search --name '^Dayloom\$' getwindowpid %@ 2>/dev/null | grep -v '^$first\$')\" ]" \
   || fail "the program did not start anew"
 second=$(find_new); pids+=("$second")
-sleep 1
+# The restarted program writes to the same log; a message of its start shows before its start
+# is done.
+wait_for 20 sh -c "[ \$(grep -c '^first-paint-steps ' '$work/first.log') -ge 2 ]" \
+  || fail "the restarted program did not finish its start"
 xdotool search --name '^Error$' >/dev/null 2>&1 && fail "the restarted program reported an error"
 kill -TERM "$second"
 wait_for 10 sh -c "! kill -0 $second" || fail "the restarted program did not end"

@@ -47,7 +47,7 @@ back_where() { # what, the place expected
 # 1. Minmize and back.
 start first
 xdotool windowmove --sync "$main" 333 222
-sleep 0.3
+settled "$main" || fail "the program did not answer after the move"
 at=$(place "$main")
 [ "$at" != "0 0" ] || fail "the window manager did not move the window"
 click_button 224
@@ -73,7 +73,7 @@ echo "PASS: Escape on the full-screen window brings the main window back at $at"
 
 # 3. Moved elsewhere, Ctrl+Q, and a restart.
 xdotool windowmove --sync "$main" 480 360
-sleep 0.3
+settled "$main" || fail "the program did not answer after the move"
 moved=$(place "$main")
 xdotool windowactivate --sync "$main" key --clearmodifiers ctrl+q
 wait_for 10 sh -c "! kill -0 $app" || fail "Ctrl+Q did not end the program"

@@ -14,10 +14,9 @@ name=$(basename "$exe")
 cp "$exe" "$work/$name"
 
 # 1. A folder where the settings file should be, made while the program runs.
-(cd "$work" && exec env QT_QPA_PLATFORM=offscreen HOME="$work" "./$name") >"$work/term.log" 2>&1 &
+(cd "$work" && exec env QT_QPA_PLATFORM=offscreen HOME="$work" DAYLOOM_FIRST_PAINT=1 "./$name") >"$work/term.log" 2>&1 &
 pid=$!; pids+=("$pid")
-wait_for 20 test -f "$work/data/today.sch" || fail "the program did not start"
-sleep 0.5
+wait_for 20 started_up "$work/term.log" || fail "the program did not start"
 rm -f "$work/data/data.dat" && mkdir "$work/data/data.dat"
 kill -TERM "$pid"
 wait_for 10 sh -c "! kill -0 $pid" || fail "SIGTERM did not end the program"

@@ -20,7 +20,7 @@ start_x_server
   -o "$work/trace" "./$name") >"$work/program.log" 2>&1 &
 traced=$!; pids+=("$traced")
 wait_for 30 sh -c "xdotool search --onlyvisible --name '^(Form2|Dayloom)\$'" || fail "no window"
-sleep 1
+wait_for 20 started_up "$work/program.log" || fail "the start did not finish"
 program=$(awk '/first-paint/ {print $1; exit}' "$work/trace")
 [ -n "$program" ] || fail "strace did not see the first paint"
 kill -TERM "$program"

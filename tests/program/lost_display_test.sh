@@ -22,13 +22,15 @@ height() { xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: [0-9]*x//
 before=$(height)
 # The menu bar's second menu, View; its second item shows the schedule panels.
 xdotool mousemove --window "$window" 45 10 click 1
-sleep 0.5
+settled "$window" || fail "the program did not answer after the click on View"
 xdotool key Down Down Return
 wait_for 5 sh -c "[ \"\$(xdotool getwindowgeometry $window | sed -n 's/.*Geometry: [0-9]*x//p')\" != '$before' ]" \
   || fail "the View menu did not show the schedule panels"
 
-# Three ticks and a margin, then the display goes away under the program.
-sleep 5
+# The change reaches the settings file a few ticks later; then the display goes away under the
+# program.
+wait_for 10 sh -c "[ \"\$(sed -n 2p '$work/data/data.dat' | tr -d '\r')\" = 1 ]" \
+  || fail "the settings change was not kept within ten seconds"
 kill -KILL "$xserver"
 wait_for 15 sh -c "! kill -0 $pid" || fail "the program did not end with its display"
 [ "$(grep -c $'\r$' "$work/data/data.dat")" = 12 ] || fail "data.dat is not twelve lines"

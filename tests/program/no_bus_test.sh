@@ -16,12 +16,12 @@ mkdir -m 700 "$work/run"
 start_x_server
 
 (cd "$work" && exec env -u DBUS_SESSION_BUS_ADDRESS -u QT_QPA_PLATFORM HOME="$work" \
-  XDG_RUNTIME_DIR="$work/run" QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 \
+  XDG_RUNTIME_DIR="$work/run" QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 DAYLOOM_FIRST_PAINT=1 \
   strace -f -qq -e trace=execve,clone,clone3,fork,vfork -o "$work/trace" "./$name") \
   >"$work/program.log" 2>&1 &
 traced=$!; pids+=("$traced")
 wait_for 30 sh -c "xdotool search --onlyvisible --name '^(Form2|Dayloom)\$'" || fail "no window"
-sleep 1
+wait_for 20 started_up "$work/program.log" || fail "the start did not finish"
 program=$(awk '/execve\(".\/'"$name"'"/ {print $1; exit}' "$work/trace")
 [ -n "$program" ] || fail "strace did not see the program start"
 kill -TERM "$program"

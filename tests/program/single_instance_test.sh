@@ -19,7 +19,8 @@ cp "$exe" "$work/$name"
 mkdir -m 700 "$work/run"
 export XDG_RUNTIME_DIR="$work/run"
 start() { # log name; the program in the background, its pid in $started
-  (cd "$work" && exec env -u QT_QPA_PLATFORM HOME="$work" "./$name") >"$work/$1.log" 2>&1 &
+  (cd "$work" && exec env -u QT_QPA_PLATFORM HOME="$work" DAYLOOM_FIRST_PAINT=1 "./$name") \
+    >"$work/$1.log" 2>&1 &
   started=$!; pids+=("$started")
 }
 visible() { xdotool search --onlyvisible --name "^$1\$"; }
@@ -40,7 +41,7 @@ printf '4242\nDayloom\nanother-computer\n' >"$work/data/dayloom.lock"
 start first; first=$started
 wait_for 20 sh -c "xdotool search --onlyvisible --name '^Dayloom\$'" \
   || fail "the first instance shows no window"
-sleep 1
+wait_for 20 started_up "$work/first.log" || fail "the first instance did not finish its start"
 compact=0
 if shown_window compact >/dev/null; then
   compact=1

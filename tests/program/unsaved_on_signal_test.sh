@@ -33,11 +33,11 @@ for signal in TERM INT HUP; do
   xdotool windowfocus --sync "$window"
   click_day "$window" $day
   type_into_note "$window" "typed before SIG$signal"
-  sleep 0.5
   kill "-$signal" "$pid"
   if [ "$signal" = HUP ] && [ "$hup_ignored" = 1 ]; then
-    sleep 1
-    kill -0 "$pid" 2>/dev/null || fail "SIGHUP ended the program although it was ignored before the start"
+    # An ignored signal is dropped as it is sent: the program still ignoring it is the proof.
+    (( 0x$(sed -n 's/^SigIgn:[[:space:]]*//p' "/proc/$pid/status") & 1 )) \
+      || fail "the program took up SIGHUP, which was ignored before its start"
     kill -TERM "$pid"
   fi
   wait_for 10 sh -c "! kill -0 $pid" || fail "SIG$signal did not end the program"

@@ -1,17 +1,79 @@
 // Looks at a window on the X display for the tests of the built executable, which cannot read
 // a colour otherwise: "red WINDOW" prints how many of its pixels are a day number's red,
 // "mark WINDOW" the box of today's grey mark as LEFT TOP WIDTH HEIGHT (nothing when none shows).
+// "ping WINDOW" returns once the program owning the window has handled every event the X server
+// sent it before: the window is pinged as a window manager pings it (_NET_WM_PING), and the
+// program answers in the order of its events.
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
 #include <QScreen>
 
+#include <xcb/xcb.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
+
+#include <unistd.h>
+
+namespace {
+
+xcb_atom_t atom(xcb_connection_t* c, const char* name) {
+    const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, std::strlen(name), name), nullptr),
+        &std::free);
+    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+}
+
+int ping(xcb_window_t window) {
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(c))
+        return 1;
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    const xcb_atom_t protocols = atom(c, "WM_PROTOCOLS");
+    const xcb_atom_t pingAtom = atom(c, "_NET_WM_PING");
+    // The answer goes to the root window, to those that listen for its own changes.
+    const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+    xcb_change_window_attributes(c, root, XCB_CW_EVENT_MASK, &mask);
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = window;
+    message.type = protocols;
+    message.data.data32[0] = pingAtom;
+    // A stamp of this ping's own, told from any other ping by its value.
+    const uint32_t stamp = uint32_t(std::rand()) | 1u;
+    message.data.data32[1] = stamp;
+    message.data.data32[2] = window;
+    xcb_send_event(c, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&message));
+    xcb_flush(c);
+    int status = 1;
+    while (xcb_generic_event_t* event = xcb_wait_for_event(c)) {
+        const bool answer =
+            (event->response_type & 0x7f) == XCB_CLIENT_MESSAGE &&
+            reinterpret_cast<xcb_client_message_event_t*>(event)->data.data32[0] == pingAtom &&
+            reinterpret_cast<xcb_client_message_event_t*>(event)->data.data32[1] == stamp;
+        std::free(event);
+        if (answer) {
+            status = 0;
+            break;
+        }
+    }
+    xcb_disconnect(c);
+    return status;
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     if (argc < 3)
         return 2;
+    if (std::strcmp(argv[1], "ping") == 0) {
+        std::srand(unsigned(std::strtoull(argv[2], nullptr, 0)) ^ unsigned(getpid()));
+        return ping(xcb_window_t(std::strtoull(argv[2], nullptr, 0)));
+    }
     QGuiApplication app(argc, argv);
     const WId window = WId(std::strtoull(argv[2], nullptr, 0));
     const QImage image = app.primaryScreen()->grabWindow(window).toImage();

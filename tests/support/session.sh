@@ -27,6 +27,12 @@ wait_for() { # seconds, command...
   while ((n-- > 0)); do "$@" >/dev/null 2>&1 && return 0; sleep 0.1; done
   return 1
 }
+# Returns once the program owning WINDOW has handled every event the X server sent it before
+# (what was typed or clicked there): the screen probe pings the window. False after 10 s.
+settled() { timeout 10 "${probe:-${DAYLOOM_SCREEN_PROBE:?the screen probe}}" ping "$1"; }
+started_up() { # log: the program writing it (DAYLOOM_FIRST_PAINT=1) has painted and done its start
+  grep -q '^first-paint-steps ' "$1"
+}
 # The program's shown window of one kind, by its id: "main", or "compact", the one that keeps out
 # of the task bar. Both are titled "Dayloom". gone KIND: none of that kind is shown.
 shown_window() {
