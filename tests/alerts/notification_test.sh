@@ -82,7 +82,8 @@ export DBUS_SESSION_BUS_ADDRESS="$bus"
 wait_for 10 dunstctl count || fail "dunst did not start"
 dbus-monitor "interface='org.freedesktop.Notifications'" >"$work/monitor.log" 2>&1 &
 pids+=("$!")
-sleep 0.3
+# The monitor gives up its own name once it sees every message.
+wait_for 10 grep -q 'member=NameLost$' "$work/monitor.log" || fail "dbus-monitor did not start"
 prepare dunst $'1\r\n0\r\n1\r\n256\r\n256\r\n256\r\n0\r\n0\r\n0\r\n0\r\n32\r\nE\r\n'
 started=$(date +%s.%N)
 launch dunst
@@ -128,11 +129,17 @@ unset DBUS_SESSION_BUS_ADDRESS
 own_window() { # folder
   local title='^Dayloom: Call plumber$'
   wait_for 20 shown_window main || fail "$1: the main window did not show"
-  sleep 0.3
+  local main; main=$(shown_window main)
+  # The window manager gives a new window the focus once it has framed it.
+  wait_for 5 sh -c "xprop -root _NET_ACTIVE_WINDOW | grep -q '$(printf '0x%x' "$main")\$'" \
+    || fail "$1: the main window did not get the focus"
   local focus; focus=$(xdotool getwindowfocus)
   wait_for 20 xdotool search --onlyvisible --name "$title" || fail "$1: no alert window of its own"
   local alert; alert=$(xdotool search --onlyvisible --name "$title" | head -n1)
-  sleep 0.3
+  # Framed by the window manager, and every request of the program's at its showing made.
+  wait_for 5 sh -c "xprop -id $alert WM_STATE | grep -q 'window state'" \
+    || fail "$1: the window manager did not frame the alert window"
+  settled "$alert" || fail "$1: the program did not answer"
   [ "$(xdotool getwindowfocus)" = "$focus" ] || fail "$1: the alert window took the focus"
   xprop -id "$alert" _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE || fail "$1: the alert window is not kept above"
   kill -TERM "$app"

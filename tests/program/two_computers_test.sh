@@ -89,8 +89,8 @@ start() { # side: the program of that side; its pid in $started, its window in $
 }
 start a || fail "A shows no window"; pid_a=$started; win_a=$window
 start b || fail "B shows no window"; pid_b=$started; win_b=$window
-xdotool windowmove "$win_b" 640 0
-sleep 1
+xdotool windowmove --sync "$win_b" 640 0
+settled "$win_b" || fail "B did not answer after the move"
 
 . "$here/../support/planner_window.sh"
 find_places "$win_a" || fail "today's mark is not found in A's window"
@@ -117,12 +117,15 @@ wait_for 10 sh -c "! curl -s -m 5 -H 'X-API-Key: $key_a' http://127.0.0.1:$gui_a
   || fail "the two did not part"
 xdotool windowfocus --sync "$win_a"
 type_note "$win_a" " and A again"
-sleep 1.2 # the newer change wins; B's is the newer
+# The newer change wins, and B's is to be the newer by a whole second of the files' times.
+saved_a=$(stat -c %Y "$work/a/planner/$note")
+wait_for 3 sh -c "[ \$(date +%s) -gt $saved_a ]"
 xdotool windowfocus --sync "$win_b"
 click_day "$win_b" $day
 type_note "$win_b" " and B"
 wait_for 5 grep -q "and B" "$work/b/planner/$note" || fail "B did not save its change"
 grep -q 'A again' "$work/a/planner/$note" || fail "A did not save its change"
+red_a=$(red "$win_a")
 # Each side has seen its own change before they meet (a file changed after its last scan is
 # pulled only a minute later).
 rest a POST "/rest/db/scan?folder=dayloom" >/dev/null
@@ -135,8 +138,10 @@ for side in a b; do
   grep -lq 'A again' "$work/$side/planner/$note"* || fail "A's version is lost on $side"
   grep -lq 'and B' "$work/$side/planner/$note"* || fail "B's version is lost on $side"
 done
+# A has seen the copy once its day carries the conflict mark, drawn in the number's red.
+wait_for 10 sh -c "[ \"\$('$probe' red $win_a 2>/dev/null)\" -gt $red_a ]" || {
+  "$probe" png "$win_a" "$work/a.png"; fail "A shows no conflict mark"; }
 # A chooses the day: its copy is offered in a box of A's own.
-sleep 1
 xdotool windowfocus --sync "$win_a"
 click_day "$win_a" $day
 wait_for 10 sh -c "[ \$(xdotool search --all --onlyvisible --pid $pid_a --name '^Dayloom\$' | wc -l) -ge 2 ]" \
@@ -152,7 +157,9 @@ passed=$((passed + 1))
 # is in a data folder; B starts again after everything of A has reached it.
 kill -TERM "$pid_b"
 wait_for 10 sh -c "! kill -0 $pid_b" || fail "SIGTERM did not end B"
-sleep 2
+in_sync() { rest a GET "/rest/db/completion?device=$id_b&folder=dayloom" | tr -d ' \n' | grep -q '"completion":100'; }
+rest a POST "/rest/db/scan?folder=dayloom" >/dev/null
+wait_for 20 in_sync || fail "B did not get everything of A"
 ls "$work/a/run/"*.lock >/dev/null 2>&1 || fail "A's lock is not in its runtime folder: $(ls -a "$work/a/run")"
 for side in a b; do
   found=$(find "$work/$side/planner" -maxdepth 1 \( -name 'dayloom.lock*' -o -name '*.lock' -o -name '*.socket' \) -printf '%f ')

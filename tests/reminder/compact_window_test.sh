@@ -48,6 +48,7 @@ xdotool mousemove --sync $((x + w / 2)) $((y + h / 2)) click 1
 wait_for 5 shown_window main || fail "a click on the strip did not show the main window"
 wait_for 5 gone compact || fail "the strip stayed after the click"
 # The next tick loads the compact window again, hidden (a hidden window has no X window yet).
+# What must not happen has no event to wait on: the test looks once more past a whole tick.
 sleep 1.2
 shown_window compact >/dev/null && fail "a tick showed the compact window again"
 kill -0 "$app" || fail "the program ended"
