@@ -11,7 +11,7 @@ run_ctest() {
   if [ "$status" = 0 ] && [ -n "${CI:-}" ] && grep -q '(Skipped)' "$log"; then
     echo "CI: a skip fails the run. Skipped:"
     grep '(Skipped)' "$log"
-    grep -h "^SKIP: \|SKIP   : " "$dir/Testing/Temporary/LastTest.log" 2>/dev/null | sort -u
+    grep -h "SKIP: " "$dir/Testing/Temporary/LastTest.log" 2>/dev/null | sort -u
     status=1
   fi
   rm -f "$log"
