@@ -88,7 +88,7 @@ void attach(Form1& f) {
     };
     for (int n = 0; n < 5; ++n) {
         const auto [item, minutes] = warnItems(f, n);
-        item->onClick = [&f, minutes] {
+        item->onClick = [&f, minutes = minutes] {
             f.preferences.setNumber(kWarnKey, minutes);
             showOptions(f);
         };

@@ -30,7 +30,7 @@ Binding::~Binding() {
     // The controls' views first: a window's view takes the widgets with it.
     for (auto& [control, view] : views_)
         if (std::none_of(windows_.begin(), windows_.end(),
-                         [view](const auto& w) { return w.second == view; }))
+                         [view = view](const auto& w) { return w.second == view; }))
             delete view;
     for (const auto& [window, view] : windows_)
         delete view;

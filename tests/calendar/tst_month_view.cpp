@@ -5,7 +5,6 @@
 
 namespace {
 
-constexpr ui::Rgb kMark{200, 200, 200};
 constexpr ui::Rgb kShade{230, 230, 230};
 
 void showMonth(Form1& f, int year, int listIndex) {

@@ -94,8 +94,8 @@ int main(int argc, char** argv) {
         return 0;
     }
     // The mark is a small filled square; frame lines of the same grey are thin and long.
-    const QRgb grey = qRgb(200, 200, 200);
-    const auto run = [&image, grey](int x, int y, int dx, int dy) {
+    constexpr QRgb grey = qRgb(200, 200, 200);
+    const auto run = [&image](int x, int y, int dx, int dy) {
         int n = 0;
         while (x < image.width() && y < image.height() && image.pixel(x, y) == grey)
             ++n, x += dx, y += dy;
