@@ -1,5 +1,6 @@
 #include "platform/command_line.h"
 
+#include "io/text_file.h"
 #include "platform/qt_services.h"
 
 #include <QCommandLineOption>
@@ -85,7 +86,7 @@ std::optional<int> handleCommandLine(int argc, char** argv, QString& dataFolder)
         // Help and version make nothing; a start makes the folder it is told to use.
         const bool made =
             info.isDir() || (!path.isEmpty() && !info.exists() && !info.isSymLink() &&
-                             (parser.isSet(help) || parser.isSet(version) || QDir().mkpath(path)));
+                             (parser.isSet(help) || parser.isSet(version) || io::makeFolder(path)));
         if (!made) {
             print(stderr, QFileInfo(QCoreApplication::applicationFilePath()).fileName() +
                               QStringLiteral(": the data folder '%1' is not a folder and cannot "

@@ -34,6 +34,9 @@ rm -rf "$work/data"
 (cd "$work" && exec env QT_QPA_PLATFORM=offscreen HOME="$work" "./$name" --data-folder "new/planner") >"$work/named.log" 2>&1 &
 pid=$!; pids+=("$pid")
 wait_for 20 test -f "$work/new/planner/today.sch" || fail "the named folder was not made and used"
+# Each folder it made is private to the user; one that was there keeps its mode.
+[ "$(stat -c %a "$work/new" "$work/new/planner" | tr '\n' ' ')" = "700 700 " ] \
+  || fail "the folders made for --data-folder are $(stat -c '%n %a' "$work/new" "$work/new/planner")"
 kill -TERM "$pid"
 wait_for 10 sh -c "! kill -0 $pid" || fail "SIGTERM did not end the program"
 [ -f "$work/new/planner/data.dat" ] || fail "the settings did not go to the named folder"
