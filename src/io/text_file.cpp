@@ -350,29 +350,89 @@ bool removeFile(const QString& path) {
     return QFile::remove(path);
 }
 
+namespace {
+
+// How a move of a file to a new name inside its folder went.
+enum class Moved { Done, NameTaken, Refused };
+
+#ifndef Q_OS_WIN
+// Renames an entry of the folder open as dir, never copying and never following a link at
+// either name: replace says whether an entry of the new name may be replaced. A file system
+// without a rename that refuses to replace (some removable and network ones) gets a new hard
+// link and the old name's removal, which do not copy either.
+Moved moveInFolder(int dir, const QByteArray& from, const QByteArray& to, bool replace) {
+    if (replace)
+        return ::renameat(dir, from.constData(), dir, to.constData()) == 0 ? Moved::Done
+                                                                           : Moved::Refused;
+    if (::renameat2(dir, from.constData(), dir, to.constData(), RENAME_NOREPLACE) == 0)
+        return Moved::Done;
+    if (errno == EEXIST)
+        return Moved::NameTaken;
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
+        return Moved::Refused;
+    if (::linkat(dir, from.constData(), dir, to.constData(), 0) != 0)
+        return errno == EEXIST ? Moved::NameTaken : Moved::Refused;
+    if (::unlinkat(dir, from.constData(), 0) != 0) {
+        ::unlinkat(dir, to.constData(), 0);
+        return Moved::Refused;
+    }
+    return Moved::Done;
+}
+#endif
+
+} // namespace
+
 QString keepAside(const QString& path, OlderCopy older) {
     const QFileInfo info(path);
     if ((!info.exists() && !info.isSymLink()) || (info.isDir() && !info.isSymLink()))
         return {};
-    const auto taken = [](const QFileInfo& copy) { return copy.exists() || copy.isSymLink(); };
-    QString kept = path + QStringLiteral(".broken");
-    if (older == OlderCopy::IsKept) {
-        // A bounded search: a folder holding a hundred copies of one note is left as it is.
-        for (int n = 2; taken(QFileInfo(kept)) && n <= 100; ++n)
-            kept = path + QStringLiteral(".broken.") + QString::number(n);
-        if (taken(QFileInfo(kept)))
-            return {};
-    } else {
-        const QFileInfo copy(kept);
+    const QString base = info.fileName() + QStringLiteral(".broken");
+    const auto nameNumber = [&base](int n) {
+        return n == 1 ? base : base + QLatin1Char('.') + QString::number(n);
+    };
+    if (older == OlderCopy::GivesWay) {
+        const QFileInfo copy(info.dir().filePath(base));
         if (copy.isDir() && !copy.isSymLink())
             return {};
-        if (taken(copy))
-            QFile::remove(kept);
     }
-    // A rename, not a copy: it keeps a file of any size or kind and never reads it.
-    if (!QDir().rename(path, kept))
+    // A move inside the folder, never a copy: a copy would read the file, and write through a
+    // link standing at the new name to wherever it points. A copy kept before gives way to the
+    // new one, or (a note's) stays while the new one takes the next free name; a bounded search,
+    // so a folder holding a hundred copies of one note is left as it is.
+    const int last = older == OlderCopy::IsKept ? 100 : 1;
+#ifndef Q_OS_WIN
+    const int dir = ::open(QFile::encodeName(info.absolutePath()).constData(),
+                           O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0)
         return {};
-    return QFileInfo(kept).fileName();
+    const QByteArray from = QFile::encodeName(info.fileName());
+    QString kept;
+    for (int n = 1; n <= last && kept.isEmpty(); ++n) {
+        const Moved moved =
+            moveInFolder(dir, from, QFile::encodeName(nameNumber(n)), older == OlderCopy::GivesWay);
+        if (moved == Moved::Done)
+            kept = nameNumber(n);
+        else if (moved == Moved::Refused)
+            break;
+    }
+    ::close(dir);
+    return kept;
+#else
+    const auto taken = [](const QFileInfo& copy) { return copy.exists() || copy.isSymLink(); };
+    for (int n = 1; n <= last; ++n) {
+        const QString to = info.dir().filePath(nameNumber(n));
+        if (older == OlderCopy::IsKept && taken(QFileInfo(to)))
+            continue;
+        // Without MOVEFILE_COPY_ALLOWED the move stays on its volume and never copies; a link
+        // is moved as the link it is.
+        if (::MoveFileExW(nativePath(path).c_str(), nativePath(to).c_str(),
+                          older == OlderCopy::GivesWay ? MOVEFILE_REPLACE_EXISTING : 0))
+            return nameNumber(n);
+        if (::GetLastError() != ERROR_ALREADY_EXISTS && ::GetLastError() != ERROR_FILE_EXISTS)
+            return {};
+    }
+    return {};
+#endif
 }
 
 bool makeFolder(const QString& path) {

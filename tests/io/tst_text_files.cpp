@@ -7,13 +7,17 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <atomic>
 #include <optional>
+#include <thread>
 
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 namespace {
@@ -371,6 +375,75 @@ private slots:
         QCOMPARE(io::keepAside(dir.filePath("data.dat")), QString());
         QVERIFY(QFileInfo(dir.filePath("data.dat")).isDir());
     }
+
+#ifdef Q_OS_LINUX
+    // Keeping a file aside never copies it: a link at either name, or one made again at the
+    // kept name while the file is moved, never carries the file's bytes out of the folder.
+    void keepingAsideNeverCopiesThroughALink_data() {
+        QTest::addColumn<bool>("readOnly");
+        QTest::addColumn<bool>("notes");
+        QTest::newRow("raced, the program's own file") << false << false;
+        QTest::newRow("raced, a note") << false << true;
+        QTest::newRow("a folder that cannot be written") << true << false;
+        QTest::newRow("a folder that cannot be written, a note") << true << true;
+    }
+    void keepingAsideNeverCopiesThroughALink() {
+        QFETCH(bool, readOnly);
+        QFETCH(bool, notes);
+        const io::OlderCopy older = notes ? io::OlderCopy::IsKept : io::OlderCopy::GivesWay;
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkpath("data"));
+        QVERIFY(QDir(dir.path()).mkpath("public"));
+        const QString secret = dir.filePath("secret");
+        const QString shown = dir.filePath("public/seen-by-others");
+        writeBytes(secret, "the user's key");
+        writeBytes(shown, "");
+        const QString name = notes ? QStringLiteral("26-12-25") : QStringLiteral("today.sch");
+        const QString file = dir.filePath("data/" + name);
+        const QString kept = file + ".broken";
+        const auto linkTo = [](const QString& target, const QString& at) {
+            return ::symlink(QFile::encodeName(target).constData(),
+                             QFile::encodeName(at).constData()) == 0;
+        };
+        if (readOnly) {
+            // Root writes anywhere a mode forbids it: the folder is mounted read-only instead.
+            QVERIFY(linkTo(secret, file));
+            QVERIFY(linkTo(shown, kept));
+            const QString mounted = dir.filePath("mounted");
+            QVERIFY(QDir().mkpath(mounted));
+            if (QProcess::execute("mount", {"--bind", "-o", "ro", dir.filePath("data"), mounted}) !=
+                0)
+                QSKIP("SKIP: a read-only bind mount cannot be made here (it needs root)");
+            QProcess::execute("mount", {"-o", "remount,ro,bind", mounted});
+            const QString got = io::keepAside(mounted + "/" + name, older);
+            QProcess::execute("umount", {mounted});
+            QCOMPARE(got, QString());
+            QVERIFY(QFileInfo(file).isSymLink());
+        } else {
+            // Another user of a shared folder makes the link again and again.
+            std::atomic<bool> done{false};
+            std::thread other([&] {
+                while (!done) {
+                    linkTo(shown, kept);
+                    for (int n = 2; n <= 3; ++n)
+                        linkTo(shown, kept + "." + QString::number(n));
+                }
+            });
+            for (int round = 0; round < 100; ++round) {
+                QFile::remove(file);
+                QVERIFY(linkTo(secret, file));
+                io::keepAside(file, older);
+                for (const QString& n : QDir(dir.filePath("data")).entryList(QDir::System))
+                    if (n != name && !QFileInfo(dir.filePath("data/" + n)).isSymLink())
+                        QFAIL(qPrintable(n + " was made as a file, a copy"));
+            }
+            done = true;
+            other.join();
+        }
+        QCOMPARE(readBytes(shown), QByteArray());
+        QCOMPARE(readBytes(secret), QByteArray("the user's key"));
+    }
+#endif
 
     void numbersAreWrittenWithASignPlace() {
         QCOMPARE(io::numberField(0), QStringLiteral(" 0 "));
