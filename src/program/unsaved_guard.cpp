@@ -1,6 +1,7 @@
 #include "program/unsaved_guard.h"
 
 #include "app/dates.h"
+#include "app/day_facts.h"
 #include "app/form1.h"
 #include "app/messages.h"
 #include "app/year_range.h"
@@ -232,6 +233,13 @@ QString keepEditor(Form1& f, Guard& g, Editor e, const std::pair<QString, QStrin
     return keepCopy(f, fileOf(e, b), copyText(f, e, b, t));
 }
 
+// Today's weekday's repeating schedule as its file holds it, which a start without today.sch
+// shows; the empty schedule when the file cannot be read. Nothing is written.
+schedule::Columns todaysWeekday(const Form1& f) {
+    const QString weekday = f.Combo2.items().value(f.services.now().date().dayOfWeek() - 1);
+    return sectionIn(f, diskOf(f, Editor::Repeat, {}), weekday).value_or(schedule::Columns{});
+}
+
 void reloadNote(Form1& f, Guard& g) {
     f.Text2.setText(QString());
     try {
@@ -249,10 +257,17 @@ void reload(Form1& f, Guard& g, Editor e) {
         std::optional<schedule::Columns> saved;
         try {
             io::LineReader reader(f.dataFile(schedule::kTodayFileName));
-            saved = schedule::todaysColumns(reader.readRemaining(), app::todayText(f.services));
-        } catch (const io::FileError&) {
+            const QStringList lines = reader.readRemaining();
+            // An emptied file is shown as a missing one.
+            saved = lines.isEmpty() ? todaysWeekday(f)
+                                    : schedule::todaysColumns(lines, app::todayText(f.services));
+        } catch (const io::FileError& e) {
+            if (e.number() == io::FileError::FileNotFound ||
+                e.number() == io::FileError::PathNotFound)
+                saved = todaysWeekday(f);
         }
-        // A file of another day, or one that cannot be read, leaves the columns as they are.
+        // A file of another day, or one that cannot be read, leaves the columns as they are. A
+        // removed one shows what a start without it shows, and is not written again here.
         if (saved) {
             f.Text3.setText(saved->activities);
             f.Text4.setText(saved->times);
@@ -262,7 +277,7 @@ void reload(Form1& f, Guard& g, Editor e) {
         return;
     }
     case Editor::Repeat:
-        schedule::Combo2_Click(f);
+        schedule::ReloadWeekday(f);
         record(f, g, Editor::Repeat);
         return;
     }
@@ -437,7 +452,7 @@ void markConflicts(Form1& f, Guard& g) {
     for (const QString& name : g.conflicts)
         if (const auto original = conflictOriginal(name))
             originals.insert(*original);
-    for (int n = 1; n <= 36; ++n) {
+    for (int n = 1; n <= app::kDayCells; ++n) {
         ui::Label& cell = f.dayCell(n);
         const bool has = !cell.caption().isEmpty() &&
                          originals.contains(
@@ -483,7 +498,7 @@ bool showNoteDay(Form1& f, const QString& name) {
         return false;
     f.VScroll1.setValue(app::scrollValueForYear(day.year()));
     f.Combo1.setListIndex(day.month() - 1);
-    for (int n = 1; n <= 36; ++n)
+    for (int n = 1; n <= app::kDayCells; ++n)
         if (f.dayCell(n).caption() == QString::number(day.day())) {
             f.dayCell(n).click();
             return f.Frame2.caption() == QStringLiteral("Notes: ") + name;
@@ -742,7 +757,7 @@ QString dayWords(const QDate& day) {
 
 void attachGuard(Form1& f) {
     const auto g = std::make_shared<Guard>();
-    for (int n = 1; n <= 36; ++n) {
+    for (int n = 1; n <= app::kDayCells; ++n) {
         wrap(f.dayCell(n).onClick, [&f, g, n](const ui::Handler& orig) {
             lookAtStart(f, *g);
             if (f.dayCell(n).caption().isEmpty() || !askBefore(f, *g, Editor::Note, true))

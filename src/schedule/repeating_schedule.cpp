@@ -13,8 +13,11 @@ namespace {
 
 using app::Form1;
 
-// The lines of repeat.sch, written with its default content first when it is missing.
-QStringList readRepeatFile(const Form1& f) {
+enum class Missing { WriteDefault, ReadDefault };
+
+// The lines of repeat.sch; when it is missing, those of its default content, written first or
+// only read.
+QStringList readRepeatFile(const Form1& f, Missing missing = Missing::WriteDefault) {
     const QString path = f.dataFile(kRepeatFileName);
     try {
         io::LineReader reader(path);
@@ -23,7 +26,10 @@ QStringList readRepeatFile(const Form1& f) {
         if (e.number() != io::FileError::FileNotFound)
             throw;
     }
-    io::writeFile(path, defaultRepeatFile(f.Combo2.items()));
+    const QString text = defaultRepeatFile(f.Combo2.items());
+    if (missing == Missing::ReadDefault)
+        return io::splitLines(text);
+    io::writeFile(path, text);
     io::LineReader reader(path);
     return reader.readRemaining();
 }
@@ -32,14 +38,12 @@ void showError(Form1& f, const QString& text) {
     app::showError(f.services, text);
 }
 
-} // namespace
-
-void Combo2_Click(Form1& f) {
+void loadWeekday(Form1& f, Missing missing) {
     Command6_Click(f);
     Columns read;
     std::optional<io::FileError> failure;
     try {
-        readSection(readRepeatFile(f), f.Combo2.text(), f.Combo2.items(), read);
+        readSection(readRepeatFile(f, missing), f.Combo2.text(), f.Combo2.items(), read);
     } catch (const io::FileError& e) {
         failure = e;
     }
@@ -47,6 +51,16 @@ void Combo2_Click(Form1& f) {
     f.Text6.setText(read.times);
     if (failure)
         showError(f, failure->compactNumberedLine());
+}
+
+} // namespace
+
+void Combo2_Click(Form1& f) {
+    loadWeekday(f, Missing::WriteDefault);
+}
+
+void ReloadWeekday(Form1& f) {
+    loadWeekday(f, Missing::ReadDefault);
 }
 
 void Command5_Click(Form1& f) {
