@@ -18,7 +18,6 @@
 #include "schedule/todays_schedule.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 #include <QSet>
@@ -87,15 +86,21 @@ ui::MessageResult ask(Form1& f, Guard& g, const QString& text, ui::MessageButton
     return whileAsking(g, [&] { return f.services.messageBox(text, kTitle, buttons); });
 }
 
+// What a file of the data folder holds, read as every file is (no link followed, no more than
+// io's limit): null for no file, and for a folder in its place, which holds no text either; one
+// mark for anything else that is there but cannot be read, as the editors cannot read it.
 QByteArray fileBytes(const QString& path) {
-    const QFileInfo info(path);
-    if (!info.isFile())
-        return {};
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    try {
+        const QByteArray bytes = io::readFileBytes(path);
+        return bytes.isNull() ? QByteArray("") : bytes;
+    } catch (const io::FileError& e) {
+        if (e.number() == io::FileError::FileNotFound || e.number() == io::FileError::PathNotFound)
+            return {};
+        const QFileInfo info(path);
+        if (info.isDir() && !info.isSymLink())
+            return {};
         return QByteArray("\0unreadable", 11);
-    QByteArray bytes = file.readAll();
-    return bytes.isNull() ? QByteArray("") : bytes;
+    }
 }
 
 Baseline& of(Guard& g, Editor e) {
