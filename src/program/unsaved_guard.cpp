@@ -37,8 +37,6 @@ using app::Form1;
 
 const QString kTitle = QStringLiteral("Dayloom");
 
-enum class Editor { Note, Today, Repeat };
-
 // What an editor showed when it was last loaded or saved, and what its file held then.
 struct Baseline {
     bool active = false;
@@ -50,6 +48,15 @@ struct Baseline {
     QByteArray told;  // a state of the file the user was already told of
     QString fromCopy; // the recovery copy the text was opened from, removed once it is saved
 };
+
+// An editor's text as the midnight renewal found it, kept if the renewal replaces it.
+struct Held {
+    Editor e;
+    std::pair<QString, QString> t;
+    Baseline b;
+};
+
+} // namespace
 
 struct Guard {
     Baseline note, today, repeat;
@@ -70,7 +77,10 @@ struct Guard {
     // has run, and run at once if the window was painted while Load still ran (under a box).
     bool startLookDue = false;
     bool painted = false;
+    std::vector<Held> renewal; // what the renewal under way may replace
 };
+
+namespace {
 
 // Counts a box of the guard's as open while it runs.
 template <class Run> auto whileAsking(Guard& g, Run run) {
@@ -288,81 +298,56 @@ void reload(Form1& f, Guard& g, Editor e) {
     }
 }
 
-// Save of an editor, asking first when another program changed its file since it was loaded.
-// Whether the text is now in its file.
-bool save(Form1& f, Guard& g, Editor e, const std::function<void()>& ownSave) {
+// Before an editor's Save: when another program changed its file since it was loaded, the user
+// chooses, and keeping both versions ends the Save. Whether the Save may write.
+bool maySave(Form1& f, Guard& g, Editor e) {
     Baseline& b = of(g, e);
-    const QByteArray now = diskOf(f, e, b);
-    if (changedOnDisk(f, e, b, now)) {
-        const auto answer =
-            ask(f, g,
-                editorWords(e, b) + QStringLiteral(" was changed by another program since you "
-                                                   "opened it."),
-                ui::MessageButtons::ReplaceKeepBoth);
-        if (answer != ui::MessageResult::Replace) {
-            // Both versions stay: the typed text beside the file, the other one in the editor.
-            if (keepEditor(f, g, e, texts(f, e)).isEmpty() &&
-                !(texts(f, e).first.isEmpty() && texts(f, e).second.isEmpty())) {
-                app::showError(f.services, QStringLiteral("Your text could not be kept beside "
-                                                          "the file; nothing was changed."));
-                return false;
-            }
-            reload(f, g, e);
-            return false;
-        }
-    }
-    const QByteArray before = diskOf(f, e, b);
-    const QByteArray todayBefore = fileBytes(f.dataFile(schedule::kTodayFileName));
-    const QString fromCopy = b.fromCopy;
-    whileAsking(g, ownSave);
-    bool saved = false;
-    switch (e) {
-    case Editor::Note:
-        saved = diskOf(f, e, b) == io::encode(notes::noteFileText(f.Text2.text()));
-        break;
-    case Editor::Today:
-        saved = diskOf(f, e, b) != before ||
-                before == io::encode(schedule::todayFileText(app::todayText(f.services),
-                                                             {f.Text3.text(), f.Text4.text()}));
-        break;
-    case Editor::Repeat: {
-        // Save ends every column with a line end, so a line end typed or taken away may leave
-        // the bytes as they were: the text is saved when the weekday's section reads as typed.
-        const QByteArray after = diskOf(f, e, b);
-        saved =
-            after != before ||
-            sectionIn(f, after, b.key) ==
-                sectionIn(f,
-                          io::encode(schedule::sectionHeader(b.key) + io::kCrLf +
-                                     schedule::blockText({schedule::terminated(f.Text5.text()),
-                                                          schedule::terminated(f.Text6.text())})),
-                          b.key);
-        break;
-    }
-    }
-    if (!saved)
+    if (!changedOnDisk(f, e, b, diskOf(f, e, b)))
+        return true;
+    const auto answer = ask(f, g,
+                            editorWords(e, b) + QStringLiteral(" was changed by another program "
+                                                               "since you opened it."),
+                            ui::MessageButtons::ReplaceKeepBoth);
+    if (answer == ui::MessageResult::Replace)
+        return true;
+    // Both versions stay: the typed text beside the file, the other one in the editor.
+    if (keepEditor(f, g, e, texts(f, e)).isEmpty() &&
+        !(texts(f, e).first.isEmpty() && texts(f, e).second.isEmpty())) {
+        app::showError(f.services, QStringLiteral("Your text could not be kept beside "
+                                                  "the file; nothing was changed."));
         return false;
+    }
+    reload(f, g, e);
+    return false;
+}
+
+// The part's own Save of an editor, with its boxes; whether it wrote the file.
+bool ownSave(Form1& f, const Guard& g, Editor e) {
+    switch (e) {
+    case Editor::Note: return notes::SaveNote(f, g.note.key);
+    case Editor::Today: return schedule::SaveTodaysSchedule(f);
+    case Editor::Repeat: return schedule::SaveWeekday(f);
+    }
+    return false;
+}
+
+} // namespace
+
+bool saveEditor(Form1& f, Guard& g, Editor e) {
+    if (!maySave(f, g, e))
+        return false;
+    const QString fromCopy = of(g, e).fromCopy;
+    if (!whileAsking(g, [&] { return ownSave(f, g, e); }))
+        return false;
+    // What was saved is what the editor holds unchanged from now on; the copy it was opened
+    // from has served.
     record(f, g, e);
-    if (e == Editor::Repeat && fileBytes(f.dataFile(schedule::kTodayFileName)) != todayBefore)
-        record(f, g, Editor::Today);
     if (!fromCopy.isEmpty())
         io::removeFile(f.dataFile(fromCopy));
     return true;
 }
 
-bool saveNote(Form1& f, Guard& g) {
-    const QString name = g.note.key;
-    return save(f, g, Editor::Note, [&f, name] { notes::SaveNote(f, name); });
-}
-
-bool saveEditor(Form1& f, Guard& g, Editor e) {
-    switch (e) {
-    case Editor::Note: return saveNote(f, g);
-    case Editor::Today: return save(f, g, e, [&f] { schedule::Command4_Click(f); });
-    case Editor::Repeat: return save(f, g, e, [&f] { schedule::Command5_Click(f); });
-    }
-    return false;
-}
+namespace {
 
 // Asks before a step replaces an editor's unsaved text; whether the step may go on.
 bool askBefore(Form1& f, Guard& g, Editor e, bool cancelable) {
@@ -693,20 +678,92 @@ void folderChanged(Form1& f, Guard& g) {
     g.busy = false;
 }
 
-// The renewal at midnight: what it replaces is kept beside its file.
-void renewUnattended(Form1& f, Guard& g, const ui::Handler& selectToday) {
-    struct Held {
-        Editor e;
-        std::pair<QString, QString> t;
-        Baseline b;
-    };
-    std::vector<Held> held;
+// The start's look for kept and conflict copies: the conflicts' marks, and the copies offered
+// when the main window is shown. It reads the whole folder, so it runs after the first paint,
+// and before any step that needs it (a tick, a day chosen).
+void lookAtStart(Form1& f, Guard& g) {
+    if (!g.startLookDue || g.asking > 0 || f.isUnloaded())
+        return;
+    g.startLookDue = false;
+    const QByteArray listing = io::fileNames(f.services.dataFolder());
+    scanConflicts(f, g, &listing);
+    if (f.visible())
+        offerKeptCopies(f, g, &listing);
+}
+
+} // namespace
+
+QDate noteDate(const QString& name) {
+    if (!looksLikeNoteName(name))
+        return {};
+    const QStringList parts = name.split(QLatin1Char('-'));
+    return QDate(2000 + parts[0].toInt(), parts[1].toInt(), parts[2].toInt());
+}
+
+QString dayWords(const QDate& day) {
+    return QLocale(QLocale::English, QLocale::UnitedKingdom)
+        .toString(day, QStringLiteral("d MMMM yyyy"));
+}
+
+std::shared_ptr<Guard> makeGuard() {
+    return std::make_shared<Guard>();
+}
+
+bool mayChooseDay(Form1& f, Guard& g, int n) {
+    lookAtStart(f, g);
+    return !f.dayCell(n).caption().isEmpty() && askBefore(f, g, Editor::Note, true);
+}
+
+void dayChosen(Form1& f, Guard& g) {
+    record(f, g, Editor::Note);
+    offerNoteConflicts(f, g);
+}
+
+void beforeMonthChange(Form1& f, Guard& g) {
+    askBefore(f, g, Editor::Note, false);
+}
+
+bool mayChooseWeekday(Form1& f, Guard& g) {
+    return !g.quiet && askBeforeWeekday(f, g);
+}
+
+void weekdayChosen(Form1& f, Guard& g) {
+    record(f, g, Editor::Repeat);
+}
+
+void saveNote(Form1& f, Guard& g) {
+    if (!notes::daySelected(f.Frame2.caption()))
+        return notes::Command1_Click(f);
+    const QString name = notes::selectedDayName(f.Text1.text(), f.Frame2.caption());
+    if (!g.note.active || g.note.key != name)
+        record(f, g, Editor::Note);
+    saveEditor(f, g, Editor::Note);
+}
+
+void noteCleared(Form1& f, Guard& g) {
+    record(f, g, Editor::Note);
+}
+
+bool mayClose(Form1& f, Guard& g) {
+    return askBeforeClosing(f, g);
+}
+
+void beforeUnload(Form1& f, Guard& g) {
+    if (f.closedBySystem)
+        keepAllUnsaved(f, g);
+}
+
+void beforeRenewal(Form1& f, Guard& g) {
+    g.renewal.clear();
     for (const Editor e : {Editor::Note, Editor::Today, Editor::Repeat})
         if (dirty(f, g, e))
-            held.push_back({e, texts(f, e), of(g, e)});
+            g.renewal.push_back({e, texts(f, e), of(g, e)});
     g.unattended = true;
-    ui::raise(selectToday);
+}
+
+void afterRenewal(Form1& f, Guard& g) {
     g.unattended = false;
+    const std::vector<Held> held = std::exchange(g.renewal, {});
     bool kept = false;
     for (const Held& h : held) {
         const bool replaced =
@@ -729,129 +786,45 @@ void renewUnattended(Form1& f, Guard& g, const ui::Handler& selectToday) {
         g.offerPending = true;
 }
 
-// The start's look for kept and conflict copies: the conflicts' marks, and the copies offered
-// when the main window is shown. It reads the whole folder, so it runs after the first paint,
-// and before any step that needs it (a tick, a day chosen).
-void lookAtStart(Form1& f, Guard& g) {
-    if (!g.startLookDue || g.asking > 0 || f.isUnloaded())
+void afterLoad(Form1& f, Guard& g) {
+    if (f.isUnloaded())
         return;
-    g.startLookDue = false;
-    const QByteArray listing = io::fileNames(f.services.dataFolder());
-    scanConflicts(f, g, &listing);
-    if (f.visible())
-        offerKeptCopies(f, g, &listing);
+    record(f, g, Editor::Today);
+    record(f, g, Editor::Repeat);
+    g.startLookDue = true;
+    if (g.painted)
+        lookAtStart(f, g);
 }
 
-template <class Wrap> void wrap(ui::Handler& handler, Wrap w) {
-    handler = [orig = handler, w] { w(orig); };
+void afterFirstPaint(Form1& f, Guard& g) {
+    g.painted = true;
+    lookAtStart(f, g);
 }
 
-} // namespace
-
-QDate noteDate(const QString& name) {
-    if (!looksLikeNoteName(name))
-        return {};
-    const QStringList parts = name.split(QLatin1Char('-'));
-    return QDate(2000 + parts[0].toInt(), parts[1].toInt(), parts[2].toInt());
+void afterTick(Form1& f, Guard& g) {
+    if (g.asking > 0)
+        return;
+    if (g.changedWhileAsking)
+        folderChanged(f, g);
+    lookAtStart(f, g);
+    if (g.offerPending && f.isLoaded() && !f.isUnloaded() && f.visible())
+        offerKeptCopies(f, g);
 }
 
-QString dayWords(const QDate& day) {
-    return QLocale(QLocale::English, QLocale::UnitedKingdom)
-        .toString(day, QStringLiteral("d MMMM yyyy"));
+void dataFolderChanged(Form1& f, Guard& g) {
+    folderChanged(f, g);
 }
 
-void attachGuard(Form1& f) {
-    const auto g = std::make_shared<Guard>();
-    for (int n = 1; n <= app::kDayCells; ++n) {
-        wrap(f.dayCell(n).onClick, [&f, g, n](const ui::Handler& orig) {
-            lookAtStart(f, *g);
-            if (f.dayCell(n).caption().isEmpty() || !askBefore(f, *g, Editor::Note, true))
-                return;
-            ui::raise(orig);
-            record(f, *g, Editor::Note);
-            offerNoteConflicts(f, *g);
-        });
-    }
-    // A month or year change leaves the note's text in the box but no longer stored anywhere:
-    // it cannot be called off cleanly once the month has changed, so Save or Discard.
-    const auto beforeMonth = [&f, g](const ui::Handler& orig) {
-        askBefore(f, *g, Editor::Note, false);
-        ui::raise(orig);
-    };
-    wrap(f.Combo1.onClick, beforeMonth);
-    wrap(f.Text1.onChange, beforeMonth);
-    wrap(f.MarkNoteDays, [&f, g](const ui::Handler& orig) {
-        ui::raise(orig);
-        markConflicts(f, *g);
-    });
-    wrap(f.Combo2.onClick, [&f, g](const ui::Handler& orig) {
-        if (g->quiet || !askBeforeWeekday(f, *g))
-            return;
-        ui::raise(orig);
-        record(f, *g, Editor::Repeat);
-    });
-    f.Command1.onClick = [&f, g] {
-        if (!notes::daySelected(f.Frame2.caption()))
-            return notes::Command1_Click(f);
-        const QString name = notes::selectedDayName(f.Text1.text(), f.Frame2.caption());
-        if (!g->note.active || g->note.key != name)
-            record(f, *g, Editor::Note);
-        saveNote(f, *g);
-    };
-    wrap(f.Command2.onClick, [&f, g](const ui::Handler& orig) {
-        ui::raise(orig);
-        record(f, *g, Editor::Note);
-    });
-    f.Command4.onClick = [&f, g] { saveEditor(f, *g, Editor::Today); };
-    f.Command5.onClick = [&f, g] { saveEditor(f, *g, Editor::Repeat); };
+QStringList shownFiles(const Form1& f, const Guard& g) {
+    QStringList files{f.dataFile(schedule::kTodayFileName), f.dataFile(schedule::kRepeatFileName),
+                      f.dataFile(QStringLiteral("data.dat"))};
+    if (g.note.active)
+        files.append(f.dataFile(g.note.key));
+    return files;
+}
 
-    f.onQueryUnload = [&f, g] { return askBeforeClosing(f, *g); };
-    f.exit.onClick = [&f] {
-        if (f.mayUnload())
-            f.unload();
-    };
-    // Ended by the desktop or a signal: no one may be there to answer.
-    wrap(f.onUnload, [&f, g](const ui::Handler& orig) {
-        if (f.closedBySystem)
-            keepAllUnsaved(f, *g);
-        ui::raise(orig);
-    });
-    wrap(f.SelectToday, [&f, g](const ui::Handler& orig) { renewUnattended(f, *g, orig); });
-    wrap(f.onLoad, [&f, g](const ui::Handler& orig) {
-        ui::raise(orig);
-        if (f.isUnloaded())
-            return;
-        record(f, *g, Editor::Today);
-        record(f, *g, Editor::Repeat);
-        g->startLookDue = true;
-        if (g->painted)
-            lookAtStart(f, *g);
-    });
-    f.AfterFirstPaint = [&f, g] {
-        g->painted = true;
-        lookAtStart(f, *g);
-    };
-    // The next time the main window is there after copies were kept (midnight, the compact
-    // mode), they are offered.
-    wrap(f.Timer1.onTimer, [&f, g](const ui::Handler& orig) {
-        ui::raise(orig);
-        if (g->asking > 0)
-            return;
-        if (g->changedWhileAsking)
-            folderChanged(f, *g);
-        lookAtStart(f, *g);
-        if (g->offerPending && f.isLoaded() && !f.isUnloaded() && f.visible())
-            offerKeptCopies(f, *g);
-    });
-    f.DataFolderChanged = [&f, g] { folderChanged(f, *g); };
-    f.ShownFiles = [&f, g] {
-        QStringList files{f.dataFile(schedule::kTodayFileName),
-                          f.dataFile(schedule::kRepeatFileName),
-                          f.dataFile(QStringLiteral("data.dat"))};
-        if (g->note.active)
-            files.append(f.dataFile(g->note.key));
-        return files;
-    };
+void conflictMarks(Form1& f, Guard& g) {
+    markConflicts(f, g);
 }
 
 } // namespace program

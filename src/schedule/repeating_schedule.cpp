@@ -63,18 +63,18 @@ void ReloadWeekday(Form1& f) {
     loadWeekday(f, Missing::ReadDefault);
 }
 
-void Command5_Click(Form1& f) {
+bool SaveWeekday(Form1& f) {
     const Columns typed{f.Text5.text(), f.Text6.text()};
     if (const std::optional<QString> uneven = unevenColumnsMessage(typed)) {
         showError(f, *uneven);
-        return;
+        return false;
     }
     for (const QString& column : {typed.activities, typed.times}) {
         if (const auto header = headerLineIn(column, f.Combo2.items())) {
             showError(f, QStringLiteral("A schedule line cannot read %1: it would start that "
                                         "weekday's section. Nothing was saved.")
                              .arg(*header));
-            return;
+            return false;
         }
     }
     const QString weekday = f.Combo2.text();
@@ -86,27 +86,28 @@ void Command5_Click(Form1& f) {
         if (!text) {
             showError(f, QStringLiteral("%1 has no section for %2. Nothing was saved.")
                              .arg(kRepeatFileName, weekday));
-            return;
+            return false;
         }
         io::writeFile(f.dataFile(kRepeatFileName), *text);
     } catch (const io::FileError& e) {
         showError(f, e.compactNumberedLine());
-        return;
+        return false;
     }
     f.Text6.setText(times);
 
     const int today = f.services.now().date().dayOfWeek() - 1;
     if (f.Combo2.listIndex() != today)
-        return;
+        return true;
     // "todays" and "aswell" are the question's stored wording; the tests expect it as it is.
     if (f.services.messageBox(QStringLiteral("Add changes to todays schedule aswell?"),
                               QStringLiteral("?"),
                               ui::MessageButtons::YesNo) != ui::MessageResult::Yes)
-        return;
+        return true;
     f.Text3.setText(f.Text5.text());
     f.Text4.setText(f.Text6.text());
     // Through the button's handler, so today's schedule is saved as its own Save saves it.
     ui::raise(f.Command4.onClick);
+    return true;
 }
 
 void Command6_Click(Form1& f) {
