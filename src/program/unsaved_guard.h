@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QDate>
+#include "program/editor_document.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -19,12 +20,9 @@ class Form1;
 // are found over every cell that can hold a day.
 namespace program {
 
-// The three editors: the day's note, today's schedule, the shown weekday's schedule.
-enum class Editor { Note, Today, Repeat };
-
 // What the guard keeps of a window: what each editor was loaded with, the copies offered.
 struct Guard;
-std::shared_ptr<Guard> makeGuard();
+std::shared_ptr<Guard> makeGuard(app::Form1& f);
 
 // The guard's steps in the events' chains (src/program/wiring.cpp). A step named "may..." comes
 // first and says whether the chain goes on; the others follow the part's own steps.
@@ -65,12 +63,5 @@ void dataFolderChanged(app::Form1& f, Guard& g);
 QStringList shownFiles(const app::Form1& f, const Guard& g);
 // After MarkNoteDays: the days whose note a sync program left another version of.
 void conflictMarks(app::Form1& f, Guard& g);
-
-// The date a note name stands for (the century of the calendar's years); invalid for a name
-// that is no note name.
-QDate noteDate(const QString& name);
-
-// The words the questions use for a day: "16 August 2004".
-QString dayWords(const QDate& day);
 
 } // namespace program

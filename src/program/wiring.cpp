@@ -27,10 +27,11 @@ using app::Form2;
 
 // What the chains keep between events, for as long as the window lives.
 struct Kept {
+    explicit Kept(Form1& f) : guard(makeGuard(f)) {}
     notes::NoteIndexCache noteIndex;
     alerts::State alerts;
     SettingsKeeper settings;
-    std::shared_ptr<Guard> guard = makeGuard();
+    std::shared_ptr<Guard> guard;
 };
 
 void wireForm2(Form1& f, Form2& w) {
@@ -49,7 +50,7 @@ void wireColourBox(Form1& f, ui::TextBox& box, void (*apply)(Form1&)) {
 } // namespace
 
 void wire(Form1& f) {
-    const auto k = std::make_shared<Kept>();
+    const auto k = std::make_shared<Kept>(f);
     Guard& g = *k->guard;
 
     // Start-up, shut-down and the menus of the shell.

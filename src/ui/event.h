@@ -54,8 +54,7 @@ public:
     const F& handler() const { return handler_; }
 
 private:
-    template <class G>
-    friend G seam::replace(Event<G>& event, std::type_identity_t<G> handler);
+    template <class G> friend G seam::replace(Event<G>& event, std::type_identity_t<G> handler);
     F handler_;
 };
 
