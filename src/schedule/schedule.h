@@ -1,8 +1,5 @@
 #pragma once
 
-namespace app {
-class Form1;
-}
 namespace ui {
 class TextBox;
 }

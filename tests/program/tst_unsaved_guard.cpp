@@ -726,6 +726,48 @@ private slots:
         QVERIFY(a.readData(file).contains("Mine"));
     }
 
+    // A file another program empties is shown as a start would show it, and left as it is.
+    void aFileEmptiedByAnotherProgram_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("shown"); // the editor's first text afterwards
+        QTest::addColumn<int>("errors");
+        QTest::newRow("note: an empty note") << "04-8-16"
+                                             << "" << 0;
+        QTest::newRow("today.sch: today's weekday's schedule") << "today.sch"
+                                                               << "Run\r\n"
+                                                               << 0;
+        // No section for the weekday: the failure its load reports.
+        QTest::newRow("repeat.sch: its failure") << "repeat.sch"
+                                                 << "" << 1;
+    }
+    void aFileEmptiedByAnotherProgram() {
+        QFETCH(QString, file);
+        QFETCH(QString, shown);
+        QFETCH(int, errors);
+        Planner a;
+        a.writeData("04-8-16", "first\r\n");
+        a.writeData("today.sch", "2004-08-20\r\n2\r\nWork\r\n08:00\r\n\r\n");
+        a.writeData("repeat.sch", "[Monday]\r\n0\r\n[Tuesday]\r\n0\r\n[Wednesday]\r\n0\r\n"
+                                  "[Thursday]\r\n0\r\n[Friday]\r\n2\r\nRun\r\n07:00\r\n"
+                                  "[Saturday]\r\n0\r\n[Sunday]\r\n0\r\n");
+        Form1& f = a.start();
+        cellOf(f, 16).click();
+        a.services.messages.clear();
+        replaceByRename(a, file, "");
+        ui::raise(f.DataFolderChanged);
+        f.Timer1.fire();
+        QCOMPARE(int(a.errors().size()), errors);
+        QCOMPARE(int(a.services.messages.size()), errors);
+        QCOMPARE((file == "04-8-16"     ? f.Text2
+                  : file == "today.sch" ? f.Text3
+                                        : f.Text5)
+                     .text(),
+                 shown);
+        QCOMPARE(a.readData(file), QByteArray(""));
+        // A note is there as long as its file is, empty or not.
+        QCOMPARE(cellOf(f, 16).foreColor(), (ui::Rgb{255, 0, 0}));
+    }
+
     // A Save over a file another program changed asks first.
     void saveAfterAnOutsideChangeAsks_data() {
         QTest::addColumn<QString>("file");
