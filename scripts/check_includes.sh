@@ -3,7 +3,8 @@
 # model, then the windows, then the program's parts (which never include each other), then the
 # composition root, then the desktop's services (platform), then the Qt binding's views and run
 # loop. A platform service never includes a view; a part never includes a platform service.
-# Prints every include that breaks this and fails.
+# Prints every include that breaks this and fails, and every handler of the windows set outside
+# the wiring file.
 set -eu
 cd "$(dirname "$0")/../src"
 floor() {
@@ -45,7 +46,14 @@ while IFS= read -r file; do
     fi
   done < <(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/p' "$file" | grep '/' || true)
 done < <(find . -name '*.h' -o -name '*.cpp' | sed 's#^\./##' | sort)
+# Every event of the windows has one writer, the wiring file: a part, the windows or the
+# program's other files set no handler of their own.
+while IFS= read -r line; do
+  echo "$line: a handler set outside program/wiring.cpp"
+  bad=1
+done < <(grep -rnE '\.on[A-Z][A-Za-z]*[[:space:]]*=[^=]' app alerts views appearance calendar notes \
+  schedule reminder logon program | grep -v '^program/wiring\.cpp:' || true)
 if [ "$bad" = 0 ]; then
-  echo "includes go downward only"
+  echo "includes go downward only; every handler is set in program/wiring.cpp"
 fi
 exit "$bad"

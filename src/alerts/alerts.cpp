@@ -3,41 +3,31 @@
 #include "alerts/alert_rule.h"
 #include "app/form1.h"
 
-#include <map>
-#include <memory>
-
 namespace alerts {
 namespace {
 
 using app::Form1;
 
-constexpr int kWarnChoices[] = {0, 5, 10, 15, 30};
 // Alerts whose buttons still answer; older ones are long gone from the desktop.
 constexpr std::size_t kAnswered = 64;
-
-struct State {
-    AlertMemory memory;
-    std::map<int, Alert> shown;
-    int nextId = 1;
-};
-
-std::pair<ui::MenuItem*, int> warnItems(Form1& f, int n) {
-    ui::MenuItem* items[] = {&f.warnNone, &f.warn5, &f.warn10, &f.warn15, &f.warn30};
-    return {items[n], kWarnChoices[n]};
-}
 
 // The menu's check marks as the preferences stand.
 void showOptions(Form1& f) {
     f.notify.setChecked(notifyOn(f));
     f.sound.setChecked(soundOn(f));
     const int warn = warnMinutes(f);
-    for (int n = 0; n < 5; ++n) {
-        const auto [item, minutes] = warnItems(f, n);
-        item->setChecked(minutes == warn);
-    }
+    for (int n = 0; n < kWarnChoiceCount; ++n)
+        warnItem(f, n).setChecked(kWarnChoices[n] == warn);
 }
 
-void tick(Form1& f, State& state) {
+} // namespace
+
+ui::MenuItem& warnItem(Form1& f, int n) {
+    ui::MenuItem* items[] = {&f.warnNone, &f.warn5, &f.warn10, &f.warn15, &f.warn30};
+    return *items[n];
+}
+
+void Tick(Form1& f, State& state) {
     const QDateTime now = f.services.now();
     showOptions(f);
     // The clock is followed with the alerts off too: turned on, they do not catch up.
@@ -53,8 +43,6 @@ void tick(Form1& f, State& state) {
         f.alertChannel.show({id, alertSummary(alert), alert.time, soundOn(f)});
     }
 }
-
-} // namespace
 
 bool notifyOn(const Form1& f) {
     return f.preferences.flag(kNotifyKey, true);
@@ -72,32 +60,25 @@ int warnMinutes(const Form1& f) {
     return 0;
 }
 
-void attach(Form1& f) {
-    auto state = std::make_shared<State>();
-    f.Timer1.onTimer = [&f, state, ticker = f.Timer1.onTimer] {
-        ui::raise(ticker);
-        tick(f, *state);
-    };
-    f.notify.onClick = [&f] {
-        f.preferences.setFlag(kNotifyKey, !notifyOn(f));
-        showOptions(f);
-    };
-    f.sound.onClick = [&f] {
-        f.preferences.setFlag(kSoundKey, !soundOn(f));
-        showOptions(f);
-    };
-    for (int n = 0; n < 5; ++n) {
-        const auto [item, minutes] = warnItems(f, n);
-        item->onClick = [&f, minutes = minutes] {
-            f.preferences.setNumber(kWarnKey, minutes);
-            showOptions(f);
-        };
-    }
-    f.alertChannel.snooze = [&f, state](int id) {
-        const auto it = state->shown.find(id);
-        if (it != state->shown.end())
-            snooze(state->memory, it->second, f.services.now());
-    };
+void notify_Click(Form1& f) {
+    f.preferences.setFlag(kNotifyKey, !notifyOn(f));
+    showOptions(f);
+}
+
+void sound_Click(Form1& f) {
+    f.preferences.setFlag(kSoundKey, !soundOn(f));
+    showOptions(f);
+}
+
+void warn_Click(Form1& f, int n) {
+    f.preferences.setNumber(kWarnKey, kWarnChoices[n]);
+    showOptions(f);
+}
+
+void Snooze(Form1& f, State& state, int id) {
+    const auto it = state.shown.find(id);
+    if (it != state.shown.end())
+        snooze(state.memory, it->second, f.services.now());
 }
 
 } // namespace alerts

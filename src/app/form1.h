@@ -24,12 +24,12 @@ public:
 
     ui::Services& services;
 
-    // The compact window. Any access loads it (hidden, its handlers attached, its Load event
-    // run) when it is not.
+    // The compact window. Any access loads it (hidden, its events wired, its Load event run)
+    // when it is not.
     Form2& form2();
     bool form2Loaded() const { return form2_ != nullptr; }
     void unloadForm2();
-    // Attaches the handlers of a freshly loaded compact window.
+    // Wires the events of a freshly made compact window (set by the program's wiring).
     std::function<void(Form2&)> attachForm2;
 
     // The day cells Label1 to Label38 (n from 1) and the week labels v1 to v6 (k from 1).
@@ -43,19 +43,20 @@ public:
     // A file of the data folder by name.
     QString dataFile(const QString& name) const;
 
-    // Procedures of the window that one part of the program owns and others call; the owner
-    // sets each when it is attached (SelectToday: the start-up shell). Run them with ui::raise.
+    // Procedures of the window that one part of the program owns and others call; the program's
+    // wiring sets each to its owner's procedure (SelectToday: the start-up shell's, with the
+    // guard of unsaved edits around the renewal). Run them with ui::raise.
     ui::Handler SelectToday;
     ui::Handler ResetCellBackgrounds;
     ui::Handler MarkNoteDays;
     // Told by the desktop when a file of the data folder changed, appeared or went; and the
-    // files whose text the editors show, which the desktop watches besides the folder (set by
-    // the guard of unsaved edits).
+    // files whose text the editors show, which the desktop watches besides the folder (both the
+    // guard's of unsaved edits).
     ui::Handler DataFolderChanged;
     std::function<QStringList()> ShownFiles;
     // Raised by the desktop once the window's first frame is on the screen: work of the start
     // that the first paint need not wait for. Where nothing raises it, the first tick of Timer1
-    // stands in (set by the guard of unsaved edits).
+    // stands in (the guard's of unsaved edits).
     ui::Handler AfterFirstPaint;
 
     // Options and places kept in the preferences file, beside the settings file.

@@ -35,26 +35,28 @@ ui::Rgb correctedColour(const Boxes& boxes, const QString& fill) {
                    component(boxes[2]->text())};
 }
 
-void selectAll(ui::TextBox& box) {
+} // namespace
+
+void SelectAll(ui::TextBox& box) {
     box.setSelStart(0);
     box.setSelLength(int(box.text().size()));
 }
 
-void attachColourBox(ui::TextBox& box, void (*apply)(Form1&), Form1& f) {
-    box.onChange = [&box, apply, &f] {
-        if (!box.text().isEmpty())
-            apply(f);
-    };
-    box.onGotFocus = [&box] { selectAll(box); };
-    // A paste may bring what the keyboard cannot: only a number from 0 up, or nothing, stays.
-    box.acceptsEdit = [](const QString& text) {
-        return text.isEmpty() || io::toPlainNumber(text).has_value();
-    };
-    box.onKeyPress = [&box](int& charCode) {
-        if (!acceptsChar(box.text(), box.selStart(), box.selLength(), charCode))
-            charCode = 0;
-    };
+void ColourBox_Change(Form1& f, const ui::TextBox& box, void (*apply)(Form1&)) {
+    if (!box.text().isEmpty())
+        apply(f);
 }
+
+bool ColourBox_Accepts(const QString& text) {
+    return text.isEmpty() || io::toPlainNumber(text).has_value();
+}
+
+void ColourBox_KeyPress(const ui::TextBox& box, int& charCode) {
+    if (!acceptsChar(box.text(), box.selStart(), box.selLength(), charCode))
+        charCode = 0;
+}
+
+namespace {
 
 // The font size box says when its text is no size the maximized mode can take, which then uses
 // its fallback size; the text itself stays as typed.
@@ -71,26 +73,22 @@ void showFontSizeRange(ui::TextBox& box) {
 
 } // namespace
 
-void attach(Form1& f) {
-    for (ui::TextBox* b : backBoxes(f))
-        attachColourBox(*b, ApplyBackColour, f);
-    for (ui::TextBox* b : fontBoxes(f))
-        attachColourBox(*b, ApplyFontColour, f);
+void Combo3_Click(Form1& f) {
+    if (const auto name = app::fontName(f.Combo3.listIndex()))
+        f.Label51.setFontName(*name);
+}
 
-    f.Combo3.onClick = [&f] {
-        if (const auto name = app::fontName(f.Combo3.listIndex()))
-            f.Label51.setFontName(*name);
-    };
-    // The font is chosen from the list only: the arrows move the selection, nothing edits it.
-    f.Combo3.onKeyDown = [](int& keyCode, int) {
-        if (keyCode != ui::key::Up && keyCode != ui::key::Down)
-            keyCode = 0;
-    };
-    f.Combo3.onKeyPress = [](int& charCode) { charCode = 0; };
+void Combo3_KeyDown(int& keyCode) {
+    if (keyCode != ui::key::Up && keyCode != ui::key::Down)
+        keyCode = 0;
+}
 
-    // A number field: the focus selects the whole size, so what is typed replaces it.
-    f.Text7.onGotFocus = [&f] { selectAll(f.Text7); };
-    f.Text7.onChange = [&f] { showFontSizeRange(f.Text7); };
+void Combo3_KeyPress(int& charCode) {
+    charCode = 0;
+}
+
+void Text7_Change(Form1& f) {
+    showFontSizeRange(f.Text7);
 }
 
 void ApplyBackColour(Form1& f) {

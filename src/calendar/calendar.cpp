@@ -57,16 +57,6 @@ void showNoDaySelected(Form1& f) {
 
 } // namespace
 
-void attach(Form1& f) {
-    f.ResetCellBackgrounds = [&f] { ResetCellBackgrounds(f); };
-    f.Combo1.onClick = [&f] { Combo1_Click(f); };
-    f.Combo1.onKeyDown = [&f](int& keyCode, int) { Combo1_KeyDown(f, keyCode); };
-    f.Combo1.onKeyPress = [](int& charCode) { Combo1_KeyPress(charCode); };
-    f.Text1.onChange = [&f] { Text1_Change(f); };
-    f.Text1.onKeyDown = [&f](int& keyCode, int) { Text1_KeyDown(f, keyCode); };
-    f.VScroll1.onChange = [&f] { VScroll1_Change(f); };
-}
-
 void ResetDayNumbers(Form1& f) {
     // Label38 is never written here: it stays as the last alignment left it, always empty.
     const MonthCaptions numbers =

@@ -7,8 +7,6 @@ class Form1;
 // The month view: grid of day cells, week numbers, month and year navigation, highlighting.
 namespace calendar {
 
-void attach(app::Form1& f);
-
 void ResetDayNumbers(app::Form1& f);
 void AlignMonthStart(app::Form1& f);
 void UpdateWeekNumbers(app::Form1& f);

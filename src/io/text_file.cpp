@@ -8,6 +8,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+#include <new>
+
 #ifndef Q_OS_WIN
 #include <cerrno>
 #include <cstdlib>
@@ -41,6 +44,11 @@ io::FileError tooLarge(qint64 size) {
         QStringLiteral("the file holds %1 bytes, more than the %2 MiB a file may hold")
             .arg(size)
             .arg(kMaxFileSize / (1024 * 1024)));
+}
+
+io::FileError tooLargeForMemory() {
+    return withReason(io::FileError::PathFileAccess,
+                      QStringLiteral("the file is too large for the memory left to read it"));
 }
 
 io::FileError aLink() {
@@ -185,13 +193,14 @@ void openChecked(const QString& path, QFile& file) {
 }
 #endif
 
-// Reads an open file to its end, refusing to take more than kMaxFileSize bytes: a file may grow
+// Reads an open file to its end, taking no more than one byte past kMaxFileSize: a file may grow
 // after its size was looked at.
 QByteArray readBounded(QFile& file) {
     QByteArray bytes;
     char chunk[65536];
     for (;;) {
-        const qint64 n = file.read(chunk, sizeof chunk);
+        const qint64 n =
+            file.read(chunk, std::min<qint64>(sizeof chunk, kMaxFileSize + 1 - bytes.size()));
         if (n < 0)
             throw io::FileError(io::FileError::PathFileAccess);
         if (n == 0)
@@ -202,9 +211,7 @@ QByteArray readBounded(QFile& file) {
     }
 }
 
-} // namespace
-
-LineReader::LineReader(const QString& path) {
+QByteArray readChecked(const QString& path) {
     QFile file;
 #ifndef Q_OS_WIN
     const int fd = openChecked(path);
@@ -215,7 +222,25 @@ LineReader::LineReader(const QString& path) {
 #else
     openChecked(path, file);
 #endif
-    text_ = decode(readBounded(file));
+    return readBounded(file);
+}
+
+} // namespace
+
+QByteArray readFileBytes(const QString& path) {
+    try {
+        return readChecked(path);
+    } catch (const std::bad_alloc&) {
+        throw tooLargeForMemory();
+    }
+}
+
+LineReader::LineReader(const QString& path) {
+    try {
+        text_ = decode(readChecked(path));
+    } catch (const std::bad_alloc&) {
+        throw tooLargeForMemory();
+    }
 }
 
 std::optional<FileError> openFailure(const QString& path) {

@@ -26,7 +26,8 @@ public:
     // file may not be read, and 75 for anything but a regular file (a folder, a FIFO, a device,
     // a symbolic link, which is never followed) and for a file larger than kMaxFileSize, whose
     // size the description names. A FIFO or a device is never waited on. The folder may be
-    // reached through links; only the file's own entry must not be one.
+    // reached through links; only the file's own entry must not be one. A file whose text
+    // cannot be held in the memory left is refused as too large (75).
     explicit LineReader(const QString& path);
     // The lines of bytes as a file holding them would give them.
     static LineReader fromBytes(const QByteArray& bytes);
@@ -44,6 +45,11 @@ private:
     QString text_;
     qsizetype pos_ = 0;
 };
+
+// The bytes of a file, opened and checked as LineReader opens it; throws as LineReader does.
+// A file that cannot be held in the memory left is refused as too large (75), as is one larger
+// than kMaxFileSize.
+QByteArray readFileBytes(const QString& path);
 
 // Splits a text into lines by the reading rule (the last line needs no terminator; a text that
 // ends with a terminator has no further empty line).

@@ -81,10 +81,6 @@ void addRegistration(Form1& f, const QString& folder) {
 
 } // namespace
 
-void attach(Form1& f) {
-    f.Command8.onClick = [&f] { Command8_Click(f); };
-}
-
 void Command8_Click(Form1& f) {
     const QString folder = f.services.startupFolder();
     if (f.Command8.caption() != app::kAddToStartup) {

@@ -7,8 +7,6 @@ class Form1;
 // Registration to start at logon.
 namespace logon {
 
-void attach(app::Form1& f);
-
 // Adds the registration (the caption reads "Add to Startup") or erases it (any other caption).
 // The Startup folder is asked for on every click.
 void Command8_Click(app::Form1& f);

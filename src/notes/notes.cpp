@@ -8,7 +8,6 @@
 #include "notes/note_marks.h"
 #include "notes/note_names.h"
 
-#include <memory>
 #include <optional>
 
 namespace notes {
@@ -33,13 +32,9 @@ bool missing(const io::FileError& e) {
     return e.number() == io::FileError::FileNotFound || e.number() == io::FileError::PathNotFound;
 }
 
-// The note index of the list as it was last read; MarkNoteDays builds it anew after a read.
-struct IndexCache {
-    int generation = -1;
-    NoteIndex index;
-};
+} // namespace
 
-void markNoteDays(Form1& f, IndexCache& cache) {
+void MarkNoteDaysWith(Form1& f, NoteIndexCache& cache) {
     CellCaptions captions;
     for (int n = 1; n <= kMarkedCells; ++n) {
         paintNumber(f, n, false);
@@ -64,17 +59,6 @@ void markNoteDays(Form1& f, IndexCache& cache) {
     for (int n = 1; n <= kMarkedCells; ++n)
         if (marks[n - 1])
             paintNumber(f, n, true);
-}
-
-} // namespace
-
-void attach(Form1& f) {
-    f.MarkNoteDays = [&f, cache = std::make_shared<IndexCache>()] { markNoteDays(f, *cache); };
-    for (int n = 1; n <= kMarkedCells; ++n)
-        f.dayCell(n).onClick = [&f, n] { DayCell_Click(f, n); };
-    f.Text2.onChange = [&f] { Text2_Change(f); };
-    f.Command1.onClick = [&f] { Command1_Click(f); };
-    f.Command2.onClick = [&f] { Command2_Click(f); };
 }
 
 void MarkNoteDays(Form1& f) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "notes/note_marks.h"
+
 #include <QString>
 
 #include <functional>
@@ -14,10 +16,16 @@ class LineReader;
 // Day notes: one file per day, the notes panel and the red day numbers.
 namespace notes {
 
-void attach(app::Form1& f);
+// The note index of the list as it was last read; MarkNoteDays builds it anew after a read.
+struct NoteIndexCache {
+    int generation = -1;
+    NoteIndex index;
+};
 
-// Runs the procedure as attach set it, with the note index it keeps.
+// Runs the procedure as the program set it (Form1::MarkNoteDays).
 void MarkNoteDays(app::Form1& f);
+// The procedure itself: the red day numbers from the note list, with the index it keeps.
+void MarkNoteDaysWith(app::Form1& f, NoteIndexCache& cache);
 
 // The note file operations. LoadNote appends the note's lines to Text2, each followed by
 // CR LF, and throws io::FileError when the note cannot be read (no such note above all).

@@ -9,7 +9,7 @@ namespace ui {
 class Services;
 }
 
-// The one place that builds the windows and attaches every part of the program to them.
+// The one place that builds the windows; their events are wired by program/wiring.cpp.
 namespace program {
 
 std::unique_ptr<app::Form1> build(ui::Services& services);

@@ -18,7 +18,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <memory>
 
 namespace program {
 namespace {
@@ -81,14 +80,13 @@ void fatalReadPath(Form1& f, const io::FileError& e) {
 
 } // namespace
 
-void attachShell(Form1& f) {
-    f.onLoad = [&f] { Form1_Load(f); };
-    f.onUnload = [&f] { Form1_Unload(f); };
-    f.preferences.changed = [&f] { savePreferences(f); };
-    f.exit.onClick = [&f] { f.unload(); };
-    f.about.onClick = [&f] {
-        f.services.messageBox(aboutText(), QStringLiteral("Dayloom"), ui::MessageButtons::Ok);
-    };
+void exit_Click(Form1& f) {
+    if (f.mayUnload())
+        f.unload();
+}
+
+void about_Click(Form1& f) {
+    f.services.messageBox(aboutText(), QStringLiteral("Dayloom"), ui::MessageButtons::Ok);
 }
 
 QString aboutText() {
@@ -130,12 +128,14 @@ bool recover(Form1& f, const io::FileError& e, const QString& data) {
     }
 }
 
-// What the settings file holds since this run last wrote it, and how long a change has waited.
-struct SettingsKeeper {
-    bool armed = false;
-    QString written;
-    int waited = 0;
-};
+} // namespace
+
+void armSettingsKeeper(Form1& f, SettingsKeeper& k) {
+    if (f.isUnloaded())
+        return;
+    k.written = settingsText(f);
+    k.armed = true;
+}
 
 void keepSettings(Form1& f, SettingsKeeper& k) {
     if (!k.armed || f.isUnloaded())
@@ -154,25 +154,6 @@ void keepSettings(Form1& f, SettingsKeeper& k) {
         k.written = text;
     } catch (const io::FileError&) {
     }
-}
-
-} // namespace
-
-void attachSettingsKeeper(Form1& f) {
-    auto keeper = std::make_shared<SettingsKeeper>();
-    // Armed once the start has applied the file: what the window then shows is what the file
-    // holds, or what shut-down would write in its place.
-    f.onLoad = [&f, keeper, load = std::move(f.onLoad)] {
-        ui::raise(load);
-        if (f.isUnloaded())
-            return;
-        keeper->written = settingsText(f);
-        keeper->armed = true;
-    };
-    f.Timer1.onTimer = [&f, keeper, tick = std::move(f.Timer1.onTimer)] {
-        ui::raise(tick);
-        keepSettings(f, *keeper);
-    };
 }
 
 void Form1_Load(Form1& f) {

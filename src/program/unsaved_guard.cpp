@@ -1,33 +1,15 @@
 #include "program/unsaved_guard.h"
 
-#include "app/dates.h"
 #include "app/form1.h"
-#include "app/messages.h"
-#include "app/year_range.h"
-#include "io/code_page.h"
-#include "io/file_error.h"
-#include "io/folder_names.h"
-#include "io/text_file.h"
 #include "notes/note_names.h"
 #include "notes/notes.h"
-#include "program/kept_copies.h"
+#include "program/copy_offers.h"
+#include "program/editor_document.h"
 #include "schedule/repeat_file.h"
-#include "schedule/repeating_schedule.h"
 #include "schedule/today_file.h"
-#include "schedule/todays_schedule.h"
-
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QLocale>
-#include <QSet>
 
 #include <algorithm>
-
-#include <cstdio>
-#include <memory>
-#include <optional>
-#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace program {
@@ -35,334 +17,39 @@ namespace {
 
 using app::Form1;
 
-const QString kTitle = QStringLiteral("Dayloom");
-
-enum class Editor { Note, Today, Repeat };
-
-// What an editor showed when it was last loaded or saved, and what its file held then.
-struct Baseline {
-    bool active = false;
-    QString key;      // the note name, today's date text or the weekday
-    QString caption;  // the notes panel's caption then
-    int index = -1;   // the weekday's place in Combo2
-    QString a, b;     // the editor's texts
-    QByteArray disk;  // the file's bytes; null for no file
-    QByteArray told;  // a state of the file the user was already told of
-    QString fromCopy; // the recovery copy the text was opened from, removed once it is saved
+// An editor's text as the midnight renewal found it, kept if the renewal replaces it.
+struct Held {
+    Editor e;
+    std::pair<QString, QString> t;
+    EditorDocument::Loaded b;
 };
+
+} // namespace
 
 struct Guard {
-    Baseline note, today, repeat;
-    // While the program itself renews the editors (midnight) nobody is asked.
-    bool unattended = false;
+    explicit Guard(Form1& f)
+        : note(f, Editor::Note, shared), today(f, Editor::Today, shared),
+          repeat(f, Editor::Repeat, shared), offers(f, shared, note, today, repeat) {}
+
+    EditorDocument& of(Editor e) {
+        return e == Editor::Note ? note : e == Editor::Today ? today : repeat;
+    }
+
+    GuardShared shared;
+    EditorDocument note, today, repeat;
+    CopyOffers offers;
     // While a weekday is chosen back quietly, the weekday's load does not run.
     bool quiet = false;
-    bool offerPending = true;
     bool busy = false;
     bool changedWhileBusy = false;
-    // While one of the questions (or a Save's own boxes) is open, a folder change waits for
-    // the next tick rather than asking on top of it.
-    int asking = 0;
+    // A folder change while a box was open, followed at the next tick.
     bool changedWhileAsking = false;
-    QSet<QString> offered;
-    QStringList conflicts; // conflict copies of notes in the data folder
-    // The start's look for kept and conflict copies waits for the first paint: due once Load
-    // has run, and run at once if the window was painted while Load still ran (under a box).
-    bool startLookDue = false;
-    bool painted = false;
+    std::vector<Held> renewal; // what the renewal under way may replace
 };
 
-// Counts a box of the guard's as open while it runs.
-template <class Run> auto whileAsking(Guard& g, Run run) {
-    struct Open {
-        Guard& g;
-        explicit Open(Guard& guard) : g(guard) { ++g.asking; }
-        ~Open() { --g.asking; }
-    } open(g);
-    return run();
-}
+namespace {
 
-ui::MessageResult ask(Form1& f, Guard& g, const QString& text, ui::MessageButtons buttons) {
-    return whileAsking(g, [&] { return f.services.messageBox(text, kTitle, buttons); });
-}
-
-QByteArray fileBytes(const QString& path) {
-    const QFileInfo info(path);
-    if (!info.isFile())
-        return {};
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray("\0unreadable", 11);
-    QByteArray bytes = file.readAll();
-    return bytes.isNull() ? QByteArray("") : bytes;
-}
-
-Baseline& of(Guard& g, Editor e) {
-    return e == Editor::Note ? g.note : e == Editor::Today ? g.today : g.repeat;
-}
-
-QString fileOf(Editor e, const Baseline& b) {
-    return e == Editor::Note    ? b.key
-           : e == Editor::Today ? schedule::kTodayFileName
-                                : schedule::kRepeatFileName;
-}
-
-std::pair<QString, QString> texts(const Form1& f, Editor e) {
-    switch (e) {
-    case Editor::Note: return {f.Text2.text(), {}};
-    case Editor::Today: return {f.Text3.text(), f.Text4.text()};
-    case Editor::Repeat: return {f.Text5.text(), f.Text6.text()};
-    }
-    return {};
-}
-
-bool dirty(const Form1& f, const Guard& g, Editor e) {
-    const Baseline& b = e == Editor::Note ? g.note : e == Editor::Today ? g.today : g.repeat;
-    if (!b.active)
-        return false;
-    if (e == Editor::Note && f.Frame2.caption() != b.caption)
-        return false;
-    return texts(f, e) != std::pair{b.a, b.b};
-}
-
-// The shown weekday's section as a file's bytes hold it; nothing when it cannot be read.
-std::optional<schedule::Columns> sectionIn(const Form1& f, const QByteArray& bytes,
-                                           const QString& weekday) {
-    if (bytes.isNull())
-        return std::nullopt;
-    schedule::Columns c;
-    try {
-        schedule::readSection(io::LineReader::fromBytes(bytes).readRemaining(), weekday,
-                              f.Combo2.items(), c);
-    } catch (const io::FileError&) {
-        return std::nullopt;
-    }
-    return c;
-}
-
-QByteArray diskOf(const Form1& f, Editor e, const Baseline& b) {
-    return fileBytes(f.dataFile(fileOf(e, b)));
-}
-
-bool changedOnDisk(const Form1& f, Editor e, const Baseline& b, const QByteArray& now) {
-    if (!b.active)
-        return false;
-    if (e == Editor::Repeat)
-        return sectionIn(f, now, b.key) != sectionIn(f, b.disk, b.key);
-    return now != b.disk;
-}
-
-void record(Form1& f, Guard& g, Editor e) {
-    Baseline& b = of(g, e);
-    const QString fromCopy = b.fromCopy;
-    const QString oldKey = b.key;
-    b = Baseline{};
-    switch (e) {
-    case Editor::Note:
-        if (!notes::daySelected(f.Frame2.caption()))
-            return;
-        b.key = notes::selectedDayName(f.Text1.text(), f.Frame2.caption());
-        b.caption = f.Frame2.caption();
-        break;
-    case Editor::Today: b.key = app::todayText(f.services); break;
-    case Editor::Repeat:
-        b.key = f.Combo2.text();
-        b.index = f.Combo2.listIndex();
-        break;
-    }
-    b.active = true;
-    std::tie(b.a, b.b) = texts(f, e);
-    b.disk = diskOf(f, e, b);
-    if (b.key == oldKey)
-        b.fromCopy = fromCopy;
-}
-
-QString noteWords(const QString& name) {
-    const QDate day = noteDate(name);
-    return day.isValid() ? dayWords(day) : name;
-}
-
-// How the questions name an editor's text: "The note for 16 August 2004".
-QString editorWords(Editor e, const Baseline& b) {
-    switch (e) {
-    case Editor::Note: return QStringLiteral("The note for ") + noteWords(b.key);
-    case Editor::Today: return QStringLiteral("Today's schedule");
-    case Editor::Repeat: return QStringLiteral("The repeating schedule for ") + b.key;
-    }
-    return {};
-}
-
-// Keeps text beside its file: the first free recovery copy's name, or one that holds the same.
-// Returns the copy's name, empty when it could not be written.
-QString keepCopy(Form1& f, const QString& file, const QString& text) {
-    for (int n = 1; n < 100; ++n) {
-        const QString name = recoveryCopyName(file, n);
-        const QString path = f.dataFile(name);
-        const QFileInfo info(path);
-        if (info.exists() || info.isSymLink()) {
-            if (info.isFile() && fileBytes(path) == io::encode(text))
-                return name;
-            continue;
-        }
-        try {
-            io::writeFile(path, text);
-            return name;
-        } catch (const io::FileError& e) {
-            std::fprintf(stderr, "Dayloom: %s could not be kept: %s\n", qUtf8Printable(name),
-                         qUtf8Printable(e.description()));
-            return {};
-        }
-    }
-    return {};
-}
-
-QString copyText(const Form1& f, Editor e, const Baseline& b,
-                 const std::pair<QString, QString>& t) {
-    if (e == Editor::Note)
-        return notes::noteFileText(t.first);
-    Q_UNUSED(f);
-    const QString what = e == Editor::Today ? b.key : schedule::sectionHeader(b.key);
-    return scheduleCopyText({what, t.first, t.second});
-}
-
-QString keepEditor(Form1& f, Guard& g, Editor e, const std::pair<QString, QString>& t) {
-    const Baseline& b = of(g, e);
-    if (t.first.isEmpty() && t.second.isEmpty())
-        return {};
-    return keepCopy(f, fileOf(e, b), copyText(f, e, b, t));
-}
-
-void reloadNote(Form1& f, Guard& g) {
-    f.Text2.setText(QString());
-    try {
-        notes::LoadNote(f, g.note.key);
-    } catch (const io::FileError&) {
-    }
-    record(f, g, Editor::Note);
-}
-
-// Loads what the file now holds into an editor.
-void reload(Form1& f, Guard& g, Editor e) {
-    switch (e) {
-    case Editor::Note: reloadNote(f, g); return;
-    case Editor::Today: {
-        std::optional<schedule::Columns> saved;
-        try {
-            io::LineReader reader(f.dataFile(schedule::kTodayFileName));
-            saved = schedule::todaysColumns(reader.readRemaining(), app::todayText(f.services));
-        } catch (const io::FileError&) {
-        }
-        // A file of another day, or one that cannot be read, leaves the columns as they are.
-        if (saved) {
-            f.Text3.setText(saved->activities);
-            f.Text4.setText(saved->times);
-            f.takeReminderSnapshot();
-        }
-        record(f, g, Editor::Today);
-        return;
-    }
-    case Editor::Repeat:
-        schedule::Combo2_Click(f);
-        record(f, g, Editor::Repeat);
-        return;
-    }
-}
-
-// Save of an editor, asking first when another program changed its file since it was loaded.
-// Whether the text is now in its file.
-bool save(Form1& f, Guard& g, Editor e, const std::function<void()>& ownSave) {
-    Baseline& b = of(g, e);
-    const QByteArray now = diskOf(f, e, b);
-    if (changedOnDisk(f, e, b, now)) {
-        const auto answer =
-            ask(f, g,
-                editorWords(e, b) + QStringLiteral(" was changed by another program since you "
-                                                   "opened it."),
-                ui::MessageButtons::ReplaceKeepBoth);
-        if (answer != ui::MessageResult::Replace) {
-            // Both versions stay: the typed text beside the file, the other one in the editor.
-            if (keepEditor(f, g, e, texts(f, e)).isEmpty() &&
-                !(texts(f, e).first.isEmpty() && texts(f, e).second.isEmpty())) {
-                app::showError(f.services, QStringLiteral("Your text could not be kept beside "
-                                                          "the file; nothing was changed."));
-                return false;
-            }
-            reload(f, g, e);
-            return false;
-        }
-    }
-    const QByteArray before = diskOf(f, e, b);
-    const QByteArray todayBefore = fileBytes(f.dataFile(schedule::kTodayFileName));
-    const QString fromCopy = b.fromCopy;
-    whileAsking(g, ownSave);
-    bool saved = false;
-    switch (e) {
-    case Editor::Note:
-        saved = diskOf(f, e, b) == io::encode(notes::noteFileText(f.Text2.text()));
-        break;
-    case Editor::Today:
-        saved = diskOf(f, e, b) != before ||
-                before == io::encode(schedule::todayFileText(app::todayText(f.services),
-                                                             {f.Text3.text(), f.Text4.text()}));
-        break;
-    case Editor::Repeat: {
-        // Save ends every column with a line end, so a line end typed or taken away may leave
-        // the bytes as they were: the text is saved when the weekday's section reads as typed.
-        const QByteArray after = diskOf(f, e, b);
-        saved =
-            after != before ||
-            sectionIn(f, after, b.key) ==
-                sectionIn(f,
-                          io::encode(schedule::sectionHeader(b.key) + io::kCrLf +
-                                     schedule::blockText({schedule::terminated(f.Text5.text()),
-                                                          schedule::terminated(f.Text6.text())})),
-                          b.key);
-        break;
-    }
-    }
-    if (!saved)
-        return false;
-    record(f, g, e);
-    if (e == Editor::Repeat && fileBytes(f.dataFile(schedule::kTodayFileName)) != todayBefore)
-        record(f, g, Editor::Today);
-    if (!fromCopy.isEmpty())
-        io::removeFile(f.dataFile(fromCopy));
-    return true;
-}
-
-bool saveNote(Form1& f, Guard& g) {
-    const QString name = g.note.key;
-    return save(f, g, Editor::Note, [&f, name] { notes::SaveNote(f, name); });
-}
-
-bool saveEditor(Form1& f, Guard& g, Editor e) {
-    switch (e) {
-    case Editor::Note: return saveNote(f, g);
-    case Editor::Today: return save(f, g, e, [&f] { schedule::Command4_Click(f); });
-    case Editor::Repeat: return save(f, g, e, [&f] { schedule::Command5_Click(f); });
-    }
-    return false;
-}
-
-// Asks before a step replaces an editor's unsaved text; whether the step may go on.
-bool askBefore(Form1& f, Guard& g, Editor e, bool cancelable) {
-    if (g.unattended || !dirty(f, g, e))
-        return true;
-    const auto answer =
-        ask(f, g, editorWords(e, of(g, e)) + QStringLiteral(" has changes that are not saved."),
-            cancelable ? ui::MessageButtons::SaveDiscardCancel : ui::MessageButtons::SaveDiscard);
-    if (answer == ui::MessageResult::Save && saveEditor(f, g, e))
-        return true;
-    if (cancelable)
-        return answer == ui::MessageResult::Discard;
-    // The step goes on whatever was answered; the text is asked about once. Text the user
-    // wanted saved and that could not be is kept beside its file, and offered later.
-    if (answer == ui::MessageResult::Save && dirty(f, g, e) &&
-        !keepEditor(f, g, e, texts(f, e)).isEmpty())
-        g.offerPending = true;
-    of(g, e).active = false;
-    return true;
-}
+constexpr Editor kEditors[] = {Editor::Note, Editor::Today, Editor::Repeat};
 
 // A weekday chosen back without loading it.
 void chooseWeekdayQuietly(Form1& f, Guard& g, int index) {
@@ -373,273 +60,22 @@ void chooseWeekdayQuietly(Form1& f, Guard& g, int index) {
     g.quiet = false;
 }
 
+// Choosing another weekday when the shown one's text is not saved: Save stores the weekday shown
+// so far, as its own Save would; Cancel shows it again.
 bool askBeforeWeekday(Form1& f, Guard& g) {
-    if (g.unattended || !dirty(f, g, Editor::Repeat))
+    if (g.shared.unattended || !g.repeat.modified())
         return true;
     const int chosen = f.Combo2.listIndex();
-    const auto answer = ask(f, g,
-                            editorWords(Editor::Repeat, g.repeat) +
-                                QStringLiteral(" has changes that are not saved."),
-                            ui::MessageButtons::SaveDiscardCancel);
+    const auto answer =
+        ask(f, g.shared, g.repeat.words() + QStringLiteral(" has changes that are not saved."),
+            ui::MessageButtons::SaveDiscardCancel);
     if (answer == ui::MessageResult::Discard)
         return true;
-    // Save stores the weekday shown so far, as its own Save would; Cancel shows it again.
-    chooseWeekdayQuietly(f, g, g.repeat.index);
-    if (answer != ui::MessageResult::Save || !saveEditor(f, g, Editor::Repeat))
+    chooseWeekdayQuietly(f, g, g.repeat.loadedState().index);
+    if (answer != ui::MessageResult::Save || !g.repeat.save())
         return false;
     chooseWeekdayQuietly(f, g, chosen);
     return true;
-}
-
-bool askBeforeClosing(Form1& f, Guard& g) {
-    for (const Editor e : {Editor::Note, Editor::Today, Editor::Repeat})
-        if (!askBefore(f, g, e, true))
-            return false;
-    return true;
-}
-
-// Every editor with unsaved text is kept beside its file.
-void keepAllUnsaved(Form1& f, Guard& g) {
-    for (const Editor e : {Editor::Note, Editor::Today, Editor::Repeat})
-        if (dirty(f, g, e))
-            keepEditor(f, g, e, texts(f, e));
-}
-
-// The data folder's files that may be kept or conflict copies, by name, matching filters when
-// there are any. A name of digits and dashes alone (a note's) is neither, so a folder of many
-// notes is read by name only, without a look at each file and without a string per note.
-// The listing may be handed in, so that one start reads the folder once.
-QStringList folderNames(const Form1& f, const QStringList& filters = {},
-                        const QByteArray* listing = nullptr) {
-    const QByteArray raw = listing ? *listing : io::fileNames(f.services.dataFolder());
-    QStringList names;
-    for (qsizetype at = 0; at < raw.size();) {
-        qsizetype end = raw.indexOf('\0', at);
-        if (end < 0)
-            end = raw.size();
-        const QByteArrayView name(raw.constData() + at, end - at);
-        at = end + 1;
-        if (std::all_of(name.begin(), name.end(),
-                        [](char c) { return c == '-' || (c >= '0' && c <= '9'); }))
-            continue;
-        const QString text = QString::fromUtf8(name.data(), name.size());
-        if (filters.isEmpty() || std::any_of(filters.begin(), filters.end(), [&](const QString& p) {
-                return QDir::match(p, text);
-            }))
-            names.append(text);
-    }
-    names.sort();
-    return names;
-}
-
-void markConflicts(Form1& f, Guard& g) {
-    QSet<QString> originals;
-    for (const QString& name : g.conflicts)
-        if (const auto original = conflictOriginal(name))
-            originals.insert(*original);
-    for (int n = 1; n <= 36; ++n) {
-        ui::Label& cell = f.dayCell(n);
-        const bool has = !cell.caption().isEmpty() &&
-                         originals.contains(
-                             notes::noteName(f.Text1.text(), f.Combo1.listIndex(), cell.caption()));
-        cell.setCornerMark(has);
-        cell.setToolTip(has ? QStringLiteral("A sync program kept another version of this note")
-                            : QString());
-    }
-}
-
-void scanConflicts(Form1& f, Guard& g, const QByteArray* listing = nullptr) {
-    g.conflicts.clear();
-    for (const QString& name : folderNames(f, {QStringLiteral("*conflict*")}, listing))
-        if (const auto original = conflictOriginal(name); original && looksLikeNoteName(*original))
-            g.conflicts.append(name);
-    markConflicts(f, g);
-}
-
-// The text of a file as the note box takes it.
-QString noteText(const QString& path) {
-    QString text;
-    try {
-        io::LineReader reader(path);
-        notes::readNoteLines(reader, [&text](const QString& line) { text += line; });
-    } catch (const io::FileError&) {
-    }
-    return text;
-}
-
-QStringList fileLines(const QString& path) {
-    try {
-        io::LineReader reader(path);
-        return reader.readRemaining();
-    } catch (const io::FileError&) {
-        return {};
-    }
-}
-
-// Shows a day's note in the notes panel as a click on its cell does; whether it is shown.
-bool showNoteDay(Form1& f, const QString& name) {
-    const QDate day = noteDate(name);
-    if (!day.isValid() || day.year() < app::kFirstYear || day.year() > app::kLastYear)
-        return false;
-    f.VScroll1.setValue(app::scrollValueForYear(day.year()));
-    f.Combo1.setListIndex(day.month() - 1);
-    for (int n = 1; n <= 36; ++n)
-        if (f.dayCell(n).caption() == QString::number(day.day())) {
-            f.dayCell(n).click();
-            return f.Frame2.caption() == QStringLiteral("Notes: ") + name;
-        }
-    return false;
-}
-
-void setColumns(ui::TextBox& a, ui::TextBox& b, const QString& ta, const QString& tb) {
-    a.setText(ta);
-    b.setText(tb);
-}
-
-enum class Opened { Yes, Refused, Failed };
-
-// Opens a kept copy in its editor, where it stands unsaved. The editor's own unsaved text is
-// asked about first, as before any step that replaces it.
-Opened openCopy(Form1& f, Guard& g, const QString& name, const QString& file, bool recovery) {
-    const QString path = f.dataFile(name);
-    if (file == schedule::kTodayFileName || file == schedule::kRepeatFileName) {
-        const Editor e = file == schedule::kTodayFileName ? Editor::Today : Editor::Repeat;
-        const QStringList lines = fileLines(path);
-        schedule::Columns c;
-        if (recovery) {
-            const auto copy = readScheduleCopy(lines);
-            if (!copy)
-                return Opened::Failed;
-            if (e == Editor::Repeat) {
-                const int index = f.Combo2.items().indexOf(copy->what.mid(1).chopped(1));
-                if (index < 0 || !copy->what.startsWith(u'[') || !copy->what.endsWith(u']'))
-                    return Opened::Failed;
-                // Choosing another weekday asks about the shown one's text.
-                f.Combo2.setListIndex(index);
-                if (f.Combo2.listIndex() != index)
-                    return Opened::Refused;
-            }
-            c = {copy->activities, copy->times};
-        } else if (e == Editor::Today) {
-            try {
-                const auto read = schedule::todaysColumns(lines, lines.value(0));
-                if (!read)
-                    return Opened::Failed;
-                c = *read;
-            } catch (const io::FileError&) {
-                return Opened::Failed;
-            }
-        } else {
-            const auto read = sectionIn(f, io::encode(lines.join(io::kCrLf)), f.Combo2.text());
-            if (!read)
-                return Opened::Failed;
-            c = *read;
-        }
-        if (!askBefore(f, g, e, true))
-            return Opened::Refused;
-        if (e == Editor::Today)
-            setColumns(f.Text3, f.Text4, c.activities, c.times);
-        else
-            setColumns(f.Text5, f.Text6, c.activities, c.times);
-        if (recovery)
-            of(g, e).fromCopy = name;
-        return Opened::Yes;
-    }
-    const QString text = noteText(path);
-    // Choosing another day asks about the shown note's text; the day already shown is asked
-    // about here.
-    const bool shown = notes::daySelected(f.Frame2.caption()) &&
-                       notes::selectedDayName(f.Text1.text(), f.Frame2.caption()) == file;
-    if (shown ? !askBefore(f, g, Editor::Note, true) : !showNoteDay(f, file))
-        return shown || dirty(f, g, Editor::Note) ? Opened::Refused : Opened::Failed;
-    f.Text2.setText(text);
-    if (recovery)
-        g.note.fromCopy = name;
-    return Opened::Yes;
-}
-
-QString fileWords(const QString& file) {
-    if (file == schedule::kTodayFileName)
-        return QStringLiteral("today's schedule");
-    if (file == schedule::kRepeatFileName)
-        return QStringLiteral("the repeating schedule");
-    return QStringLiteral("the note for ") + noteWords(file);
-}
-
-// Offers one kept copy: open it in its editor, delete it, or keep it for later.
-void offer(Form1& f, Guard& g, const QString& name, const QString& file, bool recovery) {
-    g.offered.insert(name);
-    const QString text =
-        recovery ? QStringLiteral("Text of %1 that was not saved was kept as %2.\nOpen it in "
-                                  "its editor, delete it, or keep it for later?")
-                       .arg(fileWords(file), name)
-                 : QStringLiteral("A sync program kept another version of %1 as %2.\nOpen it "
-                                  "in its editor, delete it, or keep it for later?")
-                       .arg(fileWords(file), name);
-    const auto answer = ask(f, g, text, ui::MessageButtons::OpenDeleteKeep);
-    if (answer == ui::MessageResult::Delete) {
-        io::removeFile(f.dataFile(name));
-        if (!recovery)
-            scanConflicts(f, g);
-    } else if (answer == ui::MessageResult::Open &&
-               openCopy(f, g, name, file, recovery) == Opened::Failed) {
-        app::showError(f.services,
-                       QStringLiteral("%1 cannot be opened; it was kept as it is.").arg(name));
-    }
-}
-
-// Offers every recovery copy and every conflict copy of a schedule not offered yet in this run.
-void offerKeptCopies(Form1& f, Guard& g, const QByteArray* listing = nullptr) {
-    g.offerPending = false;
-    for (const QString& name : folderNames(f, {}, listing)) {
-        if (g.offered.contains(name) || f.isUnloaded())
-            continue;
-        if (const auto file = recoveredFile(name))
-            offer(f, g, name, *file, true);
-        else if (const auto original = conflictOriginal(name);
-                 original &&
-                 (*original == schedule::kTodayFileName || *original == schedule::kRepeatFileName))
-            offer(f, g, name, *original, false);
-    }
-}
-
-// The conflict copies of the note just chosen are offered.
-void offerNoteConflicts(Form1& f, Guard& g) {
-    if (!notes::daySelected(f.Frame2.caption()))
-        return;
-    const QString name = g.note.key;
-    for (const QString& copy : QStringList(g.conflicts))
-        if (conflictOriginal(copy) == name && QFileInfo(f.dataFile(copy)).isFile())
-            offer(f, g, copy, name, false);
-}
-
-void outsideChange(Form1& f, Guard& g, Editor e) {
-    Baseline& b = of(g, e);
-    if (!b.active || (e == Editor::Note && f.Frame2.caption() != b.caption))
-        return;
-    const QByteArray now = diskOf(f, e, b);
-    if (!changedOnDisk(f, e, b, now) || (!b.told.isNull() && now == b.told))
-        return;
-    if (!dirty(f, g, e)) {
-        reload(f, g, e);
-        return;
-    }
-    // Told once for this state of the file; a Save still asks before it replaces it.
-    b.told = now.isNull() ? QByteArray("") : now;
-    const QString kept = recoveryCopyName(fileOf(e, b), 1);
-    const auto answer =
-        ask(f, g,
-            editorWords(e, b) +
-                QStringLiteral(" was changed by another program, and your changes are not saved.\n"
-                               "Load the other version? Your text is then kept beside it, as %1.")
-                    .arg(kept),
-            ui::MessageButtons::YesNo);
-    if (answer != ui::MessageResult::Yes)
-        return;
-    if (keepEditor(f, g, e, texts(f, e)).isEmpty() &&
-        !(texts(f, e).first.isEmpty() && texts(f, e).second.isEmpty()))
-        return;
-    reload(f, g, e);
 }
 
 void folderChanged(Form1& f, Guard& g) {
@@ -649,7 +85,7 @@ void folderChanged(Form1& f, Guard& g) {
         g.changedWhileBusy = true;
         return;
     }
-    if (g.asking > 0) {
+    if (g.shared.asking > 0) {
         g.changedWhileAsking = true;
         return;
     }
@@ -660,178 +96,138 @@ void folderChanged(Form1& f, Guard& g) {
         // The red marks follow notes that came or went.
         f.File1.refresh();
         notes::MarkNoteDays(f);
-        scanConflicts(f, g);
-        for (const Editor e : {Editor::Note, Editor::Today, Editor::Repeat})
-            outsideChange(f, g, e);
-        for (const QString& name : folderNames(f, {QStringLiteral("*conflict*")}))
-            if (!g.offered.contains(name))
-                if (const auto original = conflictOriginal(name);
-                    original && (*original == schedule::kTodayFileName ||
-                                 *original == schedule::kRepeatFileName))
-                    g.offerPending = true;
+        g.offers.scanConflicts();
+        for (const Editor e : kEditors)
+            g.of(e).fileChanged();
+        if (g.offers.scheduleConflictWaiting())
+            g.shared.offerPending = true;
     } while (g.changedWhileBusy && !f.isUnloaded());
     g.busy = false;
 }
 
-// The renewal at midnight: what it replaces is kept beside its file.
-void renewUnattended(Form1& f, Guard& g, const ui::Handler& selectToday) {
-    struct Held {
-        Editor e;
-        std::pair<QString, QString> t;
-        Baseline b;
-    };
-    std::vector<Held> held;
-    for (const Editor e : {Editor::Note, Editor::Today, Editor::Repeat})
-        if (dirty(f, g, e))
-            held.push_back({e, texts(f, e), of(g, e)});
-    g.unattended = true;
-    ui::raise(selectToday);
-    g.unattended = false;
+} // namespace
+
+std::shared_ptr<Guard> makeGuard(Form1& f) {
+    return std::make_shared<Guard>(f);
+}
+
+bool mayChooseDay(Form1& f, Guard& g, int n) {
+    g.offers.lookAtStart();
+    return !f.dayCell(n).caption().isEmpty() && g.note.mayReplace(true);
+}
+
+void dayChosen(Form1&, Guard& g) {
+    g.note.loaded();
+    g.offers.offerNoteConflicts();
+}
+
+void beforeMonthChange(Form1&, Guard& g) {
+    g.note.mayReplace(false);
+}
+
+bool mayChooseWeekday(Form1& f, Guard& g) {
+    return !g.quiet && askBeforeWeekday(f, g);
+}
+
+void weekdayChosen(Form1&, Guard& g) {
+    g.repeat.loaded();
+}
+
+bool saveEditor(Form1&, Guard& g, Editor e) {
+    return g.of(e).save();
+}
+
+void saveNote(Form1& f, Guard& g) {
+    if (!notes::daySelected(f.Frame2.caption()))
+        return notes::Command1_Click(f);
+    const QString name = notes::selectedDayName(f.Text1.text(), f.Frame2.caption());
+    if (!g.note.loadedState().active || g.note.loadedState().key != name)
+        g.note.loaded();
+    g.note.save();
+}
+
+void noteCleared(Form1&, Guard& g) {
+    g.note.loaded();
+}
+
+bool mayClose(Form1&, Guard& g) {
+    return std::all_of(std::begin(kEditors), std::end(kEditors),
+                       [&g](Editor e) { return g.of(e).mayReplace(true); });
+}
+
+void beforeUnload(Form1& f, Guard& g) {
+    if (!f.closedBySystem)
+        return;
+    for (const Editor e : kEditors)
+        if (g.of(e).modified())
+            g.of(e).keep(g.of(e).texts());
+}
+
+void beforeRenewal(Form1&, Guard& g) {
+    g.renewal.clear();
+    for (const Editor e : kEditors)
+        if (g.of(e).modified())
+            g.renewal.push_back({e, g.of(e).texts(), g.of(e).loadedState()});
+    g.shared.unattended = true;
+}
+
+void afterRenewal(Form1& f, Guard& g) {
+    g.shared.unattended = false;
+    const std::vector<Held> held = std::exchange(g.renewal, {});
     bool kept = false;
     for (const Held& h : held) {
         const bool replaced =
-            texts(f, h.e) != h.t || (h.e == Editor::Note && f.Frame2.caption() != h.b.caption);
-        if (!replaced)
-            continue;
-        const Baseline now = of(g, h.e);
-        of(g, h.e) = h.b;
-        kept = !keepEditor(f, g, h.e, h.t).isEmpty() || kept;
-        of(g, h.e) = now;
+            g.of(h.e).texts() != h.t || (h.e == Editor::Note && f.Frame2.caption() != h.b.caption);
+        if (replaced)
+            kept = !g.of(h.e).keep(h.t, h.b).isEmpty() || kept;
     }
     for (const Editor e : {Editor::Today, Editor::Repeat}) {
         const bool stillHeld =
             std::any_of(held.begin(), held.end(), [&](const Held& h) { return h.e == e; }) &&
-            dirty(f, g, e);
+            g.of(e).modified();
         if (!stillHeld)
-            record(f, g, e);
+            g.of(e).loaded();
     }
     if (kept)
-        g.offerPending = true;
+        g.shared.offerPending = true;
 }
 
-// The start's look for kept and conflict copies: the conflicts' marks, and the copies offered
-// when the main window is shown. It reads the whole folder, so it runs after the first paint,
-// and before any step that needs it (a tick, a day chosen).
-void lookAtStart(Form1& f, Guard& g) {
-    if (!g.startLookDue || g.asking > 0 || f.isUnloaded())
+void afterLoad(Form1& f, Guard& g) {
+    if (f.isUnloaded())
         return;
-    g.startLookDue = false;
-    const QByteArray listing = io::fileNames(f.services.dataFolder());
-    scanConflicts(f, g, &listing);
-    if (f.visible())
-        offerKeptCopies(f, g, &listing);
+    g.today.loaded();
+    g.repeat.loaded();
+    g.offers.startLookDue();
 }
 
-template <class Wrap> void wrap(ui::Handler& handler, Wrap w) {
-    handler = [orig = handler, w] { w(orig); };
+void afterFirstPaint(Form1&, Guard& g) {
+    g.offers.painted();
 }
 
-} // namespace
-
-QDate noteDate(const QString& name) {
-    if (!looksLikeNoteName(name))
-        return {};
-    const QStringList parts = name.split(QLatin1Char('-'));
-    return QDate(2000 + parts[0].toInt(), parts[1].toInt(), parts[2].toInt());
+void afterTick(Form1& f, Guard& g) {
+    if (g.shared.asking > 0)
+        return;
+    if (g.changedWhileAsking)
+        folderChanged(f, g);
+    g.offers.lookAtStart();
+    if (g.shared.offerPending && f.isLoaded() && !f.isUnloaded() && f.visible())
+        g.offers.offerKeptCopies();
 }
 
-QString dayWords(const QDate& day) {
-    return QLocale(QLocale::English, QLocale::UnitedKingdom)
-        .toString(day, QStringLiteral("d MMMM yyyy"));
+void dataFolderChanged(Form1& f, Guard& g) {
+    folderChanged(f, g);
 }
 
-void attachGuard(Form1& f) {
-    const auto g = std::make_shared<Guard>();
-    for (int n = 1; n <= 36; ++n) {
-        wrap(f.dayCell(n).onClick, [&f, g, n](const ui::Handler& orig) {
-            lookAtStart(f, *g);
-            if (f.dayCell(n).caption().isEmpty() || !askBefore(f, *g, Editor::Note, true))
-                return;
-            ui::raise(orig);
-            record(f, *g, Editor::Note);
-            offerNoteConflicts(f, *g);
-        });
-    }
-    // A month or year change leaves the note's text in the box but no longer stored anywhere:
-    // it cannot be called off cleanly once the month has changed, so Save or Discard.
-    const auto beforeMonth = [&f, g](const ui::Handler& orig) {
-        askBefore(f, *g, Editor::Note, false);
-        ui::raise(orig);
-    };
-    wrap(f.Combo1.onClick, beforeMonth);
-    wrap(f.Text1.onChange, beforeMonth);
-    wrap(f.MarkNoteDays, [&f, g](const ui::Handler& orig) {
-        ui::raise(orig);
-        markConflicts(f, *g);
-    });
-    wrap(f.Combo2.onClick, [&f, g](const ui::Handler& orig) {
-        if (g->quiet || !askBeforeWeekday(f, *g))
-            return;
-        ui::raise(orig);
-        record(f, *g, Editor::Repeat);
-    });
-    f.Command1.onClick = [&f, g] {
-        if (!notes::daySelected(f.Frame2.caption()))
-            return notes::Command1_Click(f);
-        const QString name = notes::selectedDayName(f.Text1.text(), f.Frame2.caption());
-        if (!g->note.active || g->note.key != name)
-            record(f, *g, Editor::Note);
-        saveNote(f, *g);
-    };
-    wrap(f.Command2.onClick, [&f, g](const ui::Handler& orig) {
-        ui::raise(orig);
-        record(f, *g, Editor::Note);
-    });
-    f.Command4.onClick = [&f, g] { saveEditor(f, *g, Editor::Today); };
-    f.Command5.onClick = [&f, g] { saveEditor(f, *g, Editor::Repeat); };
+QStringList shownFiles(const Form1& f, const Guard& g) {
+    QStringList files{f.dataFile(schedule::kTodayFileName), f.dataFile(schedule::kRepeatFileName),
+                      f.dataFile(QStringLiteral("data.dat"))};
+    if (g.note.loadedState().active)
+        files.append(f.dataFile(g.note.loadedState().key));
+    return files;
+}
 
-    f.onQueryUnload = [&f, g] { return askBeforeClosing(f, *g); };
-    f.exit.onClick = [&f] {
-        if (f.mayUnload())
-            f.unload();
-    };
-    // Ended by the desktop or a signal: no one may be there to answer.
-    wrap(f.onUnload, [&f, g](const ui::Handler& orig) {
-        if (f.closedBySystem)
-            keepAllUnsaved(f, *g);
-        ui::raise(orig);
-    });
-    wrap(f.SelectToday, [&f, g](const ui::Handler& orig) { renewUnattended(f, *g, orig); });
-    wrap(f.onLoad, [&f, g](const ui::Handler& orig) {
-        ui::raise(orig);
-        if (f.isUnloaded())
-            return;
-        record(f, *g, Editor::Today);
-        record(f, *g, Editor::Repeat);
-        g->startLookDue = true;
-        if (g->painted)
-            lookAtStart(f, *g);
-    });
-    f.AfterFirstPaint = [&f, g] {
-        g->painted = true;
-        lookAtStart(f, *g);
-    };
-    // The next time the main window is there after copies were kept (midnight, the compact
-    // mode), they are offered.
-    wrap(f.Timer1.onTimer, [&f, g](const ui::Handler& orig) {
-        ui::raise(orig);
-        if (g->asking > 0)
-            return;
-        if (g->changedWhileAsking)
-            folderChanged(f, *g);
-        lookAtStart(f, *g);
-        if (g->offerPending && f.isLoaded() && !f.isUnloaded() && f.visible())
-            offerKeptCopies(f, *g);
-    });
-    f.DataFolderChanged = [&f, g] { folderChanged(f, *g); };
-    f.ShownFiles = [&f, g] {
-        QStringList files{f.dataFile(schedule::kTodayFileName),
-                          f.dataFile(schedule::kRepeatFileName),
-                          f.dataFile(QStringLiteral("data.dat"))};
-        if (g->note.active)
-            files.append(f.dataFile(g->note.key));
-        return files;
-    };
+void conflictMarks(Form1&, Guard& g) {
+    g.offers.markConflicts();
 }
 
 } // namespace program

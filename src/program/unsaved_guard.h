@@ -1,7 +1,11 @@
 #pragma once
 
-#include <QDate>
+#include "program/editor_document.h"
+
 #include <QString>
+#include <QStringList>
+
+#include <memory>
 
 namespace app {
 class Form1;
@@ -12,17 +16,52 @@ class Form1;
 // end by the desktop or a signal) the text is kept beside its file as a recovery copy, offered
 // the next time the user is there. A file another program changed is loaded into an editor
 // that holds nothing unsaved, and never replaced by a Save without asking. The copies that sync
-// programs leave on a conflict are shown on their day and offered.
+// programs leave on a conflict are shown on their day and offered. Recovery and conflict copies
+// are found over every cell that can hold a day.
 namespace program {
 
-// Wraps the handlers of the parts; attached after every part.
-void attachGuard(app::Form1& f);
+// What the guard keeps of a window: what each editor was loaded with, the copies offered.
+struct Guard;
+std::shared_ptr<Guard> makeGuard(app::Form1& f);
 
-// The date a note name stands for (the century of the calendar's years); invalid for a name
-// that is no note name.
-QDate noteDate(const QString& name);
+// The guard's steps in the events' chains (src/program/wiring.cpp). A step named "may..." comes
+// first and says whether the chain goes on; the others follow the part's own steps.
 
-// The words the questions use for a day: "16 August 2004".
-QString dayWords(const QDate& day);
+// A day cell's Click: asks about the shown note's unsaved text (Save, Discard, Cancel).
+bool mayChooseDay(app::Form1& f, Guard& g, int n);
+// After the day's note was loaded: its conflict copies are offered.
+void dayChosen(app::Form1& f, Guard& g);
+// A month or year change, which cannot be called off once begun: Save or Discard.
+void beforeMonthChange(app::Form1& f, Guard& g);
+// Combo2's Click: asks about the shown weekday's unsaved text; Save stores that weekday.
+bool mayChooseWeekday(app::Form1& f, Guard& g);
+void weekdayChosen(app::Form1& f, Guard& g);
+// An editor's Save (Command1, Command4, Command5): asks first when another program changed the
+// file since it was loaded, then the part's own Save; whether the text is now in its file.
+bool saveEditor(app::Form1& f, Guard& g, Editor e);
+// Command1's Click: the Save of the selected day's note.
+void saveNote(app::Form1& f, Guard& g);
+// After the note's Clear: nothing stands unsaved.
+void noteCleared(app::Form1& f, Guard& g);
+// The window's QueryUnload: asks about every editor in turn; false keeps the window open.
+bool mayClose(app::Form1& f, Guard& g);
+// Before shut-down: ended by the desktop or a signal, no one may be there to answer, so every
+// unsaved text is kept beside its file.
+void beforeUnload(app::Form1& f, Guard& g);
+// Around the renewal of SelectToday at midnight: nobody is asked, and what it replaces is kept.
+void beforeRenewal(app::Form1& f, Guard& g);
+void afterRenewal(app::Form1& f, Guard& g);
+// After Load, the first paint and each tick: the start's look for kept and conflict copies, and
+// the offers of copies kept since.
+void afterLoad(app::Form1& f, Guard& g);
+void afterFirstPaint(app::Form1& f, Guard& g);
+void afterTick(app::Form1& f, Guard& g);
+// A file of the data folder changed: the marks follow, and an editor whose file changed is
+// reloaded, or the user asked when it holds unsaved text.
+void dataFolderChanged(app::Form1& f, Guard& g);
+// The files the editors show, which the desktop watches besides the folder.
+QStringList shownFiles(const app::Form1& f, const Guard& g);
+// After MarkNoteDays: the days whose note a sync program left another version of.
+void conflictMarks(app::Form1& f, Guard& g);
 
 } // namespace program

@@ -11,16 +11,8 @@ namespace reminder {
 using app::Form1;
 using app::Form2;
 
-void attach(Form1& f) {
-    f.Timer1.onTimer = [&f] { Timer1_Timer(f); };
-    f.Command7.onClick = [&f] { Command7_Click(f); };
-    f.Command9.onClick = [&f] { Command9_Click(f); };
-}
-
-void attachForm2(Form1& f, Form2& w) {
-    w.onLoad = [&f, &w] { f.services.makeTopmost(w); };
-    w.onClick = [&f] { Form2_Click(f); };
-    w.Label1.onClick = [&f] { Form2_Click(f); };
+void Form2_Load(Form1& f, Form2& w) {
+    f.services.makeTopmost(w);
 }
 
 void Timer1_Timer(Form1& f) {

@@ -8,9 +8,8 @@ class Form2;
 // The once-a-second ticker and the compact window.
 namespace reminder {
 
-void attach(app::Form1& f);
-// Attaches the handlers of a freshly loaded compact window.
-void attachForm2(app::Form1& f, app::Form2& w);
+// The Load of a freshly loaded compact window: above every other window.
+void Form2_Load(app::Form1& f, app::Form2& w);
 
 void Timer1_Timer(app::Form1& f);
 // The compact mode: a strip at the top centre of the screen, as wide as its line.

@@ -13,8 +13,11 @@ namespace {
 
 using app::Form1;
 
-// The lines of repeat.sch, written with its default content first when it is missing.
-QStringList readRepeatFile(const Form1& f) {
+enum class Missing { WriteDefault, ReadDefault };
+
+// The lines of repeat.sch; when it is missing, those of its default content, written first or
+// only read.
+QStringList readRepeatFile(const Form1& f, Missing missing = Missing::WriteDefault) {
     const QString path = f.dataFile(kRepeatFileName);
     try {
         io::LineReader reader(path);
@@ -23,7 +26,10 @@ QStringList readRepeatFile(const Form1& f) {
         if (e.number() != io::FileError::FileNotFound)
             throw;
     }
-    io::writeFile(path, defaultRepeatFile(f.Combo2.items()));
+    const QString text = defaultRepeatFile(f.Combo2.items());
+    if (missing == Missing::ReadDefault)
+        return io::splitLines(text);
+    io::writeFile(path, text);
     io::LineReader reader(path);
     return reader.readRemaining();
 }
@@ -32,14 +38,12 @@ void showError(Form1& f, const QString& text) {
     app::showError(f.services, text);
 }
 
-} // namespace
-
-void Combo2_Click(Form1& f) {
+void loadWeekday(Form1& f, Missing missing) {
     Command6_Click(f);
     Columns read;
     std::optional<io::FileError> failure;
     try {
-        readSection(readRepeatFile(f), f.Combo2.text(), f.Combo2.items(), read);
+        readSection(readRepeatFile(f, missing), f.Combo2.text(), f.Combo2.items(), read);
     } catch (const io::FileError& e) {
         failure = e;
     }
@@ -49,18 +53,28 @@ void Combo2_Click(Form1& f) {
         showError(f, failure->compactNumberedLine());
 }
 
-void Command5_Click(Form1& f) {
+} // namespace
+
+void Combo2_Click(Form1& f) {
+    loadWeekday(f, Missing::WriteDefault);
+}
+
+void ReloadWeekday(Form1& f) {
+    loadWeekday(f, Missing::ReadDefault);
+}
+
+bool SaveWeekday(Form1& f) {
     const Columns typed{f.Text5.text(), f.Text6.text()};
     if (const std::optional<QString> uneven = unevenColumnsMessage(typed)) {
         showError(f, *uneven);
-        return;
+        return false;
     }
     for (const QString& column : {typed.activities, typed.times}) {
         if (const auto header = headerLineIn(column, f.Combo2.items())) {
             showError(f, QStringLiteral("A schedule line cannot read %1: it would start that "
                                         "weekday's section. Nothing was saved.")
                              .arg(*header));
-            return;
+            return false;
         }
     }
     const QString weekday = f.Combo2.text();
@@ -72,27 +86,28 @@ void Command5_Click(Form1& f) {
         if (!text) {
             showError(f, QStringLiteral("%1 has no section for %2. Nothing was saved.")
                              .arg(kRepeatFileName, weekday));
-            return;
+            return false;
         }
         io::writeFile(f.dataFile(kRepeatFileName), *text);
     } catch (const io::FileError& e) {
         showError(f, e.compactNumberedLine());
-        return;
+        return false;
     }
     f.Text6.setText(times);
 
     const int today = f.services.now().date().dayOfWeek() - 1;
     if (f.Combo2.listIndex() != today)
-        return;
+        return true;
     // "todays" and "aswell" are the question's stored wording; the tests expect it as it is.
     if (f.services.messageBox(QStringLiteral("Add changes to todays schedule aswell?"),
                               QStringLiteral("?"),
                               ui::MessageButtons::YesNo) != ui::MessageResult::Yes)
-        return;
+        return true;
     f.Text3.setText(f.Text5.text());
     f.Text4.setText(f.Text6.text());
     // Through the button's handler, so today's schedule is saved as its own Save saves it.
     ui::raise(f.Command4.onClick);
+    return true;
 }
 
 void Command6_Click(Form1& f) {

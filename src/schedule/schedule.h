@@ -1,16 +1,11 @@
 #pragma once
 
-namespace app {
-class Form1;
-}
 namespace ui {
 class TextBox;
 }
 
 // Today's schedule and the weekly repeating schedule: the handlers of both panels.
 namespace schedule {
-
-void attach(app::Form1& f);
 
 // KeyPress of a time column (Text4, Text6).
 void TimeColumn_KeyPress(ui::TextBox& box, int& charCode);

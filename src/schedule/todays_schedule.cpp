@@ -46,11 +46,11 @@ void Command3_Click(Form1& f) {
     f.Text4.setText(QString());
 }
 
-void Command4_Click(Form1& f) {
+bool SaveTodaysSchedule(Form1& f) {
     const Columns typed{f.Text3.text(), f.Text4.text()};
     if (const std::optional<QString> uneven = unevenColumnsMessage(typed)) {
         app::showError(f.services, *uneven);
-        return;
+        return false;
     }
     const Columns saved = typed.activities.isEmpty()
                               ? typed
@@ -59,11 +59,12 @@ void Command4_Click(Form1& f) {
         io::writeFile(f.dataFile(kTodayFileName), todayFileText(app::todayText(f.services), saved));
     } catch (const io::FileError& e) {
         app::showError(f.services, e.compactNumberedLine());
-        return;
+        return false;
     }
     f.Text3.setText(saved.activities);
     f.Text4.setText(saved.times);
     f.takeReminderSnapshot();
+    return true;
 }
 
 } // namespace schedule

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "io/file_error.h"
+#include "ui/event.h"
 
 #include <QString>
 
 #include <functional>
 #include <stdexcept>
+#include <vector>
 
 namespace ui {
 
@@ -129,6 +131,16 @@ inline int raise(const CharHandler& h, int charCode) {
     return charCode;
 }
 
+inline void raise(const Event<Handler>& e) {
+    raise(e.handler());
+}
+inline int raise(const Event<KeyHandler>& e, int keyCode, int shift) {
+    return raise(e.handler(), keyCode, shift);
+}
+inline int raise(const Event<CharHandler>& e, int charCode) {
+    return raise(e.handler(), charCode);
+}
+
 // Base of every control: a name, a parent (the window, or a frame or menu inside it), a place
 // and size in twips, visibility, enabled state and a tooltip.
 class Control {
@@ -139,6 +151,8 @@ public:
     Control& operator=(const Control&) = delete;
 
     virtual Kind kind() const = 0;
+    // The control's events, each set once by the wiring of its window.
+    virtual std::vector<EventSlot*> events() { return {}; }
     const QString& name() const { return name_; }
     Control* parent() const { return parent_; }
     Window& window() const { return *window_; }

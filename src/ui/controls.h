@@ -43,7 +43,8 @@ public:
     void setCornerMark(bool on) { assign(cornerMark_, on, Prop::Shape); }
 
     void click() { raise(onClick); }
-    Handler onClick;
+    Event<Handler> onClick;
+    std::vector<EventSlot*> events() override { return {&onClick}; }
 
 private:
     void fit();
@@ -89,10 +90,13 @@ public:
     // The caret and selection as the user moved them, without an event.
     void userSelect(int selStart, int selLength);
 
-    Handler onChange;
-    Handler onGotFocus;
-    KeyHandler onKeyDown;
-    CharHandler onKeyPress;
+    Event<Handler> onChange;
+    Event<Handler> onGotFocus;
+    Event<KeyHandler> onKeyDown;
+    Event<CharHandler> onKeyPress;
+    std::vector<EventSlot*> events() override {
+        return {&onChange, &onGotFocus, &onKeyDown, &onKeyPress};
+    }
     // What a user's edit (a paste, for one) may leave in the box; unset, anything.
     std::function<bool(const QString&)> acceptsEdit;
 
@@ -126,9 +130,10 @@ public:
     // The user's edit of the field: the text no longer names a chosen item.
     void userEdit(const QString& text);
 
-    Handler onClick;
-    KeyHandler onKeyDown;
-    CharHandler onKeyPress;
+    Event<Handler> onClick;
+    Event<KeyHandler> onKeyDown;
+    Event<CharHandler> onKeyPress;
+    std::vector<EventSlot*> events() override { return {&onClick, &onKeyDown, &onKeyPress}; }
 
 private:
     QStringList items_;
@@ -162,7 +167,8 @@ public:
         if (enabled())
             raise(onClick);
     }
-    Handler onClick;
+    Event<Handler> onClick;
+    std::vector<EventSlot*> events() override { return {&onClick}; }
 
 private:
     QString caption_;
@@ -189,7 +195,8 @@ public:
     const QString& shortcut() const { return shortcut_; }
     void setShortcut(const QString& keys) { assign(shortcut_, keys, Prop::Shortcut); }
     void click() { raise(onClick); }
-    Handler onClick;
+    Event<Handler> onClick;
+    std::vector<EventSlot*> events() override { return {&onClick}; }
 
 private:
     QString caption_;
@@ -212,7 +219,8 @@ public:
     // The arrows: the upper one lowers the value, the lower one raises it, within the range.
     void arrowUp();
     void arrowDown();
-    Handler onChange;
+    Event<Handler> onChange;
+    std::vector<EventSlot*> events() override { return {&onChange}; }
 
 private:
     int min_ = 0, max_ = 32767, value_ = 0;
@@ -228,7 +236,8 @@ public:
         if (enabled())
             raise(onTimer);
     }
-    Handler onTimer;
+    Event<Handler> onTimer;
+    std::vector<EventSlot*> events() override { return {&onTimer}; }
 
 private:
     int interval_ = 0;

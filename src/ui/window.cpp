@@ -21,7 +21,7 @@ void Window::setBackColor(Rgb c) {
 bool Window::mayUnload() const {
     if (!onQueryUnload)
         return true;
-    const std::function<bool()> copy = onQueryUnload;
+    const std::function<bool()> copy = onQueryUnload.handler();
     return copy();
 }
 

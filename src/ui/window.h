@@ -44,14 +44,17 @@ public:
     void setObserver(Observer* o) { observer_ = o; }
     const TextMeasurer& measurer() const { return measurer_; }
 
-    Handler onLoad;
-    Handler onUnload;
+    Event<Handler> onLoad;
+    Event<Handler> onUnload;
     // Asked before the user closes the window (its close box, a menu command): false keeps it
     // open. No handler: it closes.
-    std::function<bool()> onQueryUnload;
+    Event<std::function<bool()>> onQueryUnload;
     bool mayUnload() const;
-    Handler onClick;
+    Event<Handler> onClick;
     void click() { raise(onClick); }
+    std::vector<EventSlot*> events() override {
+        return {&onLoad, &onUnload, &onQueryUnload, &onClick};
+    }
 
 private:
     friend class Control;

@@ -14,12 +14,6 @@ constexpr int kSchedulePitch = app::kScheduleRowPitch;
 
 } // namespace
 
-void attach(Form1& f) {
-    f.calendar.onClick = [&f] { calendar_Click(f); };
-    f.schedule.onClick = [&f] { schedule_Click(f); };
-    f.activity.onClick = [&f] { activity_Click(f); };
-}
-
 // Each toggle changes the height by relative steps, in the order given, so the window grows
 // or shrinks by exactly the group it shows or hides; the bottom margin goes with the last
 // group and comes back with the first.

@@ -132,11 +132,11 @@ private slots:
         AppFixture a;
         Form1& f = a.f();
         int runs = 0;
-        const ui::Handler change = f.Text8.onChange;
-        f.Text8.onChange = [&] {
+        const ui::Handler change = f.Text8.onChange.handler();
+        ui::seam::replace(f.Text8.onChange, [&] {
             ++runs;
             change();
-        };
+        });
         f.Text8.gotFocus();
         typist::type(f.Text8, '3');
         QCOMPARE(texts(f), QStringList({"3", "0", "0", "", "", ""}));

@@ -180,11 +180,11 @@ private slots:
     void arrowKeysAndTheListStepTheCalendarOncePerAction() {
         Drawn d;
         int monthRefreshes = 0;
-        const auto refresh = d.f().Combo1.onClick;
-        d.f().Combo1.onClick = [&] {
+        const auto refresh = d.f().Combo1.onClick.handler();
+        ui::seam::replace(d.f().Combo1.onClick, [&] {
             ++monthRefreshes;
             refresh();
-        };
+        });
         auto* year = d.w<QLineEdit>(d.f().Text1);
         QTest::keyClick(year, Qt::Key_Up);
         QCOMPARE(d.f().Text1.text(), QStringLiteral("2027"));
@@ -372,10 +372,10 @@ private slots:
             note += "line " + QByteArray::number(i) + "\r\n";
         d.app.writeData(QStringLiteral("26-12-15"), note);
         int changes = 0;
-        d.f().Text2.onChange = [&, change = d.f().Text2.onChange] {
+        ui::seam::replace(d.f().Text2.onChange, [&, change = d.f().Text2.onChange.handler()] {
             ++changes;
             change();
-        };
+        });
         auto* editor = d.w<QPlainTextEdit>(d.f().Text2);
         editor->setPlainText(QStringLiteral("an edit not stored"));
         changes = 0;
@@ -448,10 +448,10 @@ private slots:
     void theMonthListOpensFromTheKeyboard() {
         Drawn d;
         int clicks = 0;
-        d.f().Combo1.onClick = [&clicks, click = d.f().Combo1.onClick] {
+        ui::seam::replace(d.f().Combo1.onClick, [&clicks, click = d.f().Combo1.onClick.handler()] {
             ++clicks;
             click();
-        };
+        });
         auto* month = d.w<QComboBox>(d.f().Combo1);
         QTest::keyClick(month->lineEdit(), Qt::Key_Down, Qt::AltModifier);
         QTRY_VERIFY(month->view()->isVisible());
@@ -799,10 +799,10 @@ private slots:
                 d.f().dayCell(n).click();
         QStringList clicked;
         for (ui::Button* b : {&d.f().Command1, &d.f().Command4, &d.f().Command5})
-            b->onClick = [b, &clicked, run = b->onClick] {
+            ui::seam::replace(b->onClick, [b, &clicked, run = b->onClick.handler()] {
                 clicked.append(b->name());
                 run();
-            };
+            });
         QWidget* w = d.binding.widget(*d.f().find(editor));
         if (auto* box = qobject_cast<QComboBox*>(w))
             w = box->lineEdit();
@@ -899,7 +899,7 @@ private slots:
 
         // A click on the strip that unloads it, as the reminder's does, lets its widgets go.
         app::Form2& again = d.f().form2();
-        again.Label1.onClick = [&d] { d.f().unloadForm2(); };
+        ui::seam::replace(again.Label1.onClick, [&d] { d.f().unloadForm2(); });
         again.show();
         QPointer<QWidget> label = d.binding.widget(again.Label1);
         QTest::mouseClick(label, Qt::LeftButton);
@@ -996,10 +996,10 @@ private slots:
                 throw ui::InvalidValue();
             throw std::runtime_error("out of paper");
         };
-        d.f().Command2.onClick = [&d, fail] {
+        ui::seam::replace(d.f().Command2.onClick, [&d, fail] {
             d.f().Text2.setText(QStringLiteral("half done"));
             fail();
-        };
+        });
         const auto before = d.app.services.messages.size();
         QTest::mouseClick(d.w<QPushButton>(d.f().Command2), Qt::LeftButton);
         QCOMPARE(d.app.services.messages.size(), before + 1);
@@ -1010,7 +1010,7 @@ private slots:
         // The window goes on taking input, the timer's failures are caught the same way.
         QTest::mouseClick(d.w<QLabel>(d.f().dayCell(9)), Qt::LeftButton);
         QCOMPARE(d.f().Frame2.caption(), QStringLiteral("Notes: 26-12-8"));
-        d.f().Timer1.onTimer = fail;
+        ui::seam::replace(d.f().Timer1.onTimer, fail);
         d.f().Timer1.setInterval(1);
         QTRY_VERIFY(d.app.services.messages.size() > before + 1);
         d.f().Timer1.setEnabled(false);

@@ -236,7 +236,7 @@ private slots:
         QStringList before;
         for (int n = 1; n <= 38; ++n)
             before << f.dayCell(n).caption();
-        f.Combo1.onClick();
+        ui::raise(f.Combo1.onClick);
         QStringList after;
         for (int n = 1; n <= 38; ++n)
             after << f.dayCell(n).caption();

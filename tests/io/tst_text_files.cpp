@@ -19,6 +19,20 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
+// The address sanitizer reserves more address space than a bounded child has.
+#if defined(__SANITIZE_ADDRESS__)
+#define DAYLOOM_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define DAYLOOM_ASAN 1
+#endif
+#endif
+
+#ifdef Q_OS_LINUX
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -239,6 +253,13 @@ private slots:
         }
         QVERIFY(waited.elapsed() < 2000);
         QCOMPARE(io::openFailure(path).value_or(io::FileError(0)).number(), 75);
+        // The bytes are read by the same rules.
+        try {
+            io::readFileBytes(path);
+            QFAIL("the bytes were read");
+        } catch (const io::FileError& e) {
+            QCOMPARE(e.number(), 75);
+        }
 
         if (kind == "large")
             return;
@@ -323,6 +344,60 @@ private slots:
         io::writeFile(path, QStringLiteral("new\r\n"));
         QCOMPARE(readBytes(path), QByteArray("new\r\n"));
         QCOMPARE(readBytes(outside), QByteArray("outside\r\n"));
+    }
+
+    // A file under the size limit that the memory left cannot hold is refused as too large, as
+    // a file over the limit is: a failure the handlers know, never an allocation failure that
+    // only the last-chance box would catch. Run in a child whose address space is bounded.
+    void aFileTheMemoryCannotHoldIsRefusedAsTooLarge() {
+#if !defined(Q_OS_LINUX) || defined(DAYLOOM_ASAN)
+        QSKIP("a bounded address space is set up on Linux, without the address sanitizer");
+#else
+        QTemporaryDir dir;
+        const QString path = dir.filePath("big");
+        {
+            QFile big(path);
+            QVERIFY(big.open(QIODevice::WriteOnly));
+            QVERIFY(big.resize(io::kMaxFileSize - 1)); // sparse: no disk is used
+        }
+        const auto vmSize = [] {
+            QFile status(QStringLiteral("/proc/self/status"));
+            if (!status.open(QIODevice::ReadOnly))
+                return qint64(0);
+            for (const QByteArray& line : status.readAll().split('\n'))
+                if (line.startsWith("VmSize:"))
+                    return line.mid(7).trimmed().split(' ').value(0).toLongLong() * 1024;
+            return qint64(0);
+        };
+        const qint64 used = vmSize();
+        QVERIFY(used > 0);
+        const pid_t child = ::fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            // Room for the reading itself, not for the file's bytes and text.
+            const rlimit bound{rlim_t(used + 16 * 1024 * 1024), rlim_t(used + 16 * 1024 * 1024)};
+            ::setrlimit(RLIMIT_AS, &bound);
+            int code = 3;
+            try {
+                io::LineReader reader(path);
+                code = 1; // read after all: the bound did not hold
+            } catch (const io::FileError& e) {
+                code = e.number() == 75 &&
+                               e.description() ==
+                                   QStringLiteral("Path/File access error: the file is too "
+                                                  "large for the memory left to read it")
+                           ? 0
+                           : 2;
+            } catch (const std::bad_alloc&) {
+                code = 4;
+            }
+            ::_exit(code);
+        }
+        int status = 0;
+        QCOMPARE(::waitpid(child, &status, 0), child);
+        QVERIFY(WIFEXITED(status));
+        QCOMPARE(WEXITSTATUS(status), 0);
+#endif
     }
 
 #ifdef Q_OS_UNIX

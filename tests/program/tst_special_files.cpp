@@ -103,6 +103,27 @@ void outsideUntouched(AppFixture& a) {
     QVERIFY(!QFileInfo::exists(goneTarget(a)));
 }
 
+// The peak of the memory the process has used, in KiB, the peak first set back to what is used
+// now when `reset`; 0 where the system does not tell.
+qint64 memoryPeakKiB(bool reset) {
+#ifdef Q_OS_LINUX
+    if (reset) {
+        QFile clear(QStringLiteral("/proc/self/clear_refs"));
+        if (!clear.open(QIODevice::WriteOnly) || clear.write("5") != 1)
+            return 0;
+    }
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+#else
+    Q_UNUSED(reset);
+#endif
+    return 0;
+}
+
 bool present(AppFixture& a, const QString& name) {
     const QFileInfo info(a.dataPath(name));
     return info.exists() || info.isSymLink();
@@ -272,6 +293,41 @@ private slots:
                                                   "note " +
                                                   kNoteName + " was not saved.");
         QVERIFY(QFileInfo(a.dataPath(kNoteName)).isDir());
+    }
+
+    // The watch of outside changes reads a note as the notes panel does: a link is not
+    // followed to what it leads to, and a file over the limit is not read, so neither a change
+    // behind the link nor one of the large file is taken for a change of the shown note.
+    void outsideChangesReadANoteAsThePanelDoes_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("link to a file outside") << "outside";
+        QTest::newRow("over 64 MiB") << "large";
+    }
+    void outsideChangesReadANoteAsThePanelDoes() {
+        QFETCH(QString, kind);
+        AppFixture a;
+        plant(a, kNoteName, kind);
+        // The peak of memory used is counted from here.
+        const qint64 before = memoryPeakKiB(true);
+        Form1& f = a.start();
+        cellOf(f, "15").click();
+        QCOMPARE(a.services.messages.size(), size_t(1)); // cannot be opened
+        f.Text2.setText(QStringLiteral("mine"));
+        if (kind == "outside") {
+            QFile out(outsidePath(a));
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            out.write("changed\r\n");
+        } else {
+            QFile big(a.dataPath(kNoteName));
+            QVERIFY(big.resize(big.size() + 1));
+        }
+        ui::raise(f.DataFolderChanged);
+        QCOMPARE(a.services.messages.size(), size_t(1));
+        QCOMPARE(f.Text2.text(), QStringLiteral("mine"));
+        // No more than what a click costs, far below the file's 64 MiB.
+        if (kind == "large" && before > 0)
+            QVERIFY2(memoryPeakKiB(false) - before < 32 * 1024,
+                     qPrintable(QString::number(memoryPeakKiB(false) - before)));
     }
 
     // Users move the data folder to another disk and leave a link in its place: everything

@@ -299,11 +299,11 @@ private slots:
         AppFixture a;
         Form1& f = a.start();
         int unloads = 0;
-        const auto unload = f.onUnload;
-        f.onUnload = [&] {
+        const auto unload = f.onUnload.handler();
+        ui::seam::replace(f.onUnload, [&] {
             ++unloads;
             unload();
-        };
+        });
         f.exit.click();
         f.unload();
         QCOMPARE(unloads, 1);
@@ -349,7 +349,7 @@ private slots:
     void theFirstTickSelectsTodayBeforeTheWindowIsShown() {
         AppFixture a;
         bool shownAtFirstSelection = true;
-        a.f().Combo2.onClick = [&] { shownAtFirstSelection = a.f().visible(); };
+        ui::seam::replace(a.f().Combo2.onClick, [&] { shownAtFirstSelection = a.f().visible(); });
         a.start();
         QVERIFY(!shownAtFirstSelection);
         QVERIFY(a.f().form2Loaded());

@@ -18,7 +18,7 @@ const QString kNoteQuestion =
     QStringLiteral("The note for 16 August 2004 has changes that are not saved.");
 
 ui::Label& cellOf(Form1& f, int day) {
-    for (int n = 1; n <= 36; ++n)
+    for (int n = 1; n <= app::kDayCells; ++n)
         if (f.dayCell(n).caption() == QString::number(day))
             return f.dayCell(n);
     qFatal("no cell shows day %d", day);
@@ -53,7 +53,7 @@ struct Planner : AppFixture {
     }
 };
 
-enum class Step { OtherDay, SameDay, Month, Year, Exit, CloseBox };
+enum class Step { OtherDay, LastCell, SameDay, Month, Year, Exit, CloseBox };
 
 } // namespace
 
@@ -76,6 +76,8 @@ private slots:
             Step step;
             MessageButtons buttons;
         } steps[] = {{"other day", Step::OtherDay, MessageButtons::SaveDiscardCancel},
+                     // August 2004 begins on a Sunday: its 31st stands in the last row.
+                     {"the 31st in Label37", Step::LastCell, MessageButtons::SaveDiscardCancel},
                      {"same day again", Step::SameDay, MessageButtons::SaveDiscardCancel},
                      {"month", Step::Month, MessageButtons::SaveDiscard},
                      {"year", Step::Year, MessageButtons::SaveDiscard},
@@ -100,6 +102,10 @@ private slots:
         a.services.answers = {answer};
         switch (step) {
         case Step::OtherDay: cellOf(f, 17).click(); break;
+        case Step::LastCell:
+            QCOMPARE(&cellOf(f, 31), &f.dayCell(37));
+            f.dayCell(37).click();
+            break;
         case Step::SameDay: cellOf(f, 16).click(); break;
         case Step::Month: f.Combo1.pick(8); break;
         case Step::Year: f.VScroll1.setValue(f.VScroll1.value() - 1); break;
@@ -122,6 +128,8 @@ private slots:
             QCOMPARE(f.Combo1.listIndex(), 7);
         } else if (step == Step::Exit || step == Step::CloseBox) {
             QVERIFY(f.isUnloaded());
+        } else if (step == Step::LastCell) {
+            QCOMPARE(f.Frame2.caption(), QStringLiteral("Notes: 04-8-31"));
         }
         QVERIFY(a.keptCopies().isEmpty());
     }
@@ -344,15 +352,73 @@ private slots:
         QVERIFY(!a.dataExists("04-8-16.unsaved"));
     }
 
-    // A second copy of the same file never replaces the first one.
+    // A second copy of the same file never replaces the first one; the same text kept again
+    // is the copy already there.
+    void aSecondCopyTakesTheNextName_data() {
+        QTest::addColumn<QByteArray>("older");
+        QTest::addColumn<QByteArray>("second");
+        QTest::newRow("other text") << QByteArray("older\r\n") << QByteArray("typed\r\n");
+        QTest::newRow("the same text") << QByteArray("typed\r\n") << QByteArray();
+    }
     void aSecondCopyTakesTheNextName() {
+        QFETCH(QByteArray, older);
+        QFETCH(QByteArray, second);
         Planner a;
-        a.writeData("04-8-16.unsaved", "older\r\n");
+        a.writeData("04-8-16.unsaved", older);
         Form1& f = a.typedNote();
         f.closedBySystem = true;
         f.unload();
-        QCOMPARE(a.readData("04-8-16.unsaved"), QByteArray("older\r\n"));
-        QCOMPARE(a.readData("04-8-16.2.unsaved"), QByteArray("typed\r\n"));
+        QCOMPARE(a.readData("04-8-16.unsaved"), older);
+        QCOMPARE(a.readData("04-8-16.2.unsaved"), second);
+    }
+
+    // A copy the user chose to keep for later is not offered again in the same run when
+    // another copy is offered.
+    void aKeptCopyIsNotOfferedAgain() {
+        Planner a;
+        a.writeData("04-8-17.unsaved", "kept\r\n");
+        a.services.answers = {MessageResult::Keep};
+        Form1& f = a.typedNote();
+        // The month change's Save fails, so the typing is kept and offered at the next tick.
+        QVERIFY(QDir().mkpath(a.dataPath("04-8-16")));
+        a.services.answers = {MessageResult::Save};
+        f.Combo1.pick(8);
+        QCOMPARE(a.readData("04-8-16.unsaved"), QByteArray("typed\r\n"));
+        a.services.messages.clear();
+        a.services.answers = {MessageResult::Keep};
+        f.Timer1.fire();
+        QCOMPARE(a.services.messages.size(), size_t(1));
+        QVERIFY(a.services.messages[0].text.contains("04-8-16.unsaved"));
+        f.Timer1.fire();
+        QCOMPARE(a.services.messages.size(), size_t(1));
+    }
+
+    // A schedule copy is opened only when its count stands for lines it holds.
+    void aBrokenScheduleCopyIsNotOpened_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("today, count beyond its lines")
+            << "today.sch.unsaved" << QByteArray("2004-08-20\r\n5\r\nWork\r\n08:00\r\n");
+        QTest::newRow("weekday, count beyond its lines")
+            << "repeat.sch.unsaved" << QByteArray("[Tuesday]\r\n3\r\nGym\r\n18:00\r\n");
+        QTest::newRow("today, no count") << "today.sch.unsaved" << QByteArray("2004-08-20\r\n");
+        QTest::newRow("weekday, a count that is no number")
+            << "repeat.sch.unsaved" << QByteArray("[Tuesday]\r\nx\r\nGym\r\n18:00\r\n");
+    }
+    void aBrokenScheduleCopyIsNotOpened() {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        Planner a;
+        a.writeData(name, bytes);
+        a.services.answers = {MessageResult::Open};
+        Form1& f = a.start();
+        QCOMPARE(a.services.messages.size(), size_t(2));
+        QCOMPARE(a.services.messages[1].title, QStringLiteral("Error"));
+        QCOMPARE(a.services.messages[1].text,
+                 name + QStringLiteral(" cannot be opened; it was kept as it is."));
+        QCOMPARE(f.Text3.text() + f.Text4.text() + f.Text5.text() + f.Text6.text(), QString());
+        QCOMPARE(f.Combo2.listIndex(), 4);
+        QCOMPARE(a.readData(name), bytes);
     }
 
     void copiesAreNeitherNotesNorOpenedWrongly_data() {
@@ -426,6 +492,43 @@ private slots:
         QVERIFY(!a.dataExists("04-8-16.sync-conflict-20040820-093000-ABCDEF7"));
         QVERIFY(!cellOf(f, 16).cornerMark());
         QCOMPARE(f.Text2.text(), QStringLiteral("mine\r\n"));
+    }
+
+    // Every cell that can hold a day has its copies opened through their offer, the 31st of
+    // August 2004 in Label37 among them.
+    void copiesOfTheLastCellOpenThroughTheirOffer_data() {
+        QTest::addColumn<bool>("recovery");
+        QTest::newRow("recovery copy") << true;
+        QTest::newRow("conflict copy") << false;
+    }
+    void copiesOfTheLastCellOpenThroughTheirOffer() {
+        QFETCH(bool, recovery);
+        Planner a;
+        a.writeData("04-8-31", "mine\r\n");
+        const QString copy = recovery
+                                 ? QStringLiteral("04-8-31.unsaved")
+                                 : QStringLiteral("04-8-31.sync-conflict-20040820-093000-ABCDEF7");
+        a.writeData(copy, "theirs\r\n");
+        a.services.answers = {MessageResult::Open};
+        Form1& f = a.start();
+        if (!recovery) {
+            QVERIFY(f.dayCell(37).cornerMark());
+            QVERIFY(a.services.messages.empty());
+            f.dayCell(37).click();
+        }
+        QCOMPARE(a.services.messages.size(), size_t(1));
+        QCOMPARE(a.services.messages[0].buttons, MessageButtons::OpenDeleteKeep);
+        QVERIFY(a.services.messages[0].text.contains("the note for 31 August 2004"));
+        QCOMPARE(f.Frame2.caption(), QStringLiteral("Notes: 04-8-31"));
+        QCOMPARE(f.Text2.text(), QStringLiteral("theirs\r\n"));
+        QCOMPARE(a.readData("04-8-31"), QByteArray("mine\r\n"));
+        // The opened text stands unsaved: another day asks first.
+        a.services.answers = {MessageResult::Cancel};
+        cellOf(f, 30).click();
+        QCOMPARE(a.services.messages.size(), size_t(2));
+        QCOMPARE(a.services.messages[1].text,
+                 QStringLiteral("The note for 31 August 2004 has changes that are not saved."));
+        QCOMPARE(f.Text2.text(), QStringLiteral("theirs\r\n"));
     }
 
     // The start looks for kept and conflict copies once the window is painted, or at whichever
@@ -545,6 +648,124 @@ private slots:
         QCOMPARE(a.readData("04-8-16"), QByteArray("theirs\r\n"));
         QCOMPARE(a.readData("04-8-16.unsaved"),
                  typed && loaded ? QByteArray("first\r\nmine\r\n") : QByteArray());
+    }
+
+    // A file another program removes is shown as a start without it would show it, and nothing
+    // is written: with typing that is not saved, the user is asked as for any other change, and
+    // the file comes back only with the user's Save.
+    void aFileRemovedByAnotherProgram_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("typed");
+        QTest::addColumn<MessageResult>("answer");
+        for (const char* file : {"04-8-16", "today.sch", "repeat.sch"}) {
+            QTest::addRow("%s, nothing typed", file) << file << false << MessageResult::No;
+            QTest::addRow("%s, typed, keeps the typing", file) << file << true << MessageResult::No;
+            QTest::addRow("%s, typed, shows the removal", file)
+                << file << true << MessageResult::Yes;
+        }
+    }
+    void aFileRemovedByAnotherProgram() {
+        QFETCH(QString, file);
+        QFETCH(bool, typed);
+        QFETCH(MessageResult, answer);
+        Planner a;
+        a.writeData("04-8-16", "first\r\n");
+        a.writeData("today.sch", "2004-08-20\r\n2\r\nWork\r\n08:00\r\n\r\n");
+        a.writeData("repeat.sch", "[Monday]\r\n0\r\n[Tuesday]\r\n0\r\n[Wednesday]\r\n0\r\n"
+                                  "[Thursday]\r\n0\r\n[Friday]\r\n2\r\nRun\r\n07:00\r\n"
+                                  "[Saturday]\r\n0\r\n[Sunday]\r\n0\r\n");
+        Form1& f = a.start();
+        cellOf(f, 16).click();
+        QCOMPARE(f.Text3.text(), QStringLiteral("Work\r\n"));
+        QCOMPARE(f.Text5.text(), QStringLiteral("Run\r\n"));
+        ui::TextBox& box = file == "04-8-16" ? f.Text2 : file == "today.sch" ? f.Text3 : f.Text5;
+        if (typed)
+            box.setText(QStringLiteral("Mine"));
+        const QString before = box.text();
+        a.services.messages.clear();
+        a.services.answers = {answer};
+        QVERIFY(QFile::remove(a.dataPath(file)));
+        ui::raise(f.DataFolderChanged);
+        ui::raise(f.DataFolderChanged); // told once only
+        f.Timer1.fire();
+        QCOMPARE(a.services.messages.size(), size_t(typed ? 1 : 0));
+        if (typed)
+            QVERIFY(a.services.messages[0].text.contains(
+                "was changed by another program, and your changes are not saved."));
+        QVERIFY(!a.dataExists(file));
+        QCOMPARE(a.dataExists(file + ".unsaved"), typed && answer == MessageResult::Yes);
+        if (typed && answer == MessageResult::No) {
+            QCOMPARE(box.text(), before);
+        } else {
+            if (typed)
+                QVERIFY(a.readData(file + ".unsaved").contains("Mine"));
+            // What a missing file gives: no note, and today's weekday's repeating schedule for
+            // today; an empty weekday for the repeating schedule.
+            QCOMPARE(f.Frame2.caption(), QStringLiteral("Notes: 04-8-16"));
+            QCOMPARE(f.Text2.text(), file == "04-8-16" ? QString() : QStringLiteral("first\r\n"));
+            QCOMPARE(cellOf(f, 16).foreColor(),
+                     (file == "04-8-16" ? ui::kBlack : ui::Rgb{255, 0, 0}));
+            QCOMPARE(f.Text3.text(),
+                     file == "today.sch" ? QStringLiteral("Run\r\n") : QStringLiteral("Work\r\n"));
+            QCOMPARE(f.Text5.text(), file == "repeat.sch" ? QString() : QStringLiteral("Run\r\n"));
+            QCOMPARE(f.Combo2.listIndex(), 4);
+        }
+        // The other files stay as they were.
+        if (file != "04-8-16")
+            QCOMPARE(a.readData("04-8-16"), QByteArray("first\r\n"));
+        if (file != "today.sch")
+            QCOMPARE(a.readData("today.sch"),
+                     QByteArray("2004-08-20\r\n2\r\nWork\r\n08:00\r\n\r\n"));
+        if (!typed || answer == MessageResult::Yes)
+            return;
+        // The user's Save brings the file back with the typing; it was removed since the
+        // editor was loaded, so the Save asks first.
+        a.services.answers = {MessageResult::Replace, MessageResult::No};
+        (file == "04-8-16" ? f.Command1 : file == "today.sch" ? f.Command4 : f.Command5).click();
+        QCOMPARE(a.services.messages.at(1).buttons, MessageButtons::ReplaceKeepBoth);
+        QVERIFY(a.readData(file).contains("Mine"));
+    }
+
+    // A file another program empties is shown as a start would show it, and left as it is.
+    void aFileEmptiedByAnotherProgram_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("shown"); // the editor's first text afterwards
+        QTest::addColumn<int>("errors");
+        QTest::newRow("note: an empty note") << "04-8-16"
+                                             << "" << 0;
+        QTest::newRow("today.sch: today's weekday's schedule") << "today.sch"
+                                                               << "Run\r\n"
+                                                               << 0;
+        // No section for the weekday: the failure its load reports.
+        QTest::newRow("repeat.sch: its failure") << "repeat.sch"
+                                                 << "" << 1;
+    }
+    void aFileEmptiedByAnotherProgram() {
+        QFETCH(QString, file);
+        QFETCH(QString, shown);
+        QFETCH(int, errors);
+        Planner a;
+        a.writeData("04-8-16", "first\r\n");
+        a.writeData("today.sch", "2004-08-20\r\n2\r\nWork\r\n08:00\r\n\r\n");
+        a.writeData("repeat.sch", "[Monday]\r\n0\r\n[Tuesday]\r\n0\r\n[Wednesday]\r\n0\r\n"
+                                  "[Thursday]\r\n0\r\n[Friday]\r\n2\r\nRun\r\n07:00\r\n"
+                                  "[Saturday]\r\n0\r\n[Sunday]\r\n0\r\n");
+        Form1& f = a.start();
+        cellOf(f, 16).click();
+        a.services.messages.clear();
+        replaceByRename(a, file, "");
+        ui::raise(f.DataFolderChanged);
+        f.Timer1.fire();
+        QCOMPARE(int(a.errors().size()), errors);
+        QCOMPARE(int(a.services.messages.size()), errors);
+        QCOMPARE((file == "04-8-16"     ? f.Text2
+                  : file == "today.sch" ? f.Text3
+                                        : f.Text5)
+                     .text(),
+                 shown);
+        QCOMPARE(a.readData(file), QByteArray(""));
+        // A note is there as long as its file is, empty or not.
+        QCOMPARE(cellOf(f, 16).foreColor(), (ui::Rgb{255, 0, 0}));
     }
 
     // A Save over a file another program changed asks first.

@@ -1,3 +1,4 @@
+#include "app/day_facts.h"
 #include "app/form1.h"
 #include "fake_services.h"
 #include "program/program.h"
@@ -205,11 +206,47 @@ private slots:
         QCOMPARE(s.topmostCalls, 2);
     }
 
+    // Each event has one writer: the wiring sets it once per window, and any second set, of
+    // any event of either window, is refused. The compact window, unloaded and made again, is
+    // wired again.
+    void aSecondSetOfAnyEventIsRefused() {
+        FakeServices s;
+        const auto built = program::build(s);
+        Form1& f = *built;
+        QVERIFY_THROWS_EXCEPTION(
+            ui::EventSetTwice, f.Command1.onClick = [] {});
+        QVERIFY_THROWS_EXCEPTION(
+            ui::EventSetTwice, f.Timer1.onTimer = [] {});
+        QVERIFY_THROWS_EXCEPTION(
+            ui::EventSetTwice, f.onQueryUnload = [] { return true; });
+        QVERIFY(f.dayCell(app::kDayCells).onClick.isSet());
+        for (int round = 0; round < 2; ++round) {
+            app::Form2& w = f.form2();
+            QVERIFY(w.onLoad.isSet());
+            QVERIFY(w.Label1.onClick.isSet());
+            int seen = 0;
+            for (ui::Window* window :
+                 {static_cast<ui::Window*>(&f), static_cast<ui::Window*>(&w)}) {
+                std::vector<ui::Control*> controls = window->controls();
+                controls.push_back(window);
+                for (ui::Control* c : controls)
+                    for (ui::EventSlot* slot : c->events()) {
+                        if (!slot->isSet())
+                            slot->setAgain(); // the one set an event the wiring left alone may have
+                        QVERIFY_THROWS_EXCEPTION(ui::EventSetTwice, slot->setAgain());
+                        ++seen;
+                    }
+            }
+            QVERIFY(seen > 100);
+            f.unloadForm2();
+        }
+    }
+
     void aHandlerMayUnloadTheWindowThatRaisedIt() {
         FakeServices s;
         const auto built = program::build(s);
         Form1& f = *built;
-        f.form2().Label1.onClick = [&f] { f.unloadForm2(); };
+        ui::seam::replace(f.form2().Label1.onClick, [&f] { f.unloadForm2(); });
         f.form2().Label1.click();
         QVERIFY(!f.form2Loaded());
     }
