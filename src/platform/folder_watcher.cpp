@@ -37,9 +37,12 @@ void FolderWatcher::arm() {
     if (folder_.isEmpty())
         return;
     QStringList wanted{folder_};
+    // A link among the files is not followed: what it leads to lies outside the data folder,
+    // whose files alone are watched (the folder itself may be a link, and is watched through
+    // it).
     if (files_)
         for (const QString& file : files_())
-            if (QFileInfo(file).isFile())
+            if (const QFileInfo info(file); info.isFile() && !info.isSymLink())
                 wanted.append(file);
     const QStringList watched = watcher_->files() + watcher_->directories();
     QStringList gone;
@@ -55,6 +58,10 @@ void FolderWatcher::arm() {
     // A path the system cannot watch (gone meanwhile) is tried again at the next change.
     if (!add.isEmpty())
         watcher_->addPaths(add);
+}
+
+QStringList FolderWatcher::watched() const {
+    return watcher_->directories() + watcher_->files();
 }
 
 } // namespace platform

@@ -28,6 +28,8 @@ public:
     std::function<void()> onChange;
     // How long changes must stop before they are told, in ms.
     void setQuietTime(int ms) { quiet_.setInterval(ms); }
+    // The folder and files the system watches now.
+    QStringList watched() const;
 
 private:
     void changed();

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QImage>
 #include <QMainWindow>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
@@ -69,6 +70,26 @@ private slots:
         file.write("more");
         file.close();
         QTRY_COMPARE_WITH_TIMEOUT(told, 11, 2000);
+    }
+
+    // A shown note or schedule that is a link is not watched, so nothing outside the data
+    // folder is; the folder itself may be a link and is watched through it.
+    void aLinkAmongTheShownFilesIsNotWatched() {
+        AppFixture a;
+        a.writeData("today.sch", "0000-00-00\r\n0\r\n");
+        QTemporaryDir outside;
+        const QString elsewhere = outside.filePath("key");
+        QFile key(elsewhere);
+        QVERIFY(key.open(QIODevice::WriteOnly));
+        key.close();
+        const QString note = a.dataPath("04-8-16");
+        QVERIFY(QFile::link(elsewhere, note));
+        const QString folderLink = outside.filePath("data");
+        QVERIFY(QFile::link(a.services.dataFolder(), folderLink));
+        const QString today = folderLink + "/today.sch";
+        platform::FolderWatcher watcher;
+        watcher.watch(folderLink, [note, today] { return QStringList{note, today}; });
+        QCOMPARE(watcher.watched(), (QStringList{folderLink, today}));
     }
 
     // The program as it runs: the watcher over the data folder reaches the shown note.

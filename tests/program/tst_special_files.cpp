@@ -70,9 +70,13 @@ void plant(AppFixture& a, const QString& name, const QString& kind) {
         QVERIFY(QFile::link(a.dataPath("inside"), path));
         return;
     }
+    // Sparse: no disk is used, whatever the size.
+    const qint64 size = kind == "1 GB"     ? qint64(1) << 30
+                        : kind == "200 GB" ? qint64(200) << 30
+                                           : qint64(64) * 1024 * 1024 + 1;
     QFile big(path);
     QVERIFY(big.open(QIODevice::WriteOnly));
-    QVERIFY(big.resize(qint64(64) * 1024 * 1024 + 1));
+    QVERIFY(big.resize(size));
 }
 
 bool isLink(const QString& kind) {
@@ -302,6 +306,8 @@ private slots:
         QTest::addColumn<QString>("kind");
         QTest::newRow("link to a file outside") << "outside";
         QTest::newRow("over 64 MiB") << "large";
+        QTest::newRow("1 GB") << "1 GB";
+        QTest::newRow("200 GB") << "200 GB";
     }
     void outsideChangesReadANoteAsThePanelDoes() {
         QFETCH(QString, kind);
@@ -325,7 +331,7 @@ private slots:
         QCOMPARE(a.services.messages.size(), size_t(1));
         QCOMPARE(f.Text2.text(), QStringLiteral("mine"));
         // No more than what a click costs, far below the file's 64 MiB.
-        if (kind == "large" && before > 0)
+        if (kind != "outside" && before > 0)
             QVERIFY2(memoryPeakKiB(false) - before < 32 * 1024,
                      qPrintable(QString::number(memoryPeakKiB(false) - before)));
     }
