@@ -89,9 +89,10 @@ void keepUnreadNoteAside(const QString& path) {
 
 } // namespace
 
-void StoreNote(Form1& f, const QString& name, const QString& text) {
+void StoreNote(Form1& f, const QString& name, const QString& text, bool read) {
     const QString path = f.dataFile(name);
-    keepUnreadNoteAside(path);
+    if (!read)
+        keepUnreadNoteAside(path);
     io::writeFile(path, noteFileText(text));
     f.File1.refresh();
 }
@@ -140,9 +141,9 @@ void Command1_Click(Form1& f) {
     SaveNote(f, name);
 }
 
-bool SaveNote(Form1& f, const QString& name) {
+bool SaveNote(Form1& f, const QString& name, bool read) {
     try {
-        StoreNote(f, name, f.Text2.text());
+        StoreNote(f, name, f.Text2.text(), read);
     } catch (const io::FileError& e) {
         app::showError(f.services,
                        e.numberedLine() + QStringLiteral("\nThe note %1 was not saved.").arg(name));

@@ -37,7 +37,9 @@ void LoadNote(app::Form1& f, const QString& name);
 // The lines of a note file as LoadNote takes them: each followed by CR LF, handed on one at a
 // time.
 void readNoteLines(io::LineReader& reader, const std::function<void(const QString&)>& append);
-void StoreNote(app::Form1& f, const QString& name, const QString& text);
+// A caller that has just read the note whole (it could be read, or it is not there) tells so
+// with `read`, and the note is not opened again to learn whether it must be kept aside.
+void StoreNote(app::Form1& f, const QString& name, const QString& text, bool read = false);
 void RemoveNote(app::Form1& f, const QString& name);
 
 // The handlers of the notes panel; n is the day cell, 1 to 38.
@@ -47,6 +49,6 @@ void Command1_Click(app::Form1& f);
 void Command2_Click(app::Form1& f);
 // Save of the notes panel for a named note: Text2 is stored under that name, the failure told
 // in a box; whether it was stored.
-bool SaveNote(app::Form1& f, const QString& name);
+bool SaveNote(app::Form1& f, const QString& name, bool read = false);
 
 } // namespace notes

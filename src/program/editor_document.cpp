@@ -41,6 +41,10 @@ template <class Run> auto whileAsking(GuardShared& shared, Run run) {
 // What a file of the data folder holds, read as every file is (no link followed, no more than
 // io's limit): null for no file, and for a folder in its place, which holds no text either; one
 // mark for anything else that is there but cannot be read, as the editors cannot read it.
+QByteArray unreadableMark() {
+    return QByteArray("\0unreadable", 11);
+}
+
 QByteArray fileBytes(const QString& path) {
     try {
         const QByteArray bytes = io::readFileBytes(path);
@@ -51,7 +55,7 @@ QByteArray fileBytes(const QString& path) {
         const QFileInfo info(path);
         if (info.isDir() && !info.isSymLink())
             return {};
-        return QByteArray("\0unreadable", 11);
+        return unreadableMark();
     }
 }
 
@@ -155,7 +159,7 @@ QString EditorDocument::words() const {
     return {};
 }
 
-void EditorDocument::loaded() {
+void EditorDocument::loaded(std::optional<QByteArray> written) {
     Loaded& b = loaded_;
     const QString fromCopy = b.fromCopy;
     const QString oldKey = b.key;
@@ -175,7 +179,7 @@ void EditorDocument::loaded() {
     }
     b.active = true;
     std::tie(b.a, b.b) = texts();
-    b.disk = disk();
+    b.disk = written ? *written : disk();
     if (b.key == oldKey)
         b.fromCopy = fromCopy;
 }
@@ -267,9 +271,9 @@ void EditorDocument::reload() {
     loaded();
 }
 
-bool EditorDocument::ownSave() {
+bool EditorDocument::ownSave(bool read) {
     switch (e_) {
-    case Editor::Note: return notes::SaveNote(f_, loaded_.key);
+    case Editor::Note: return notes::SaveNote(f_, loaded_.key, read);
     case Editor::Today: return schedule::SaveTodaysSchedule(f_);
     case Editor::Repeat: return schedule::SaveWeekday(f_);
     }
@@ -277,7 +281,8 @@ bool EditorDocument::ownSave() {
 }
 
 bool EditorDocument::save() {
-    if (changedOnDisk(disk())) {
+    const QByteArray now = disk();
+    if (changedOnDisk(now)) {
         const auto answer = ask(f_, shared_,
                                 words() + QStringLiteral(" was changed by another program since "
                                                          "you opened it."),
@@ -294,11 +299,21 @@ bool EditorDocument::save() {
         }
     }
     const QString fromCopy = loaded_.fromCopy;
-    if (!whileAsking(shared_, [this] { return ownSave(); }))
+    // The file was just read whole, or is not there at all: the Save need not open it again.
+    const QFileInfo entry(f_.dataFile(fileName()));
+    const bool read =
+        now.isNull() ? !entry.exists() && !entry.isSymLink() : now != unreadableMark();
+    if (!whileAsking(shared_, [this, read] { return ownSave(read); }))
         return false;
-    // What was saved is what the editor holds unchanged from now on; the copy it was opened
-    // from has served.
-    loaded();
+    // What was saved is what the editor holds unchanged from now on (a note's bytes are known
+    // without reading them back); the copy it was opened from has served.
+    if (e_ == Editor::Note) {
+        const QByteArray written = io::encode(notes::noteFileText(f_.Text2.text()));
+        // An empty note is a file still, of no bytes: never the null of no file.
+        loaded(written.isNull() ? QByteArray("") : written);
+    } else {
+        loaded();
+    }
     if (!fromCopy.isEmpty())
         io::removeFile(f_.dataFile(fromCopy));
     return true;

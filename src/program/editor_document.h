@@ -78,8 +78,9 @@ public:
     // How the questions name the editor's text: "The note for 16 August 2004".
     QString words() const;
 
-    // What the editor shows now is what it was loaded with: after a load or a Save.
-    void loaded();
+    // What the editor shows now is what it was loaded with: after a load or a Save. A Save that
+    // knows the bytes it wrote gives them, and the file is not read again.
+    void loaded(std::optional<QByteArray> written = std::nullopt);
     // No longer followed (the text was asked about and the step went on).
     void forget() { loaded_.active = false; }
     // The recovery copy the text now shown was opened from.
@@ -111,7 +112,7 @@ public:
     QString keep(const std::pair<QString, QString>& t) const { return keep(t, loaded_); }
 
 private:
-    bool ownSave();
+    bool ownSave(bool read);
 
     app::Form1& f_;
     const Editor e_;
