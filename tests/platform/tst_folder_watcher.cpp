@@ -75,6 +75,9 @@ private slots:
     // A shown note or schedule that is a link is not watched, so nothing outside the data
     // folder is; the folder itself may be a link and is watched through it.
     void aLinkAmongTheShownFilesIsNotWatched() {
+#ifdef Q_OS_WIN
+        QSKIP("QFile::link makes a shortcut on Windows, an ordinary file, not a link");
+#endif
         AppFixture a;
         a.writeData("today.sch", "0000-00-00\r\n0\r\n");
         QTemporaryDir outside;
