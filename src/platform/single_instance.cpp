@@ -168,11 +168,23 @@ SingleInstance::Claim SingleInstance::claim() {
     waited.start();
     for (;;) {
         const Lock lock = tryLock();
-        if (lock == Lock::Taken)
-            return Claim::Held;
         if (lock == Lock::Failed)
             break;
-        const Ask ask = askToShow();
+        Ask ask = Ask::NoAnswer;
+        if (lock == Lock::Taken) {
+#ifdef Q_OS_WIN
+            return Claim::Held;
+#else
+            // The same folder may be held through another path: its own lock says by whom.
+            const std::optional<QString> other = takeFolderLock();
+            if (!other)
+                return Claim::Held;
+            release();
+            ask = askToShow(*other);
+#endif
+        } else {
+            ask = askToShow();
+        }
         if (ask == Ask::Shown)
             return Claim::Shown;
         if (ask == Ask::Stranger)
@@ -284,11 +296,61 @@ QString SingleInstance::holder() const {
 
 void SingleInstance::release() {
     server_.reset();
-    // The file stays: removing it would let a start that opened it just before lock a file that
-    // no longer has a name while a third one locks a new one.
+    // The files stay: removing one would let a start that opened it just before lock a file
+    // that no longer has a name while a third one locks a new one.
     if (lockFd_ >= 0)
         ::close(lockFd_);
     lockFd_ = -1;
+    if (folderLockFd_ >= 0)
+        ::close(folderLockFd_);
+    folderLockFd_ = -1;
+}
+
+std::optional<QString> SingleInstance::takeFolderLock() {
+    struct stat folder = {};
+    if (::stat(QFile::encodeName(folder_).constData(), &folder) != 0 || !S_ISDIR(folder.st_mode))
+        return std::nullopt;
+    const QString path = runtime_.path + QStringLiteral("/dayloom-folder-") +
+                         QString::fromLatin1(QCryptographicHash::hash(
+                                                 QByteArray::number(quint64(folder.st_dev)) + ' ' +
+                                                     QByteArray::number(quint64(folder.st_ino)),
+                                                 QCryptographicHash::Sha1)
+                                                 .toHex()
+                                                 .left(20)) +
+                         QStringLiteral(".owner");
+    const int fd = ::open(QFile::encodeName(path).constData(),
+                          O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
+    struct stat info = {};
+    if (fd < 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        if (fd >= 0)
+            ::close(fd);
+        return std::nullopt;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        // The holder's socket, for a start that comes by another path (the file is named apart
+        // from the locks of folder paths, "dayloom-*.lock").
+        const QByteArray socket = QFile::encodeName(socketPath()) + '\n';
+        if (::ftruncate(fd, 0) == 0) {
+            [[maybe_unused]] const auto written =
+                ::pwrite(fd, socket.constData(), socket.size(), 0);
+        }
+        folderLockFd_ = fd;
+        return std::nullopt;
+    }
+    const int error = errno;
+    char text[512];
+    const ssize_t n = error == EWOULDBLOCK ? ::pread(fd, text, sizeof text - 1, 0) : -1;
+    ::close(fd);
+    if (error != EWOULDBLOCK)
+        return std::nullopt;
+    // Only a socket of the program's own naming in this runtime folder is asked.
+    const QString socket =
+        n > 0 ? QFile::decodeName(QByteArray(text, int(n)).trimmed()) : QString();
+    const QString prefix = runtime_.path + QStringLiteral("/dayloom-");
+    const bool ours = socket.startsWith(prefix) && socket.endsWith(QStringLiteral(".socket")) &&
+                      socket.size() == prefix.size() + 20 + 7 &&
+                      !socket.contains(QLatin1String(".."));
+    return ours ? socket : QString();
 }
 
 #endif
@@ -370,6 +432,9 @@ bool waitFor(int fd, short events, int ms) {
 void SingleInstance::listen() {
     if (lockFd_ < 0 || server_)
         return;
+    // A folder made by this start after its claim is held by its own lock from now on.
+    if (folderLockFd_ < 0)
+        takeFolderLock();
     const QString path = socketPath();
     sockaddr_un address;
     if (!socketAddress(path, address))
@@ -437,8 +502,12 @@ void SingleInstance::readRequest(Server& server, int fd) {
 }
 
 SingleInstance::Ask SingleInstance::askToShow() {
+    return askToShow(socketPath());
+}
+
+SingleInstance::Ask SingleInstance::askToShow(const QString& socket) {
     sockaddr_un address;
-    if (!socketAddress(socketPath(), address))
+    if (socket.isEmpty() || !socketAddress(socket, address))
         return Ask::NoAnswer;
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0)
@@ -456,7 +525,7 @@ SingleInstance::Ask SingleInstance::askToShow() {
         // In a folder that other users can write, anyone may listen under this name first.
         if (!runtime_.privateToUser && peerUser(fd) != (long long)::geteuid()) {
             problem_ = QStringLiteral("The program that answers on %1 belongs to another user.")
-                           .arg(native(socketPath()));
+                           .arg(native(socket));
             return Ask::Stranger;
         }
         qsizetype sent = 0;

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QLockFile;
 
@@ -22,7 +23,9 @@ RuntimeFolder runtimeFolder();
 // One running program per data folder. The first start holds a lock in the runtime folder and
 // listens on a local socket beside it, both named after the data folder's canonical path; a
 // later start finds the lock held, asks the holder to show its main window, and ends without
-// touching any file.
+// touching any file. Beside it (not on Windows) a second lock is named after the folder itself,
+// its device and inode, and names the holder's socket: a start that reaches the same folder by
+// a path no link explains (a bind mount) finds the program that holds it.
 class SingleInstance final {
 public:
     enum class Claim {
@@ -62,6 +65,14 @@ private:
     enum class Ask { Shown, NoAnswer, Stranger };
     Lock tryLock();
     Ask askToShow();
+#ifndef Q_OS_WIN
+    Ask askToShow(const QString& socket);
+    // Takes the folder's own lock: nothing when it is taken (or the folder is not there yet, or
+    // that lock cannot be used); the socket of the program that holds it otherwise, empty when
+    // it names none this program would reach.
+    std::optional<QString> takeFolderLock();
+    int folderLockFd_ = -1;
+#endif
     QString holder() const;
 
     QString folder_;

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -99,6 +100,38 @@ private slots:
         SingleInstance third(data_, runtime_);
         QCOMPARE(third.claim(), Claim::Held);
     }
+
+#ifdef Q_OS_LINUX
+    // A folder reached by a path no link explains (mounted again elsewhere) is one folder: a
+    // start by the second path finds the program that holds it by the first, and the program
+    // holds it from the start that made the folder on.
+    void aStartByAnotherMountOfTheFolderFindsTheFirst_data() {
+        QTest::addColumn<bool>("madeByTheFirst");
+        QTest::newRow("the folder there") << false;
+        QTest::newRow("the folder made by the first start") << true;
+    }
+    void aStartByAnotherMountOfTheFolderFindsTheFirst() {
+        QFETCH(bool, madeByTheFirst);
+        if (!madeByTheFirst)
+            QVERIFY(QDir().mkpath(data_));
+        SingleInstance first(data_, runtime_);
+        int shown = 0;
+        first.onShowRequest = [&shown] { ++shown; };
+        QCOMPARE(first.claim(), Claim::Held);
+        if (madeByTheFirst)
+            QVERIFY(QDir().mkpath(data_));
+        first.listen();
+        const QString bound = dir_.filePath("bound");
+        QVERIFY(QDir().mkpath(bound));
+        if (QProcess::execute("mount", {"--bind", data_, bound}) != 0)
+            QSKIP("SKIP: a bind mount cannot be made here (it needs root)");
+        SingleInstance second(bound, runtime_);
+        const Claim claimed = second.claim();
+        QProcess::execute("umount", {bound});
+        QCOMPARE(claimed, Claim::Shown);
+        QTRY_COMPARE(shown, 1);
+    }
+#endif
 
     // A lock that came with the data folder from another computer, or any other file there,
     // never stands in the way; another folder has a lock of its own.
