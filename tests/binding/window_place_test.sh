@@ -77,7 +77,10 @@ settled "$main" || fail "the program did not answer after the move"
 moved=$(place "$main")
 xdotool windowactivate --sync "$main" key --clearmodifiers ctrl+q
 wait_for 10 sh -c "! kill -0 $app" || fail "Ctrl+Q did not end the program"
-grep -q '^\[mainWindow\]' "$work/data/dayloom.ini" || fail "no place in dayloom.ini: $(cat "$work/data/dayloom.ini")"
+# The place is kept under the keys the README names: [mainWindow] left and top.
+read -r mx my <<<"$moved"
+kept=$(tr -d '\r' <"$work/data/dayloom.ini" | awk '/^\[/ {s = $0} s == "[mainWindow]" && /^(left|top)=/' | sort | tr '\n' ' ')
+[ "$kept" = "left=$mx top=$my " ] || fail "dayloom.ini keeps the place as '$kept': $(cat "$work/data/dayloom.ini")"
 start again
 wait_for 3 sh -c "[ \"\$(xwininfo -id $main | awk '/Absolute upper-left X/ {x=\$NF} /Absolute upper-left Y/ {y=\$NF} END {print x, y}')\" = '$moved' ]" \
   || fail "the restarted window stands at $(place "$main"), not at $moved where it was closed"

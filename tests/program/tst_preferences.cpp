@@ -1,7 +1,14 @@
 #include "app_fixture.h"
 #include "io/ini_text.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTest>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 
 namespace {
 
@@ -77,7 +84,8 @@ private slots:
 
     void aValueThatIsNotOfItsKindReadsAsItsDefault() {
         AppFixture a;
-        a.writeData("dayloom.ini", "[a]\r\nflag=yes\r\nn=12x\r\nbig=99999999999\r\nlow=-4\r\n");
+        a.writeData("dayloom.ini", "[a]\r\nflag=yes\r\nn=12x\r\nbig=99999999999\r\nlow=-4\r\n"
+                                   "top=100\r\nbottom=0\r\n");
         Form1& f = a.start();
         QCOMPARE(f.preferences.flag("a/flag", true), true);
         QCOMPARE(f.preferences.flag("a/flag", false), false);
@@ -85,6 +93,9 @@ private slots:
         QCOMPARE(f.preferences.number("a/big", 7, 0, 100), 7);
         QCOMPARE(f.preferences.number("a/low", 7, 0, 100), 7);
         QCOMPARE(f.preferences.number("a/missing", 7, 0, 100), 7);
+        // Both ends of the range are in it.
+        QCOMPARE(f.preferences.number("a/top", 7, 0, 100), 100);
+        QCOMPARE(f.preferences.number("a/bottom", 7, 0, 100), 0);
         f.preferences.setText("a/t", "two\r\nlines");
         QCOMPARE(f.preferences.text("a/t"), QStringLiteral("two  lines"));
     }
@@ -100,6 +111,40 @@ private slots:
         QVERIFY(a.services.messages.empty());
         f.preferences.setFlag("a/on", false);
         QCOMPARE(a.readData("dayloom.ini"), QByteArray("[a]\r\non=false\r\n"));
+    }
+
+    // A file that cannot be read at all (over the size limit, a link, a FIFO) is kept aside as a
+    // damaged one is, and the defaults serve.
+    void anUnreadableFileIsKeptAside_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("over 64 MiB") << "large";
+#ifdef Q_OS_UNIX
+        QTest::newRow("a link") << "link";
+        QTest::newRow("a FIFO") << "fifo";
+#endif
+    }
+    void anUnreadableFileIsKeptAside() {
+        QFETCH(QString, kind);
+        AppFixture a;
+        a.start().unload();
+        const QString path = a.dataPath("dayloom.ini");
+        if (kind == "large") {
+            QFile big(path);
+            QVERIFY(big.open(QIODevice::WriteOnly));
+            QVERIFY(big.resize(qint64(64) * 1024 * 1024 + 1)); // sparse: no disk is used
+        } else if (kind == "link") {
+            a.writeData("elsewhere.txt", "[a]\r\non=true\r\n");
+            QVERIFY(QFile::link(a.dataPath("elsewhere.txt"), path));
+        } else {
+#ifdef Q_OS_UNIX
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+#endif
+        }
+        Form1& f = a.restart();
+        QVERIFY(f.preferences.values().isEmpty());
+        QVERIFY(a.dataExists("dayloom.ini.broken"));
+        QVERIFY(!QFileInfo::exists(path) && !QFileInfo(path).isSymLink());
+        QVERIFY(a.services.messages.empty());
     }
 
     void aPreferencesFileThatIsAFolderIsLeftAloneAndNothingIsAsked() {

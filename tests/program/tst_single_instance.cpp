@@ -13,8 +13,13 @@
 #include <memory>
 
 #ifndef Q_OS_WIN
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -102,6 +107,62 @@ private slots:
     }
 
 #ifdef Q_OS_LINUX
+    // The socket is this user's alone.
+    void theSocketIsPrivate() {
+        SingleInstance first(data_, runtime_);
+        QCOMPARE(first.claim(), Claim::Held);
+        first.listen();
+        struct stat socket = {};
+        QCOMPARE(::stat(QFile::encodeName(first.socketPath()).constData(), &socket), 0);
+        QVERIFY(S_ISSOCK(socket.st_mode));
+        QCOMPARE(socket.st_mode & 07777, mode_t(0600));
+    }
+
+    // In a shared folder anyone may listen under the program's name first: a listener of
+    // another user is not asked, and the start says so.
+    void aListenerOfAnotherUserIsRefused() {
+        if (::geteuid() != 0)
+            QSKIP("SKIP: a listener of another user needs root to be made");
+        runtime_.privateToUser = false;
+        SingleInstance probe(data_, runtime_);
+        const QByteArray lock = QFile::encodeName(probe.lockPath());
+        const QByteArray socketName = QFile::encodeName(probe.socketPath());
+        int ready[2];
+        QCOMPARE(::pipe(ready), 0);
+        const pid_t other = ::fork();
+        if (other == 0) {
+            // The other user: holds the lock and listens, as a program of theirs would.
+            const int fd = ::open(lock.constData(), O_RDWR | O_CREAT, 0644);
+            ::flock(fd, LOCK_EX);
+            const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            sockaddr_un address = {};
+            address.sun_family = AF_UNIX;
+            std::strncpy(address.sun_path, socketName.constData(), sizeof address.sun_path - 1);
+            ::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+            ::chmod(socketName.constData(), 0666);
+            if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+                ::_exit(1);
+            ::listen(listener, 8);
+            ::write(ready[1], "r", 1);
+            for (;;) {
+                const int c = ::accept(listener, nullptr, nullptr);
+                if (c >= 0)
+                    ::close(c);
+            }
+        }
+        char byte = 0;
+        QCOMPARE(::read(ready[0], &byte, 1), ssize_t(1));
+        SingleInstance later(data_, runtime_);
+        later.answerWaitMs = 500;
+        const Claim claimed = later.claim();
+        ::kill(other, SIGKILL);
+        ::waitpid(other, nullptr, 0);
+        ::close(ready[0]);
+        ::close(ready[1]);
+        QCOMPARE(claimed, Claim::Refused);
+        QVERIFY2(later.problem().contains("belongs to another user"), qPrintable(later.problem()));
+    }
+
     // A folder reached by a path no link explains (mounted again elsewhere) is one folder: a
     // start by the second path finds the program that holds it by the first, and the program
     // holds it from the start that made the folder on.
