@@ -3,6 +3,7 @@
 #include "app/alert_channel.h"
 #include "app/day_facts.h"
 #include "app/form2.h"
+#include "app/messages.h"
 #include "app/preferences.h"
 #include "ui/controls.h"
 #include "ui/services.h"
@@ -61,6 +62,8 @@ public:
 
     // Options and places kept in the preferences file, beside the settings file.
     Preferences preferences;
+    // The failures of the writes made without the user's asking, each told once.
+    FailureNotices failureNotices;
 
     // The alerts at the activities' times and the desktop's notifications that show them.
     AlertChannel alertChannel;

@@ -7,6 +7,7 @@
 #include "io/text_file.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 #include <cstdio>
 
@@ -40,11 +41,19 @@ bool savePreferences(app::Form1& f) {
         for (const QString& line : io::formatIni(f.preferences.values()))
             text += line + io::kCrLf;
         io::writeFile(path, text);
+        f.failureNotices.succeeded(path);
         return true;
     } catch (const io::FileError& e) {
         std::fprintf(stderr, "Dayloom: %s The preferences could not be saved to %s.\n",
                      qUtf8Printable(e.numberedLine()),
                      qUtf8Printable(QDir::toNativeSeparators(path)));
+        // A folder in the file's place was put there on purpose: it is left alone, unasked.
+        // When the program is ending no one may be there to answer a box.
+        if (!QFileInfo(path).isDir() && !f.closedBySystem)
+            f.failureNotices.failed(
+                f.services, path, e.number(),
+                e.numberedLine() + QStringLiteral("\nThe preferences could not be saved to %1.")
+                                       .arg(QDir::toNativeSeparators(path)));
         return false;
     }
 }

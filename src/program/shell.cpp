@@ -148,11 +148,19 @@ void keepSettings(Form1& f, SettingsKeeper& k) {
     if (++k.waited < kSettingsKeptAfterTicks)
         return;
     k.waited = 0;
-    // A failure is tried again after the same wait; shut-down reports one that lasts.
+    // A failure is tried again after the same wait, and told once; shut-down reports one that
+    // lasts.
+    const QString path = f.dataFile(kSettingsFileName);
     try {
-        io::writeFile(f.dataFile(kSettingsFileName), text);
+        io::writeFile(path, text);
         k.written = text;
-    } catch (const io::FileError&) {
+        f.failureNotices.succeeded(path);
+    } catch (const io::FileError& e) {
+        if (!QFileInfo(path).isDir())
+            f.failureNotices.failed(f.services, path, e.number(),
+                                    e.numberedLine() +
+                                        QStringLiteral("\nThe settings could not be saved to %1.")
+                                            .arg(QDir::toNativeSeparators(path)));
     }
 }
 
