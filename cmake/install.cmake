@@ -48,6 +48,26 @@ set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${DAYLOOM_PACKAGI
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/dayloom.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz DESTINATION ${DAYLOOM_DOC_DIR})
 
+# The menu entry starts dayloom by name: an installation into a folder that is not on the PATH
+# says so. A staging installation (DESTDIR, the package's) is no one's PATH.
+install(CODE "
+  set(dayloom_bin \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}\")
+  get_filename_component(dayloom_bin \"\${dayloom_bin}\" ABSOLUTE)
+  set(dayloom_on_path FALSE)
+  string(REPLACE \":\" \";\" dayloom_path \"\$ENV{PATH}\")
+  foreach(dir IN LISTS dayloom_path)
+    if(dir)
+      get_filename_component(dir \"\${dir}\" ABSOLUTE)
+      if(dir STREQUAL dayloom_bin)
+        set(dayloom_on_path TRUE)
+      endif()
+    endif()
+  endforeach()
+  if(NOT dayloom_on_path AND \"\$ENV{DESTDIR}\" STREQUAL \"\")
+    message(STATUS \"Note: \${dayloom_bin} is not on the PATH, and the menu entry starts dayloom by name: add it to the PATH (see Install in the README)\")
+  endif()
+")
+
 # Installing needs only the executable: the tests are not built for it.
 set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The program as a user installs it: built for release by scripts/package.sh, installed with
 # cmake --install into a staging prefix, and packaged as a .deb.
-# 1. Exactly the expected files are installed; every icon has its size; the desktop entry and
-#    the AppStream metainfo validate and name the installed icon, executable and entry.
+# 1. Exactly the expected files are installed, with a note that the prefix's bin is not on the
+#    PATH; every icon has its size; the desktop entry and the AppStream metainfo validate and
+#    name the installed icon, executable and entry.
 # 2. --version, --help and wrong arguments answer as documented, without a desktop, and create
 #    no file; --help names the per-user folder for the installed copy and the folder beside the
 #    executable for a loose copy.
@@ -48,6 +49,9 @@ DAYLOOM_BUILD_DIR=$addressed DAYLOOM_CMAKE_ARGS="-DDAYLOOM_WEB_ADDRESS=$web -DDA
 addressed_pid=$!
 stage=$work/stage
 cmake --install "$build" --prefix "$stage" >"$work/install.log" 2>&1 || abort "cmake --install failed"
+grep -q "^-- Note: $stage/bin is not on the PATH" "$work/install.log" \
+  && pass "cmake --install into a folder off the PATH says that the menu entry needs it there" \
+  || fail "cmake --install said nothing of the PATH: $(cat "$work/install.log")"
 rm -f "$work"/*.log
 
 id=org.dayloom.Dayloom
