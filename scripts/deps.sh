@@ -25,5 +25,7 @@ if [ "${1:-}" = test ]; then
   command -v dbus-daemon >/dev/null || need+=(dbus-daemon)
   command -v dbus-monitor >/dev/null || need+=(dbus-bin)
   command -v strace >/dev/null || need+=(strace)
+  # The alarm sound a start without a sound card tries to play.
+  [ -d /usr/share/sounds/freedesktop ] || need+=(sound-theme-freedesktop)
 fi
 install_packages ${need[@]+"${need[@]}"}

@@ -14,6 +14,7 @@
 #include "platform/qt_services.h"
 #include "platform/single_instance.h"
 #include "platform/style.h"
+#include "platform/warnings_once.h"
 #include "platform/window_place.h"
 #include "program/program.h"
 
@@ -117,6 +118,7 @@ std::unique_ptr<QApplication> makeApplication(int& argc, char** argv) {
     if (xwayland)
         qputenv("QT_QPA_PLATFORM", "xcb;wayland");
     keepFromStartingABus();
+    platform::tellEachWarningOnce();
     auto app = std::make_unique<QApplication>(argc, argv);
     if (xwayland)
         qunsetenv("QT_QPA_PLATFORM");

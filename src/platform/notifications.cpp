@@ -20,6 +20,9 @@
 
 #ifdef DAYLOOM_HAVE_CANBERRA
 #include <canberra.h>
+#include <dlfcn.h>
+
+#include <cstdio>
 #endif
 
 namespace platform {
@@ -32,6 +35,24 @@ const QString kSnoozeKey = QStringLiteral("snooze");
 const QString kDefaultKey = QStringLiteral("default");
 // A service that does not answer in this time is taken as none.
 constexpr int kAnswerMilliseconds = 10000;
+
+#ifdef DAYLOOM_HAVE_CANBERRA
+// ALSA writes every step of a failed look-up of its sound card to the error output, a screenful
+// on a machine without one. libcanberra loads ALSA under this name when it plays through it; set
+// in the same library first, a handler that says nothing takes the place of those lines, and the
+// sound's own failure is told once instead (playSound).
+void sayNothing(const char*, int, const char*, int, const char*, ...) {}
+
+void silenceAlsaMessages() {
+    using SetErrorHandler = int (*)(decltype(&sayNothing));
+    // Left loaded: the handler stays in use as long as libcanberra keeps ALSA.
+    void* alsa = ::dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL);
+    if (!alsa)
+        return;
+    if (auto set = reinterpret_cast<SetErrorHandler>(::dlsym(alsa, "snd_lib_error_set_handler")))
+        set(sayNothing);
+}
+#endif
 
 } // namespace
 
@@ -67,6 +88,7 @@ struct Notifications::Native {
 #endif
 #ifdef DAYLOOM_HAVE_CANBERRA
     ca_context* sound = nullptr;
+    bool soundFailureTold = false;
 #endif
 };
 
@@ -233,16 +255,29 @@ void Notifications::playSound() {
 #ifdef Q_OS_WIN
     MessageBeep(MB_ICONASTERISK);
 #elif defined(DAYLOOM_HAVE_CANBERRA)
-    if (!native_->sound && ca_context_create(&native_->sound) != CA_SUCCESS) {
-        native_->sound = nullptr;
-        QApplication::beep();
-        return;
+    if (!native_->sound) {
+        silenceAlsaMessages();
+        if (ca_context_create(&native_->sound) != CA_SUCCESS) {
+            native_->sound = nullptr;
+            QApplication::beep();
+            return;
+        }
     }
     ca_context_change_props(native_->sound, CA_PROP_APPLICATION_NAME, "Dayloom",
                             CA_PROP_APPLICATION_ID, DAYLOOM_APP_ID, nullptr);
-    // Without a sound system there is nothing to hear, and nothing to tell.
-    ca_context_play(native_->sound, 0, CA_PROP_EVENT_ID, "alarm-clock-elapsed",
-                    CA_PROP_EVENT_DESCRIPTION, "Dayloom alert", nullptr);
+    const int played = ca_context_play(native_->sound, 0, CA_PROP_EVENT_ID, "alarm-clock-elapsed",
+                                       CA_PROP_EVENT_DESCRIPTION, "Dayloom alert", nullptr);
+    if (played == CA_SUCCESS)
+        return;
+    // No sound card, no sound server or no sound theme: the bell, and one line for the run.
+    QApplication::beep();
+    if (!native_->soundFailureTold) {
+        native_->soundFailureTold = true;
+        std::fprintf(stderr,
+                     "dayloom: the alerts' sound cannot be played (%s); they ring the bell\n",
+                     ca_strerror(played));
+        std::fflush(stderr);
+    }
 #else
     QApplication::beep();
 #endif

@@ -1,15 +1,21 @@
 #!/usr/bin/env bash
 # The program as a user installs it: built for release by scripts/package.sh, installed with
 # cmake --install into a staging prefix, and packaged as a .deb.
-# 1. Exactly the expected files are installed; every icon has its size; the desktop entry and
-#    the AppStream metainfo validate and name the installed icon, executable and entry.
+# 1. Exactly the expected files are installed, with a note that the prefix's bin is not on the
+#    PATH; every icon has its size; the desktop entry and the AppStream metainfo validate and
+#    name the installed icon, executable and entry.
 # 2. --version, --help and wrong arguments answer as documented, without a desktop, and create
 #    no file; --help names the per-user folder for the installed copy and the folder beside the
 #    executable for a loose copy.
 # 3. Started from STAGE/bin under Xvfb, as root (who could write anywhere), the installed copy
 #    keeps its data in the per-user folder, ends on SIGTERM with its settings written there, and
 #    writes nothing under STAGE.
-# 4. The Debian package holds the same files, names its dependencies, and lintian finds no error.
+# 4. The Debian package holds the same files, names its dependencies, and lintian finds no error;
+#    its removal tells of the start at logon it leaves in the user's autostart folder.
+# 5. No file of the build or the package names a placeholder address, for a build without the
+#    addresses (the About message then names the installed README and how to report, the
+#    metainfo and the copyright file no URL, the package its builder) and one with them (named
+#    in the About message, the metainfo, the copyright file, the change log and the package).
 set -u
 cd "$(dirname "$0")/../.."
 root=$PWD
@@ -29,9 +35,23 @@ command -v lintian >/dev/null || need+=(lintian)
 install_packages ${need[@]+"${need[@]}"} || abort "cannot install ${need[*]}"
 
 build=${DAYLOOM_INSTALL_BUILD_DIR:-build-install}
-DAYLOOM_BUILD_DIR=$build scripts/package.sh >"$work/package.log" 2>&1 || abort "scripts/package.sh failed"
+# A build folder configured earlier keeps its settings: this build has no address, and names
+# its builder as Debian's tools do.
+builder_name="Dayloom Test Builder" builder_mail=builder@dayloom.test
+builder="$builder_name <$builder_mail>"
+DEBFULLNAME=$builder_name DEBEMAIL=$builder_mail EMAIL= DAYLOOM_BUILD_DIR=$build \
+  DAYLOOM_CMAKE_ARGS="-DDAYLOOM_WEB_ADDRESS= -DDAYLOOM_BUG_ADDRESS= -DDAYLOOM_MAINTAINER=" scripts/package.sh >"$work/package.log" 2>&1 || abort "scripts/package.sh failed"
+# The build with the addresses runs beside the checks until section 5.
+addressed=$build-addresses
+web=https://www.dayloom.test bug=bugs@dayloom.test
+DAYLOOM_BUILD_DIR=$addressed DAYLOOM_CMAKE_ARGS="-DDAYLOOM_WEB_ADDRESS=$web -DDAYLOOM_BUG_ADDRESS=$bug -DDAYLOOM_MAINTAINER=" \
+  scripts/package.sh >"$work/addressed.out" 2>&1 &
+addressed_pid=$!
 stage=$work/stage
 cmake --install "$build" --prefix "$stage" >"$work/install.log" 2>&1 || abort "cmake --install failed"
+grep -q "^-- Note: $stage/bin is not on the PATH" "$work/install.log" \
+  && pass "cmake --install into a folder off the PATH says that the menu entry needs it there" \
+  || fail "cmake --install said nothing of the PATH: $(cat "$work/install.log")"
 rm -f "$work"/*.log
 
 id=org.dayloom.Dayloom
@@ -168,8 +188,67 @@ if [ -f "$deb" ]; then
   lintian "$deb" >"$work/lintian.out" 2>&1
   if grep -q '^E:' "$work/lintian.out"; then fail "lintian reports errors:"; grep -v '^N' "$work/lintian.out"
   else pass "lintian reports no error"; grep -E '^[WI]:' "$work/lintian.out"; fi
+  dpkg-deb -R "$deb" "$work/pkg"
+  note=$(sh "$work/pkg/DEBIAN/postrm" remove)
+  [[ "$note" == *'"Add to Startup"'*autostart*'"Erase Startup"'* ]] && [ -z "$(sh "$work/pkg/DEBIAN/postrm" purge)" ] \
+    && pass "the package's removal tells that the start at logon stays in the autostart folder" \
+    || fail "postrm remove said [$note]"
 else
   fail "no package $deb"; ls "$build"
+fi
+
+# 5. The addresses.
+# Whether a file under the folders names example.org: as text, as UTF-16 (Qt's string literals)
+# or inside a gzip file.
+placeholders() { # folder...
+  grep -rlaiF example.org "$@"
+  grep -rlaiP 'e\x00x\x00a\x00m\x00p\x00l\x00e\x00\.\x00o\x00r\x00g' "$@"
+  find "$@" -name '*.gz' -type f | while read -r f; do zcat "$f" | grep -qaiF example.org && echo "$f"; done
+}
+# The About message's two lines, from the executable's UTF-16 strings.
+about() { strings -el "$1" | grep -E '^(Visit |Report bugs to )'; }
+field() { dpkg-deb -f "$1" "$2"; }
+trailer() { zcat "$1/usr/share/doc/dayloom/changelog.gz" | sed -n 's/^ -- \(.*\)  .*/\1/p'; }
+check_addresses() { # build folder, extracted package, what it is, About lines, metainfo URLs, Source line, Homepage
+  local found meta=$2/usr/share/metainfo/$id.metainfo.xml
+  found=$(placeholders "$1" "$2")
+  [ -z "$found" ] && pass "$3: no file of the build or the package names example.org" \
+    || fail "$3: example.org in: $found"
+  [ "$(about "$1/dayloom")" = "$4" ] && pass "$3: the About message reads [$4]" \
+    || fail "$3: the About message reads [$(about "$1/dayloom")], want [$4]"
+  [ "$(grep -E '<url|<image' "$meta")" = "$5" ] && appstreamcli validate --no-net "$meta" >/dev/null 2>&1 \
+    && pass "$3: the metainfo names [$5] and validates" \
+    || fail "$3: the metainfo names [$(grep -E '<url|<image' "$meta")], want [$5]: $(appstreamcli validate --no-net "$meta" 2>&1)"
+  [ "$(grep '^Source:' "$2/usr/share/doc/dayloom/copyright")" = "$6" ] && pass "$3: the copyright file names [$6]" \
+    || fail "$3: copyright: $(head -4 "$2/usr/share/doc/dayloom/copyright")"
+  [ "$(field "$2.deb" Homepage)" = "$7" ] && pass "$3: the package's home page is [$7]" \
+    || fail "$3: Homepage [$(field "$2.deb" Homepage)], want [$7]"
+}
+if [ -d "$work/pkg" ]; then
+  cp "$deb" "$work/pkg.deb"
+  maintainer=$(field "$deb" Maintainer)
+  check_addresses "$build" "$work/pkg" "without addresses" \
+    "Visit /usr/share/doc/dayloom/README.md for info.
+Report bugs to whoever built this copy, as that README says" "" "" ""
+  [ "$maintainer" = "$builder" ] && [ "$(trailer "$work/pkg")" = "$maintainer" ] \
+    && grep -q '^## Reporting bugs' "$work/pkg/usr/share/doc/dayloom/README.md" \
+    && pass "without addresses: the package and its change log name the builder, [$maintainer]; the README says how to report" \
+    || fail "without addresses: Maintainer [$maintainer], change log [$(trailer "$work/pkg")], or no Reporting bugs in the README"
+fi
+if wait "$addressed_pid"; then
+  deb2=$(ls "$addressed"/dayloom_*.deb)
+  dpkg-deb -R "$deb2" "$work/apkg" && cp "$deb2" "$work/apkg.deb"
+  check_addresses "$addressed" "$work/apkg" "with addresses" \
+    "Visit $web for info.
+Report bugs to $bug" "  <url type=\"homepage\">$web/</url>
+      <image type=\"source\" width=\"$(png_size desktop/screenshot.png | cut -d' ' -f1)\" height=\"$(png_size desktop/screenshot.png | cut -d' ' -f2)\">$web/screenshots/dayloom.png</image>" \
+    "Source: $web/" "$web/"
+  want="Dayloom developers <$bug>"
+  [ "$(field "$deb2" Maintainer)" = "$want" ] && [ "$(trailer "$work/apkg")" = "$want" ] \
+    && pass "with addresses: the package and its change log name [$want]" \
+    || fail "with addresses: Maintainer [$(field "$deb2" Maintainer)], change log [$(trailer "$work/apkg")]"
+else
+  fail "the package with the addresses could not be built:"; cat "$work/addressed.out"
 fi
 
 echo "$passed passed, $failed failed"
