@@ -146,6 +146,58 @@ private slots:
         QCOMPARE(f.TodayActivitiesSnapshot, snapshot);
         QCOMPARE(a.readData("today.sch"), kToday);
     }
+
+    // The writes nobody asked for, an option's and the settings kept while the program runs,
+    // fail again at every try while the disk refuses them: each file's failure is told once,
+    // and again once a write of it has gone through in between.
+    void aFailureOfAWriteNobodyAskedForIsToldOnce_data() {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("preferences") << "dayloom.ini";
+        QTest::newRow("settings kept while running") << "data.dat";
+    }
+    void aFailureOfAWriteNobodyAskedForIsToldOnce() {
+#ifndef Q_OS_UNIX
+        QSKIP("a Windows process has no limit on the size of its files");
+#endif
+        QFETCH(QString, file);
+        AppFixture a;
+        a.writeData("data.dat", kSettings);
+        Form1& f = a.start();
+        QVERIFY(a.services.messages.empty());
+        int round = 0;
+        // A change to write; for the settings, a state the file does not hold yet, or only the
+        // ticks after which the keeper tries the last one again.
+        const auto change = [&f, &file, &round](bool again = false) {
+            ++round;
+            if (file == "dayloom.ini") {
+                f.preferences.setNumber("a/n", round);
+                return;
+            }
+            if (!again)
+                f.schedule.click();
+            for (int tick = 0; tick < 3; ++tick)
+                f.Timer1.fire();
+        };
+        {
+            FileSizeLimit limit;
+            QVERIFY(limit.active());
+            change();
+            change(true);
+        }
+        QCOMPARE(a.services.messages.size(), size_t(1));
+        QCOMPARE(a.services.messages[0].title, QStringLiteral("Error"));
+        QVERIFY2(a.services.messages[0].text.endsWith(QDir::toNativeSeparators(a.dataPath(file)) +
+                                                      QLatin1Char('.')),
+                 qPrintable(a.services.messages[0].text));
+        change(true);
+        QCOMPARE(a.services.messages.size(), size_t(1));
+        QCOMPARE(a.readData(file).isEmpty(), false);
+        {
+            FileSizeLimit limit;
+            change();
+        }
+        QCOMPARE(a.services.messages.size(), size_t(2));
+    }
 };
 
 QTEST_GUILESS_MAIN(FullDisk)
