@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 namespace io {
@@ -11,6 +12,17 @@ namespace io {
 // names are read: no sorting, no file information and no string per entry, so a folder of many
 // thousand notes lists in a few milliseconds.
 QByteArray fileNames(const QString& folder);
+
+// Hands each name of a fileNames listing to each, in the listing's order.
+template <typename Each> void forEachName(const QByteArray& listing, Each each) {
+    for (qsizetype at = 0; at < listing.size();) {
+        qsizetype end = listing.indexOf('\0', at);
+        if (end < 0)
+            end = listing.size();
+        each(QByteArrayView(listing.constData() + at, end - at));
+        at = end + 1;
+    }
+}
 
 // Whether fileNames(folder) would hold name: one look at a single entry.
 bool hasFileEntry(const QString& folder, const QString& name);

@@ -32,21 +32,16 @@ QStringList folderNames(const Form1& f, const QStringList& filters = {},
                         const QByteArray* listing = nullptr) {
     const QByteArray raw = listing ? *listing : io::fileNames(f.services.dataFolder());
     QStringList names;
-    for (qsizetype at = 0; at < raw.size();) {
-        qsizetype end = raw.indexOf('\0', at);
-        if (end < 0)
-            end = raw.size();
-        const QByteArrayView name(raw.constData() + at, end - at);
-        at = end + 1;
+    io::forEachName(raw, [&](QByteArrayView name) {
         if (std::all_of(name.begin(), name.end(),
                         [](char c) { return c == '-' || (c >= '0' && c <= '9'); }))
-            continue;
+            return;
         const QString text = QString::fromUtf8(name.data(), name.size());
         if (filters.isEmpty() || std::any_of(filters.begin(), filters.end(), [&](const QString& p) {
                 return QDir::match(p, text);
             }))
             names.append(text);
-    }
+    });
     names.sort();
     return names;
 }

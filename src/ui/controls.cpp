@@ -253,18 +253,13 @@ void FileList::refresh() {
 
 void FileList::take(const QByteArray& raw) const {
     joined_.reserve(raw.size());
-    for (qsizetype at = 0; at < raw.size();) {
-        qsizetype end = raw.indexOf('\0', at);
-        if (end < 0)
-            end = raw.size();
-        const QByteArrayView name(raw.constData() + at, end - at);
-        at = end + 1;
+    io::forEachName(raw, [this](QByteArrayView name) {
         if (!matches(pattern_, name))
-            continue;
+            return;
         starts_.push_back(std::uint32_t(joined_.size()));
         joined_ += name;
         joined_ += ';';
-    }
+    });
 }
 
 void FileList::settle() const {

@@ -48,6 +48,18 @@ struct Planner : AppFixture {
         services.messages.clear();
         return f;
     }
+    // The 16th's note, today's schedule (Work at 08:00) and Friday's (Run at 07:00) in their
+    // files, the program started and the 16th chosen.
+    Form1& startWithEveryEditorFilled() {
+        writeData("04-8-16", "first\r\n");
+        writeData("today.sch", "2004-08-20\r\n2\r\nWork\r\n08:00\r\n\r\n");
+        writeData("repeat.sch", "[Monday]\r\n0\r\n[Tuesday]\r\n0\r\n[Wednesday]\r\n0\r\n"
+                                "[Thursday]\r\n0\r\n[Friday]\r\n2\r\nRun\r\n07:00\r\n"
+                                "[Saturday]\r\n0\r\n[Sunday]\r\n0\r\n");
+        Form1& f = start();
+        cellOf(f, 16).click();
+        return f;
+    }
     QStringList keptCopies() const {
         return QDir(services.dataFolder()).entryList({QStringLiteral("*.unsaved")}, QDir::Files);
     }
@@ -669,13 +681,7 @@ private slots:
         QFETCH(bool, typed);
         QFETCH(MessageResult, answer);
         Planner a;
-        a.writeData("04-8-16", "first\r\n");
-        a.writeData("today.sch", "2004-08-20\r\n2\r\nWork\r\n08:00\r\n\r\n");
-        a.writeData("repeat.sch", "[Monday]\r\n0\r\n[Tuesday]\r\n0\r\n[Wednesday]\r\n0\r\n"
-                                  "[Thursday]\r\n0\r\n[Friday]\r\n2\r\nRun\r\n07:00\r\n"
-                                  "[Saturday]\r\n0\r\n[Sunday]\r\n0\r\n");
-        Form1& f = a.start();
-        cellOf(f, 16).click();
+        Form1& f = a.startWithEveryEditorFilled();
         QCOMPARE(f.Text3.text(), QStringLiteral("Work\r\n"));
         QCOMPARE(f.Text5.text(), QStringLiteral("Run\r\n"));
         ui::TextBox& box = file == "04-8-16" ? f.Text2 : file == "today.sch" ? f.Text3 : f.Text5;
@@ -745,13 +751,7 @@ private slots:
         QFETCH(QString, shown);
         QFETCH(int, errors);
         Planner a;
-        a.writeData("04-8-16", "first\r\n");
-        a.writeData("today.sch", "2004-08-20\r\n2\r\nWork\r\n08:00\r\n\r\n");
-        a.writeData("repeat.sch", "[Monday]\r\n0\r\n[Tuesday]\r\n0\r\n[Wednesday]\r\n0\r\n"
-                                  "[Thursday]\r\n0\r\n[Friday]\r\n2\r\nRun\r\n07:00\r\n"
-                                  "[Saturday]\r\n0\r\n[Sunday]\r\n0\r\n");
-        Form1& f = a.start();
-        cellOf(f, 16).click();
+        Form1& f = a.startWithEveryEditorFilled();
         a.services.messages.clear();
         replaceByRename(a, file, "");
         ui::raise(f.DataFolderChanged);
