@@ -32,6 +32,9 @@ public:
 
     // Set by the program: keeps the file up to date.
     ui::Handler changed;
+    // False for a run whose file was damaged and could not be kept aside: it is not written
+    // over then.
+    bool fileMayBeReplaced = true;
 
 private:
     void store(const QString& key, const QString& value);

@@ -27,8 +27,19 @@ void loadPreferences(app::Form1& f) {
         reading.damaged =
             e.number() != io::FileError::FileNotFound && e.number() != io::FileError::PathNotFound;
     }
+    f.preferences.fileMayBeReplaced = true;
     if (reading.damaged) {
-        io::keepAside(path);
+        const QFileInfo entry(path);
+        if (io::keepAside(path).isEmpty() && !(entry.isDir() && !entry.isSymLink())) {
+            // Kept as it is, and not written over this run: the options then keep their
+            // defaults until the next start.
+            f.preferences.fileMayBeReplaced = false;
+            f.failureNotices.failed(
+                f.services, path, io::FileError::PathFileAccess,
+                QStringLiteral("The preferences file %1 cannot be read and cannot be kept aside "
+                               "here, so it is left as it is; options chosen now are not kept.")
+                    .arg(QDir::toNativeSeparators(path)));
+        }
         reading.values.clear();
     }
     f.preferences.assign(std::move(reading.values));
@@ -36,6 +47,8 @@ void loadPreferences(app::Form1& f) {
 
 bool savePreferences(app::Form1& f) {
     const QString path = f.dataFile(app::kPreferencesFileName);
+    if (!f.preferences.fileMayBeReplaced)
+        return false;
     try {
         QString text;
         for (const QString& line : io::formatIni(f.preferences.values()))

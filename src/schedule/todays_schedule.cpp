@@ -8,6 +8,8 @@
 #include "schedule/schedule_block.h"
 #include "schedule/today_file.h"
 
+#include <QFileInfo>
+
 namespace schedule {
 
 using app::Form1;
@@ -30,6 +32,16 @@ void LoadTodaysSchedule(Form1& f) {
                 io::writeFile(path, placeholderTodayFile());
             } catch (const io::FileError&) {
             }
+        } else if (!QFileInfo(path).isDir()) {
+            // Neither read nor moved aside (a folder that cannot be written, a file system that
+            // cannot move it without copying): it stays, nothing is written over it, and the
+            // user is told once.
+            f.failureNotices.failed(
+                f.services, path, e.number(),
+                e.compactNumberedLine() +
+                    QStringLiteral("\nThe file %1 cannot be kept aside here, so it is left as it "
+                                   "is and not replaced.")
+                        .arg(kTodayFileName));
         }
     }
     if (saved) {

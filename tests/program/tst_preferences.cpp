@@ -147,6 +147,25 @@ private slots:
         QVERIFY(a.services.messages.empty());
     }
 
+    // A damaged file that cannot be kept aside (a folder holds the copy's name) is never written
+    // over: the start says so once, and the options keep their defaults for the run.
+    void aDamagedFileThatCannotBeKeptAsideIsNotReplaced() {
+        AppFixture a;
+        const QByteArray damaged = "[a]\r\nnot a line of ours\r\n";
+        a.writeData("dayloom.ini", damaged);
+        QVERIFY(QDir().mkpath(a.dataPath("dayloom.ini.broken")));
+        Form1& f = a.start();
+        QVERIFY(f.preferences.values().isEmpty());
+        QCOMPARE(a.services.messages.size(), size_t(1));
+        QVERIFY2(a.services.messages[0].text.contains("cannot be kept aside"),
+                 qPrintable(a.services.messages[0].text));
+        f.preferences.setFlag("a/on", true);
+        f.preferences.setFlag("a/on", false);
+        QCOMPARE(a.readData("dayloom.ini"), damaged);
+        QCOMPARE(a.services.messages.size(), size_t(1));
+        QCOMPARE(f.preferences.flag("a/on", true), false);
+    }
+
     void aPreferencesFileThatIsAFolderIsLeftAloneAndNothingIsAsked() {
         AppFixture a;
         a.start().unload();

@@ -190,6 +190,27 @@ private slots:
         outsideUntouched(a);
     }
 
+    // One that cannot be kept aside (a folder holds the copy's name) is left as it is, and the
+    // start says so once.
+    void aTodaysScheduleThatCannotBeKeptAsideIsNotReplaced() {
+#ifdef Q_OS_WIN
+        QSKIP("QFile::link makes a shortcut on Windows, an ordinary file that reads as text");
+#endif
+        AppFixture a;
+        plant(a, "today.sch", "outside");
+        QVERIFY(QDir().mkpath(a.dataPath("today.sch.broken")));
+        Form1& f = a.start();
+        QVERIFY(!f.isUnloaded());
+        QCOMPARE(a.services.messages.size(), size_t(1));
+        QCOMPARE(a.services.messages[0].text,
+                 "Error nr.75 " + kLinkError +
+                     "\nThe file today.sch cannot be kept aside here, so it is left as it is and "
+                     "not replaced.");
+        QVERIFY(QFileInfo(a.dataPath("today.sch")).isSymLink());
+        QVERIFY(QFileInfo(a.dataPath("today.sch.broken")).isDir());
+        outsideUntouched(a);
+    }
+
     // The repeating schedule: each use reports the failure and nothing is written.
     void repeatingSchedule_data() {
         addKinds();
