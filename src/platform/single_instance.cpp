@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QThread>
 
@@ -52,6 +53,14 @@ QString canonicalFolder(const QString& folder) {
         rest = rest.isEmpty() ? path.mid(slash + 1) : path.mid(slash + 1) + QLatin1Char('/') + rest;
         path = path.left(slash);
     }
+}
+
+// "dayloom-" (and what kind follows), then a short hash of what names the folder: a name of
+// the runtime folder.
+QString hashedName(const QString& kind, const QByteArray& what) {
+    return QStringLiteral("dayloom-") + kind +
+           QString::fromLatin1(
+               QCryptographicHash::hash(what, QCryptographicHash::Sha1).toHex().left(20));
 }
 
 QString native(const QString& path) {
@@ -143,9 +152,7 @@ QString SingleInstance::baseName(const QString& dataFolder) {
 #ifdef Q_OS_WIN
     path = path.toLower();
 #endif
-    return QStringLiteral("dayloom-") +
-           QString::fromLatin1(
-               QCryptographicHash::hash(path.toUtf8(), QCryptographicHash::Sha1).toHex().left(20));
+    return hashedName(QString(), path.toUtf8());
 }
 
 QString SingleInstance::lockPath() const {
@@ -310,14 +317,11 @@ std::optional<QString> SingleInstance::takeFolderLock() {
     struct stat folder = {};
     if (::stat(QFile::encodeName(folder_).constData(), &folder) != 0 || !S_ISDIR(folder.st_mode))
         return std::nullopt;
-    const QString path = runtime_.path + QStringLiteral("/dayloom-folder-") +
-                         QString::fromLatin1(QCryptographicHash::hash(
-                                                 QByteArray::number(quint64(folder.st_dev)) + ' ' +
-                                                     QByteArray::number(quint64(folder.st_ino)),
-                                                 QCryptographicHash::Sha1)
-                                                 .toHex()
-                                                 .left(20)) +
-                         QStringLiteral(".owner");
+    const QString path =
+        runtime_.path + QLatin1Char('/') +
+        hashedName(QStringLiteral("folder-"), QByteArray::number(quint64(folder.st_dev)) + ' ' +
+                                                  QByteArray::number(quint64(folder.st_ino))) +
+        QStringLiteral(".owner");
     const int fd = ::open(QFile::encodeName(path).constData(),
                           O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
     struct stat info = {};
@@ -337,20 +341,20 @@ std::optional<QString> SingleInstance::takeFolderLock() {
         folderLockFd_ = fd;
         return std::nullopt;
     }
-    const int error = errno;
-    char text[512];
-    const ssize_t n = error == EWOULDBLOCK ? ::pread(fd, text, sizeof text - 1, 0) : -1;
-    ::close(fd);
-    if (error != EWOULDBLOCK)
+    if (errno != EWOULDBLOCK) {
+        ::close(fd);
         return std::nullopt;
+    }
+    char text[512];
+    const ssize_t n = ::pread(fd, text, sizeof text, 0);
+    ::close(fd);
     // Only a socket of the program's own naming in this runtime folder is asked.
     const QString socket =
         n > 0 ? QFile::decodeName(QByteArray(text, int(n)).trimmed()) : QString();
-    const QString prefix = runtime_.path + QStringLiteral("/dayloom-");
-    const bool ours = socket.startsWith(prefix) && socket.endsWith(QStringLiteral(".socket")) &&
-                      socket.size() == prefix.size() + 20 + 7 &&
-                      !socket.contains(QLatin1String(".."));
-    return ours ? socket : QString();
+    static const QRegularExpression ours(QStringLiteral("^dayloom-[0-9a-f]{20}\\.socket$"));
+    const QFileInfo named(socket);
+    return named.path() == runtime_.path && ours.match(named.fileName()).hasMatch() ? socket
+                                                                                    : QString();
 }
 
 #endif
