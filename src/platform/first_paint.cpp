@@ -36,7 +36,7 @@ public:
         }
         // The second is counted from the event loop's first turn: a start that spends longer
         // than that building its windows has not yet had the chance to paint one.
-        if (steps.empty() && !counting_) {
+        if (!counting_) {
             counting_ = true;
             QTimer::singleShot(
                 0, this, [this] { QTimer::singleShot(kLatestMs, this, [this] { finish(); }); });
