@@ -3,6 +3,7 @@
 #include "io/code_page.h"
 #include "io/deferred_syncs.h"
 #include "io/file_error.h"
+#include "io/own_writes.h"
 
 #include <QDir>
 #include <QFile>
@@ -292,7 +293,9 @@ QStringList splitLines(const QString& text) {
     return reader.readRemaining();
 }
 
-void writeFile(const QString& path, const QString& text, Encoding encoding) {
+namespace {
+
+void writeWhole(const QString& path, const QString& text, Encoding encoding) {
     const QFileInfo info(path);
     const QString folder = info.absolutePath();
     if (!QFileInfo(folder).isDir())
@@ -368,11 +371,21 @@ void writeFile(const QString& path, const QString& text, Encoding encoding) {
 #endif
 }
 
+} // namespace
+
+void writeFile(const QString& path, const QString& text, Encoding encoding) {
+    writeWhole(path, text, encoding);
+    noteOwnWrite(path);
+}
+
 bool removeFile(const QString& path) {
     const QFileInfo info(path);
     if (!info.exists() || info.isDir())
         return false;
-    return QFile::remove(path);
+    const bool removed = QFile::remove(path);
+    if (removed)
+        noteOwnWrite(path);
+    return removed;
 }
 
 namespace {
@@ -405,9 +418,7 @@ Moved moveInFolder(int dir, const QByteArray& from, const QByteArray& to, bool r
 }
 #endif
 
-} // namespace
-
-QString keepAside(const QString& path, OlderCopy older) {
+QString moveAside(const QString& path, OlderCopy older) {
     const QFileInfo info(path);
     if ((!info.exists() && !info.isSymLink()) || (info.isDir() && !info.isSymLink()))
         return {};
@@ -458,6 +469,17 @@ QString keepAside(const QString& path, OlderCopy older) {
     }
     return {};
 #endif
+}
+
+} // namespace
+
+QString keepAside(const QString& path, OlderCopy older) {
+    const QString kept = moveAside(path, older);
+    if (!kept.isEmpty()) {
+        noteOwnWrite(path);
+        noteOwnWrite(QFileInfo(path).dir().filePath(kept));
+    }
+    return kept;
 }
 
 bool makeFolder(const QString& path) {

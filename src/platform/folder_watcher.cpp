@@ -1,9 +1,119 @@
 #include "platform/folder_watcher.h"
 
+#include "io/file_stamp.h"
+#include "io/own_writes.h"
+
+#include <QByteArrayView>
+#include <QDir>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 
+#include <algorithm>
+#include <unordered_map>
+
 namespace platform {
+namespace {
+
+using io::FolderChange;
+using Kind = io::FolderChange::Kind;
+using Snapshot = FolderWatcher::Snapshot;
+
+// Changes that go on are told this often all the same.
+constexpr qint64 kLongestWait = 2000;
+
+std::uint64_t mix(std::uint64_t h, std::uint64_t v) {
+    h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
+    h ^= h >> 31;
+    h *= 0xbf58476d1ce4e5b9ULL;
+    return h ^ (h >> 29);
+}
+
+std::uint64_t printOf(const io::FileStamp& s) {
+    std::uint64_t h = mix(0, s.device);
+    h = mix(h, s.file);
+    h = mix(h, std::uint64_t(s.size));
+    return mix(h, std::uint64_t(s.modified));
+}
+
+Snapshot snapshotOf(const QString& folder) {
+    io::StampedNames listed = io::stampedNames(folder);
+    Snapshot s;
+    s.listing = listed.names;
+    s.names = std::move(listed.names);
+    s.entries.reserve(listed.stamps.size());
+    std::size_t i = 0;
+    for (qsizetype at = 0; at < s.names.size() && i < listed.stamps.size(); ++i) {
+        const qsizetype end = s.names.indexOf('\0', at);
+        const io::FileStamp& stamp = listed.stamps[i];
+        s.entries.push_back(
+            {std::uint32_t(at), std::uint32_t(end - at), printOf(stamp), stamp.identified});
+        at = end + 1;
+    }
+    const auto view = [&s](const Snapshot::Entry& e) {
+        return QByteArrayView(s.names.constData() + e.at, e.length);
+    };
+    std::sort(
+        s.entries.begin(), s.entries.end(),
+        [&view](const Snapshot::Entry& a, const Snapshot::Entry& b) { return view(a) < view(b); });
+    return s;
+}
+
+QByteArrayView nameAt(const Snapshot& s, const Snapshot::Entry& e) {
+    return QByteArrayView(s.names.constData() + e.at, e.length);
+}
+
+QString text(QByteArrayView name) {
+    return QString::fromUtf8(name.data(), name.size());
+}
+
+// What differs from one listing to the next. A name whose new entry is the very file a name
+// that went had (the same identity, size and time) was renamed.
+std::vector<FolderChange> differences(const Snapshot& was, const Snapshot& now) {
+    std::vector<const Snapshot::Entry*> gone;
+    struct Came {
+        const Snapshot::Entry* e;
+        bool replaced;
+    };
+    std::vector<Came> came;
+    std::size_t i = 0, j = 0;
+    while (i < was.entries.size() || j < now.entries.size()) {
+        if (j == now.entries.size() ||
+            (i < was.entries.size() && nameAt(was, was.entries[i]) < nameAt(now, now.entries[j]))) {
+            gone.push_back(&was.entries[i++]);
+        } else if (i == was.entries.size() ||
+                   nameAt(now, now.entries[j]) < nameAt(was, was.entries[i])) {
+            came.push_back({&now.entries[j++], false});
+        } else {
+            if (was.entries[i].print != now.entries[j].print)
+                came.push_back({&now.entries[j], true});
+            ++i;
+            ++j;
+        }
+    }
+    std::unordered_multimap<std::uint64_t, std::size_t> goneByPrint;
+    for (std::size_t k = 0; k < gone.size(); ++k)
+        if (gone[k]->identified)
+            goneByPrint.emplace(gone[k]->print, k);
+    std::vector<bool> renamed(gone.size(), false);
+    std::vector<FolderChange> changes;
+    for (const Came& c : came) {
+        const QString name = text(nameAt(now, *c.e));
+        const auto from = c.e->identified ? goneByPrint.find(c.e->print) : goneByPrint.end();
+        if (from != goneByPrint.end()) {
+            renamed[from->second] = true;
+            changes.push_back({Kind::Renamed, name, text(nameAt(was, *gone[from->second]))});
+            goneByPrint.erase(from);
+        } else {
+            changes.push_back({c.replaced ? Kind::Changed : Kind::Added, name, {}});
+        }
+    }
+    for (std::size_t k = 0; k < gone.size(); ++k)
+        if (!renamed[k])
+            changes.push_back({Kind::Removed, text(nameAt(was, *gone[k])), {}});
+    return changes;
+}
+
+} // namespace
 
 FolderWatcher::FolderWatcher(QObject* parent)
     : QObject(parent), watcher_(new QFileSystemWatcher(this)) {
@@ -12,9 +122,9 @@ FolderWatcher::FolderWatcher(QObject* parent)
     connect(watcher_, &QFileSystemWatcher::directoryChanged, this, [this] { changed(); });
     connect(watcher_, &QFileSystemWatcher::fileChanged, this, [this] { changed(); });
     connect(&quiet_, &QTimer::timeout, this, [this] {
+        since_.invalidate();
         arm();
-        if (onChange)
-            onChange();
+        tell();
         // What the handler shows may name other files to watch.
         arm();
     });
@@ -25,12 +135,54 @@ FolderWatcher::~FolderWatcher() = default;
 void FolderWatcher::watch(const QString& folder, std::function<QStringList()> files) {
     folder_ = folder;
     files_ = std::move(files);
+    // Armed first: a change while the folder is listed is told, from the next listing.
     arm();
+    last_ = snapshotOf(folder);
 }
 
 void FolderWatcher::changed() {
     arm();
-    quiet_.start();
+    if (!since_.isValid())
+        since_.start();
+    quiet_.start(
+        std::max<qint64>(0, std::min<qint64>(quiet_.interval(), kLongestWait - since_.elapsed())));
+}
+
+void FolderWatcher::tell() {
+    Snapshot now = snapshotOf(folder_);
+    std::vector<FolderChange> found = differences(last_, now);
+    last_ = std::move(now);
+    const QDir folder(folder_);
+    const auto own = [&folder](const QString& name) {
+        return io::ownWriteStands(folder.filePath(name));
+    };
+    io::FolderChanges told;
+    for (FolderChange& c : found) {
+        if (c.kind == Kind::Renamed) {
+            const bool ownTo = own(c.name), ownFrom = own(c.from);
+            if (ownTo && ownFrom)
+                continue;
+            if (ownTo || ownFrom) {
+                // Half of it the program's own: the other half is told alone.
+                if (ownTo)
+                    told.changes.push_back({Kind::Removed, c.from, {}});
+                else
+                    told.changes.push_back({Kind::Changed, c.name, {}});
+                continue;
+            }
+        } else if (own(c.name)) {
+            continue;
+        }
+        told.changes.push_back(std::move(c));
+    }
+    if (told.changes.empty())
+        return;
+    std::sort(told.changes.begin(), told.changes.end(),
+              [](const FolderChange& a, const FolderChange& b) { return a.name < b.name; });
+    told.folder = folder_;
+    told.listing = last_.listing;
+    if (onChange)
+        onChange(told);
 }
 
 void FolderWatcher::arm() {
@@ -44,6 +196,9 @@ void FolderWatcher::arm() {
         for (const QString& file : files_())
             if (const QFileInfo info(file); info.isFile() && !info.isSymLink())
                 wanted.append(file);
+    // A folder that is not there is watched for through its parent.
+    if (!QFileInfo(folder_).isDir())
+        wanted.append(QFileInfo(folder_).absolutePath());
     const QStringList watched = watcher_->files() + watcher_->directories();
     QStringList gone;
     for (const QString& path : watched)

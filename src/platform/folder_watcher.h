@@ -1,20 +1,32 @@
 #pragma once
 
+#include "io/folder_changes.h"
+
+#include <QByteArray>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
 
+#include <cstdint>
 #include <functional>
+#include <vector>
 
 class QFileSystemWatcher;
 
 namespace platform {
 
-// Watches the data folder and the files whose text the editors show, and tells once a short
-// quiet time after a burst of changes (a sync program writes a temporary file, then renames it
-// over the old one). A file replaced by a rename is no longer watched by the system: every
-// change arms the watch again on the files that are there.
+// Watches the data folder and the files whose text the editors show, and tells what changed, by
+// name, once a short quiet time after a burst of changes (a sync program writes a temporary
+// file, then renames it over the old one), or every two seconds while changes go on. The folder
+// is listed once per burst, each entry's stamp (identity, size, time) taken from the listing
+// without opening a file, and the names are compared with the stamps of the listing before:
+// what came, went, was renamed or was changed. A change that is the program's own write (the
+// path as the write left it, io::ownWriteStands) is never told. A file replaced by a rename is
+// no longer watched by the system, and a folder removed is not either: every change arms the
+// watch again on what is there, and while the folder is missing its parent is watched, so the
+// folder made again is found.
 class FolderWatcher final : public QObject {
     Q_OBJECT
 public:
@@ -22,23 +34,39 @@ public:
     ~FolderWatcher() override;
 
     // Starts watching a folder; `files` gives the files to watch besides it, asked anew at
-    // every change.
+    // every change. The folder is listed once here, as the first state changes are told from.
     void watch(const QString& folder, std::function<QStringList()> files);
-    // Runs on the event thread, at most once per quiet time.
-    std::function<void()> onChange;
+    // Runs on the event thread with what changed since it last ran, never with nothing.
+    std::function<void(const io::FolderChanges&)> onChange;
     // How long changes must stop before they are told, in ms.
     void setQuietTime(int ms) { quiet_.setInterval(ms); }
     // The folder and files the system watches now.
     QStringList watched() const;
 
+    // The folder's names as last listed, with each one's stamp, sorted by name.
+    struct Snapshot {
+        QByteArray names;
+        struct Entry {
+            std::uint32_t at;
+            std::uint32_t length;
+            std::uint64_t print; // of the stamp
+            bool identified;
+        };
+        std::vector<Entry> entries;
+        QByteArray listing; // as io::fileNames gives it
+    };
+
 private:
     void changed();
     void arm();
+    void tell();
 
     QFileSystemWatcher* watcher_;
     QString folder_;
     std::function<QStringList()> files_;
     QTimer quiet_;
+    QElapsedTimer since_; // since the first change not told yet
+    Snapshot last_;
 };
 
 } // namespace platform

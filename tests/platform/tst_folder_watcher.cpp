@@ -52,7 +52,7 @@ private slots:
         const QString path = a.dataPath("today.sch");
         platform::FolderWatcher watcher;
         int told = 0;
-        watcher.onChange = [&told] { ++told; };
+        watcher.onChange = [&told](const io::FolderChanges&) { ++told; };
         watcher.watch(a.services.dataFolder(), [path] { return QStringList{path}; });
         qint64 slowest = 0;
         for (int i = 1; i <= 10; ++i) {
@@ -102,7 +102,7 @@ private slots:
         binding::Binding drawn(a.f(), a.services);
         Form1& f = a.start();
         platform::FolderWatcher watcher;
-        watcher.onChange = [&f] { ui::raise(f.DataFolderChanged); };
+        watcher.onChange = [&f](const io::FolderChanges& c) { f.DataFolderChanged(c); };
         watcher.watch(a.services.dataFolder(), f.ShownFiles);
         cellOf(f, 16).click();
         for (int i = 0; i < 10; ++i) {

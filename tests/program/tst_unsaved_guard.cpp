@@ -611,7 +611,7 @@ private slots:
             a.writeData("repeat.sync-conflict-20040820-093000-ABCDEF7.sch",
                         QByteArray(a.readData("repeat.sch"))
                             .replace("[Tuesday]\r\n0", "[Tuesday]\r\n2\r\nTheirs\r\n09:00"));
-        ui::raise(f.DataFolderChanged);
+        changedOutside(f);
         a.services.messages.clear();
         a.services.answers = {MessageResult::Open, answer};
         f.Timer1.fire();
@@ -651,8 +651,8 @@ private slots:
         a.services.messages.clear();
         a.services.answers = {answer};
         replaceByRename(a, QStringLiteral("04-8-16"), "theirs\r\n");
-        ui::raise(f.DataFolderChanged);
-        ui::raise(f.DataFolderChanged); // told once only
+        changedOutside(f);
+        changedOutside(f); // told once only
         QCOMPARE(a.services.messages.size(), size_t(typed ? 1 : 0));
         const bool loaded = !typed || answer == MessageResult::Yes;
         QCOMPARE(f.Text2.text(),
@@ -691,8 +691,8 @@ private slots:
         a.services.messages.clear();
         a.services.answers = {answer};
         QVERIFY(QFile::remove(a.dataPath(file)));
-        ui::raise(f.DataFolderChanged);
-        ui::raise(f.DataFolderChanged); // told once only
+        changedOutside(f);
+        changedOutside(f); // told once only
         f.Timer1.fire();
         QCOMPARE(a.services.messages.size(), size_t(typed ? 1 : 0));
         if (typed)
@@ -754,7 +754,7 @@ private slots:
         Form1& f = a.startWithEveryEditorFilled();
         a.services.messages.clear();
         replaceByRename(a, file, "");
-        ui::raise(f.DataFolderChanged);
+        changedOutside(f);
         f.Timer1.fire();
         QCOMPARE(int(a.errors().size()), errors);
         QCOMPARE(int(a.services.messages.size()), errors);
@@ -858,7 +858,7 @@ private slots:
             if (a.services.messages.size() > 1)
                 return;
             replaceByRename(a, QStringLiteral("04-8-16"), "theirs\r\n");
-            ui::raise(f.DataFolderChanged);
+            changedOutside(f);
             shownMeanwhile = a.services.messages.size();
         };
         a.services.answers = {MessageResult::Cancel, MessageResult::No};
@@ -878,10 +878,10 @@ private slots:
         Planner a;
         Form1& f = a.start();
         a.writeData("04-8-3", "new\r\n");
-        ui::raise(f.DataFolderChanged);
+        changedOutside(f);
         QCOMPARE(cellOf(f, 3).foreColor(), (ui::Rgb{255, 0, 0}));
         QVERIFY(QFile::remove(a.dataPath("04-8-3")));
-        ui::raise(f.DataFolderChanged);
+        changedOutside(f);
         QCOMPARE(cellOf(f, 3).foreColor(), ui::kBlack);
         QVERIFY(a.services.messages.empty());
     }
