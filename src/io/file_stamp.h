@@ -26,8 +26,12 @@ struct FileStamp {
 // nothing, a folder or a link, as the folder listing (io::fileNames) leaves those out.
 FileStamp fileStamp(const QString& path);
 
-// A folder's names as io::fileNames gives them, and each one's stamp in the same order: one
-// listing of the folder, and no file opened. On Windows the stamps carry no identity.
+// A folder's names as io::fileNames gives them, and each one's stamp in the same order, as far
+// as the listing itself gives it: one listing of the folder, no file opened and no look at each
+// file. On POSIX systems a stamp holds the identity alone (the inode the entry names), which
+// tells a file replaced or renamed but not one written in place; on Windows it holds the size
+// and time alone, which tell a file written but not one renamed. Such stamps are compared with
+// one another only, never with fileStamp's.
 struct StampedNames {
     QByteArray names;
     std::vector<FileStamp> stamps;

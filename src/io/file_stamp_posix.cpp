@@ -39,18 +39,28 @@ StampedNames stampedNames(const QString& folder) {
     if (!dir)
         return listed;
     struct stat folderInfo;
-    if (::fstat(::dirfd(dir), &folderInfo) == 0 && folderInfo.st_size > 0)
+    if (::fstat(::dirfd(dir), &folderInfo) != 0) {
+        ::closedir(dir);
+        return listed;
+    }
+    if (folderInfo.st_size > 0)
         listed.names.reserve(qsizetype(std::min<long long>(folderInfo.st_size, 256LL << 20)));
     while (const dirent* e = ::readdir(dir)) {
-        if (e->d_type == DT_DIR || e->d_type == DT_LNK)
+        bool skipped = e->d_type == DT_DIR || e->d_type == DT_LNK;
+        if (e->d_type == DT_UNKNOWN) {
+            struct stat st;
+            skipped = ::fstatat(::dirfd(dir), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+                      S_ISDIR(st.st_mode) || S_ISLNK(st.st_mode);
+        }
+        if (skipped)
             continue;
-        // One look at the entry's own inode, through the open folder: no file is opened.
-        struct stat st;
-        if (::fstatat(::dirfd(dir), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0)
-            continue;
-        const FileStamp s = stampOf(st);
-        if (!s.exists)
-            continue;
+        // The entry's inode as the listing gives it, on the folder's device: a file replaced
+        // by a rename has another, a file renamed keeps its own. No look at the inode itself.
+        FileStamp s;
+        s.exists = true;
+        s.identified = true;
+        s.device = std::uint64_t(folderInfo.st_dev);
+        s.file = std::uint64_t(e->d_ino);
         listed.names += e->d_name;
         listed.names += '\0';
         listed.stamps.push_back(s);

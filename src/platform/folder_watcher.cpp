@@ -152,6 +152,17 @@ void FolderWatcher::tell() {
     Snapshot now = snapshotOf(folder_);
     std::vector<FolderChange> found = differences(last_, now);
     last_ = std::move(now);
+    // The watched files are looked at one by one too: the listing does not tell a file written
+    // in place from the one before.
+    for (auto it = shown_.begin(); it != shown_.end(); ++it) {
+        const io::FileStamp stamp = io::fileStamp(it.key());
+        const QString name = QFileInfo(it.key()).fileName();
+        if (stamp != it.value() && stamp.exists &&
+            std::none_of(found.begin(), found.end(),
+                         [&name](const FolderChange& c) { return c.name == name; }))
+            found.push_back({Kind::Changed, name, {}});
+        it.value() = stamp;
+    }
     const QDir folder(folder_);
     const auto own = [&folder](const QString& name) {
         return io::ownWriteStands(folder.filePath(name));
@@ -191,11 +202,15 @@ void FolderWatcher::arm() {
     QStringList wanted{folder_};
     // A link among the files is not followed: what it leads to lies outside the data folder,
     // whose files alone are watched (the folder itself may be a link, and is watched through
-    // it).
+    // it). Each is watched from the state it has when its watch begins.
+    QHash<QString, io::FileStamp> shown;
     if (files_)
         for (const QString& file : files_())
-            if (const QFileInfo info(file); info.isFile() && !info.isSymLink())
+            if (const QFileInfo info(file); info.isFile() && !info.isSymLink()) {
                 wanted.append(file);
+                shown.insert(file, shown_.value(file, io::fileStamp(file)));
+            }
+    shown_ = std::move(shown);
     // A folder that is not there is watched for through its parent.
     if (!QFileInfo(folder_).isDir())
         wanted.append(QFileInfo(folder_).absolutePath());

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "io/file_stamp.h"
 #include "io/folder_changes.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>
+#include <QHash>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -20,9 +22,10 @@ namespace platform {
 // Watches the data folder and the files whose text the editors show, and tells what changed, by
 // name, once a short quiet time after a burst of changes (a sync program writes a temporary
 // file, then renames it over the old one), or every two seconds while changes go on. The folder
-// is listed once per burst, each entry's stamp (identity, size, time) taken from the listing
-// without opening a file, and the names are compared with the stamps of the listing before:
-// what came, went, was renamed or was changed. A change that is the program's own write (the
+// is listed once per burst, each entry's stamp taken from the listing itself without a look at
+// the file (io::stampedNames), and the names are compared with those of the listing before:
+// what came, went, was renamed or was replaced. The watched files are looked at one by one as
+// well, for a write in place. A change that is the program's own write (the
 // path as the write left it, io::ownWriteStands) is never told. A file replaced by a rename is
 // no longer watched by the system, and a folder removed is not either: every change arms the
 // watch again on what is there, and while the folder is missing its parent is watched, so the
@@ -67,6 +70,8 @@ private:
     QTimer quiet_;
     QElapsedTimer since_; // since the first change not told yet
     Snapshot last_;
+    // The watched files' stamps (io::fileStamp), by path.
+    QHash<QString, io::FileStamp> shown_;
 };
 
 } // namespace platform

@@ -75,8 +75,9 @@ if grep -F "\"$data/repeat.sch\"" <<<"$own"; then
 fi
 echo "PASS: the program's own saves are its own: nothing follows them, nothing is asked"
 change=$(between "$changing" "$asked")
-listings=$(grep -cF "\"$data\", O_RDONLY|O_NONBLOCK|O_CLOEXEC|O_DIRECTORY" <<<"$change")
-opened=$(grep -oF "\"$data/" <<<"$change" | wc -l)
+# The folder opened as a folder (named with or without its last slash), and its files.
+listings=$(grep -cE "\"$data/?\", [^)]*O_DIRECTORY" <<<"$change")
+opened=$(grep -cE "\"$data/[^\"]+\"" <<<"$change")
 notes=$(grep -cF "\"$data/$shown\"" <<<"$change")
 echo "one outside change: the folder listed $listings time(s); files of it opened: $opened, all $shown: $notes"
 [ "$listings" -le 1 ] || { echo "$change"; fail "the folder was listed $listings times for one change"; }
