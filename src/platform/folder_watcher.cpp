@@ -38,37 +38,57 @@ std::uint64_t printOf(const io::FileStamp& s) {
 Snapshot snapshotOf(const QString& folder) {
     io::StampedNames listed = io::stampedNames(folder);
     Snapshot s;
-    s.listing = listed.names;
-    s.names = std::move(listed.names);
+    s.listing = std::move(listed.names);
     s.entries.reserve(listed.stamps.size());
     std::size_t i = 0;
-    for (qsizetype at = 0; at < s.names.size() && i < listed.stamps.size(); ++i) {
-        const qsizetype end = s.names.indexOf('\0', at);
+    for (qsizetype at = 0; at < s.listing.size() && i < listed.stamps.size(); ++i) {
+        const qsizetype end = s.listing.indexOf('\0', at);
         const io::FileStamp& stamp = listed.stamps[i];
         s.entries.push_back(
             {std::uint32_t(at), std::uint32_t(end - at), printOf(stamp), stamp.identified});
         at = end + 1;
     }
-    const auto view = [&s](const Snapshot::Entry& e) {
-        return QByteArrayView(s.names.constData() + e.at, e.length);
-    };
-    std::sort(
-        s.entries.begin(), s.entries.end(),
-        [&view](const Snapshot::Entry& a, const Snapshot::Entry& b) { return view(a) < view(b); });
     return s;
 }
 
 QByteArrayView nameAt(const Snapshot& s, const Snapshot::Entry& e) {
-    return QByteArrayView(s.names.constData() + e.at, e.length);
+    return QByteArrayView(s.listing.constData() + e.at, e.length);
 }
 
 QString text(QByteArrayView name) {
     return QString::fromUtf8(name.data(), name.size());
 }
 
+// A snapshot's entries by name, sorted once and kept with it for the next comparison.
+const std::vector<std::uint32_t>& byName(const Snapshot& s) {
+    if (s.byName.size() == s.entries.size())
+        return s.byName;
+    s.byName.resize(s.entries.size());
+    for (std::uint32_t k = 0; k < s.byName.size(); ++k)
+        s.byName[k] = k;
+    std::sort(s.byName.begin(), s.byName.end(), [&s](std::uint32_t a, std::uint32_t b) {
+        return nameAt(s, s.entries[a]) < nameAt(s, s.entries[b]);
+    });
+    return s.byName;
+}
+
 // What differs from one listing to the next. A name whose new entry is the very file a name
-// that went had (the same identity, size and time) was renamed.
+// that went had (the same stamp) was renamed.
 std::vector<FolderChange> differences(const Snapshot& was, const Snapshot& now) {
+    std::vector<FolderChange> changes;
+    // The same names in the same order, as a folder lists again when only what its files hold
+    // changed: compared entry by entry, without sorting.
+    if (was.listing == now.listing && was.entries.size() == now.entries.size()) {
+        for (std::size_t k = 0; k < now.entries.size(); ++k)
+            if (was.entries[k].print != now.entries[k].print)
+                changes.push_back({Kind::Changed, text(nameAt(now, now.entries[k])), {}});
+        return changes;
+    }
+    std::vector<const Snapshot::Entry*> before, after;
+    for (const std::uint32_t k : byName(was))
+        before.push_back(&was.entries[k]);
+    for (const std::uint32_t k : byName(now))
+        after.push_back(&now.entries[k]);
     std::vector<const Snapshot::Entry*> gone;
     struct Came {
         const Snapshot::Entry* e;
@@ -76,16 +96,15 @@ std::vector<FolderChange> differences(const Snapshot& was, const Snapshot& now) 
     };
     std::vector<Came> came;
     std::size_t i = 0, j = 0;
-    while (i < was.entries.size() || j < now.entries.size()) {
-        if (j == now.entries.size() ||
-            (i < was.entries.size() && nameAt(was, was.entries[i]) < nameAt(now, now.entries[j]))) {
-            gone.push_back(&was.entries[i++]);
-        } else if (i == was.entries.size() ||
-                   nameAt(now, now.entries[j]) < nameAt(was, was.entries[i])) {
-            came.push_back({&now.entries[j++], false});
+    while (i < before.size() || j < after.size()) {
+        if (j == after.size() ||
+            (i < before.size() && nameAt(was, *before[i]) < nameAt(now, *after[j]))) {
+            gone.push_back(before[i++]);
+        } else if (i == before.size() || nameAt(now, *after[j]) < nameAt(was, *before[i])) {
+            came.push_back({after[j++], false});
         } else {
-            if (was.entries[i].print != now.entries[j].print)
-                came.push_back({&now.entries[j], true});
+            if (before[i]->print != after[j]->print)
+                came.push_back({after[j], true});
             ++i;
             ++j;
         }
@@ -95,7 +114,6 @@ std::vector<FolderChange> differences(const Snapshot& was, const Snapshot& now) 
         if (gone[k]->identified)
             goneByPrint.emplace(gone[k]->print, k);
     std::vector<bool> renamed(gone.size(), false);
-    std::vector<FolderChange> changes;
     for (const Came& c : came) {
         const QString name = text(nameAt(now, *c.e));
         const auto from = c.e->identified ? goneByPrint.find(c.e->print) : goneByPrint.end();
@@ -151,6 +169,9 @@ void FolderWatcher::changed() {
 void FolderWatcher::tell() {
     Snapshot now = snapshotOf(folder_);
     std::vector<FolderChange> found = differences(last_, now);
+    // The same names in the same order keep the order by name found before.
+    if (now.listing == last_.listing)
+        now.byName = std::move(last_.byName);
     last_ = std::move(now);
     // The watched files are looked at one by one too: the listing does not tell a file written
     // in place from the one before.

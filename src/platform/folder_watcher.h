@@ -46,17 +46,19 @@ public:
     // The folder and files the system watches now.
     QStringList watched() const;
 
-    // The folder's names as last listed, with each one's stamp, sorted by name.
+    // The folder's names as last listed (as io::fileNames gives them), with each one's stamp,
+    // in the listing's order.
     struct Snapshot {
-        QByteArray names;
+        QByteArray listing;
         struct Entry {
-            std::uint32_t at;
+            std::uint32_t at; // where the name stands in the listing
             std::uint32_t length;
             std::uint64_t print; // of the stamp
             bool identified;
         };
         std::vector<Entry> entries;
-        QByteArray listing; // as io::fileNames gives it
+        // The entries' places by name, once sorted.
+        mutable std::vector<std::uint32_t> byName;
     };
 
 private:

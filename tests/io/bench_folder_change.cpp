@@ -1,11 +1,13 @@
 // What one change of the data folder costs the watcher at a folder of many notes: the folder's
 // names alone (io::fileNames, as the list box reads them), the names with each entry's stamp
-// (io::stampedNames, the watcher's one listing of a burst) and the watcher's whole look at a
-// burst (that listing, sorted and compared with the one before). Medians of a few runs, in a
-// fresh folder of NOTES notes made under FOLDER:
+// (io::stampedNames, the watcher's one listing of a burst), and the processor time of the
+// watcher's whole look at one burst (that listing compared with the one before) when another
+// program replaced a note, and when it added one. Medians of a few runs, in a fresh folder of
+// NOTES notes made under FOLDER:
 //   build/tests/bench_folder_change [FOLDER] [NOTES] [RUNS]
 #include "io/file_stamp.h"
 #include "io/folder_names.h"
+#include "platform/first_paint.h"
 #include "platform/folder_watcher.h"
 
 #include <QCoreApplication>
@@ -60,12 +62,41 @@ int main(int argc, char** argv) {
     const QString folder = dir.path();
     const double names = medianMs(runs, [&folder] { (void)io::fileNames(folder); });
     const double stamped = medianMs(runs, [&folder] { (void)io::stampedNames(folder); });
-    const double watch = medianMs(runs, [&folder] {
-        platform::FolderWatcher watcher;
-        watcher.watch(folder, {});
-    });
-    std::printf("%d notes, median of %d runs: names %.2f ms, names with stamps %.2f ms, the "
-                "watcher's look %.2f ms\n",
-                made, runs, names, stamped, watch);
+    platform::FolderWatcher watcher;
+    watcher.setQuietTime(20);
+    int told = 0;
+    watcher.onChange = [&told](const io::FolderChanges&) { ++told; };
+    watcher.watch(folder, {});
+    // The processor time of the burst's look, the waiting apart.
+    const auto burst = [&told](const std::function<void()>& change) {
+        const int before = told;
+        change();
+        const long long start = platform::threadCpuNanoseconds();
+        while (told == before)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        return double(platform::threadCpuNanoseconds() - start) / 1e6;
+    };
+    std::vector<double> replaced, added;
+    for (int i = 0; i < runs; ++i) {
+        replaced.push_back(burst([&folder, i] {
+            QFile note(folder + QStringLiteral("/00-1-1.new"));
+            if (note.open(QIODevice::WriteOnly))
+                note.write(QByteArray::number(i));
+            note.close();
+            std::rename(QFile::encodeName(folder + QStringLiteral("/00-1-1.new")).constData(),
+                        QFile::encodeName(folder + QStringLiteral("/00-1-1")).constData());
+        }));
+        added.push_back(burst([&folder, i] {
+            QFile note(folder + QStringLiteral("/99-12-%1").arg(40 + i));
+            if (note.open(QIODevice::WriteOnly))
+                note.write("new\r\n");
+        }));
+    }
+    std::sort(replaced.begin(), replaced.end());
+    std::sort(added.begin(), added.end());
+    std::printf("%d notes, median of %d runs: names %.2f ms, names with stamps %.2f ms; the "
+                "watcher's look at a note replaced %.2f ms, at a note added %.2f ms (processor "
+                "time)\n",
+                made, runs, names, stamped, replaced[replaced.size() / 2], added[added.size() / 2]);
     return 0;
 }
