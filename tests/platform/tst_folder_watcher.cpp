@@ -246,7 +246,9 @@ private slots:
         QVERIFY(QDir().mkpath(incoming));
         writeBytes(incoming + "/26-12-25", "x\r\n");
         QVERIFY(QFile::remove(at("26-12-24")));
-        QVERIFY(renamed(incoming, folder));
+        // Windows renames no folder over another: there the empty one goes first.
+        if (!renamed(incoming, folder))
+            QVERIFY(QDir().rmdir(folder) && renamed(incoming, folder));
         QTRY_VERIFY_WITH_TIMEOUT(told.size() > count + 2, 5000);
         QVERIFY2(told.back().changes ==
                      byName({{Kind::Added, "26-12-25", {}}, {Kind::Removed, "26-12-24", {}}}),

@@ -1,4 +1,5 @@
 #include "app_fixture.h"
+#include "io/folder_names.h"
 #include "program/kept_copies.h"
 
 #include <QDir>
@@ -660,6 +661,35 @@ private slots:
         QCOMPARE(a.readData("04-8-16"), QByteArray("theirs\r\n"));
         QCOMPARE(a.readData("04-8-16.unsaved"),
                  typed && loaded ? QByteArray("first\r\nmine\r\n") : QByteArray());
+    }
+
+    // A change names its files, and carries the folder's names as listed once for it: an editor
+    // whose file is not named is not looked at, a change of what files hold leaves the list as
+    // it was, and the marks follow the names the change carries, not a new look at the folder.
+    void onlyTheNamedFilesAreFollowed() {
+        using Kind = io::FolderChange::Kind;
+        Planner a;
+        Form1& f = a.startWithEveryEditorFilled();
+        const int read = f.File1.generation();
+        a.writeData("today.sch", "2004-08-20\r\n2\r\nTheirs\r\n09:00\r\n\r\n");
+        io::FolderChanges c;
+        c.folder = a.services.dataFolder();
+        c.listing = io::fileNames(c.folder);
+        c.changes = {{Kind::Changed, "04-8-16", {}}};
+        f.DataFolderChanged(c);
+        QCOMPARE(f.Text3.text(), QStringLiteral("Work\r\n"));
+        QCOMPARE(f.File1.generation(), read);
+        c.changes = {{Kind::Changed, "today.sch", {}}};
+        f.DataFolderChanged(c);
+        QCOMPARE(f.Text3.text(), QStringLiteral("Theirs\r\n"));
+        // A name the listing holds marks its day, though no file of it is on the disk now.
+        c.listing += QByteArray("04-8-3") + '\0';
+        c.changes = {{Kind::Added, "04-8-3", {}}};
+        f.DataFolderChanged(c);
+        QVERIFY(f.File1.generation() != read);
+        QCOMPARE(cellOf(f, 3).foreColor(), (ui::Rgb{255, 0, 0}));
+        QCOMPARE(f.Text2.text(), QStringLiteral("first\r\n"));
+        QVERIFY(a.services.messages.empty());
     }
 
     // A file another program removes is shown as a start without it would show it, and nothing
