@@ -198,6 +198,62 @@ private slots:
         }
         QCOMPARE(a.services.messages.size(), size_t(2));
     }
+
+    // Text nobody could be asked about is kept beside its file; a copy that cannot be written
+    // is told once, unless the program is ending, and again after a copy has been kept.
+    void aRecoveryCopyThatCannotBeKeptIsToldOnce() {
+#ifndef Q_OS_UNIX
+        QSKIP("a Windows process has no limit on the size of its files");
+#endif
+        AppFixture a;
+        a.writeData("data.dat", kSettings);
+        a.writeData("today.sch", kToday);
+        Form1& f = a.start();
+        // Today's schedule is replaced at every midnight: its unsaved text is kept aside then.
+        const auto typeAndRenew = [&](int day) {
+            f.Text3.setText(QStringLiteral("Walk %1").arg(day));
+            f.Text4.setText(QStringLiteral("08:00"));
+            a.services.clock = QDateTime(QDate(2026, 12, day), QTime(0, 0, 1));
+            f.hide(); // the compact mode: no one is at the window
+            f.Timer1.fire();
+            f.show();
+        };
+        const auto told = [&] {
+            QStringList texts;
+            for (const auto& m : a.services.messages)
+                if (m.text.contains("could not be kept"))
+                    texts << m.text;
+            return texts;
+        };
+        a.services.messages.clear();
+        {
+            FileSizeLimit limit;
+            QVERIFY(limit.active());
+            typeAndRenew(23);
+            typeAndRenew(24);
+        }
+        QVERIFY(!a.dataExists("today.sch.unsaved"));
+        QCOMPARE(told().size(), 1);
+        QCOMPARE(told()[0].section('\n', 1),
+                 "The text of today.sch that was not saved could not be kept as " +
+                     QDir::toNativeSeparators(a.dataPath("today.sch.unsaved")) + ".");
+        typeAndRenew(25);
+        QVERIFY(a.dataExists("today.sch.unsaved"));
+        {
+            FileSizeLimit limit;
+            typeAndRenew(26);
+        }
+        QCOMPARE(told().size(), 2);
+        // Ending by a signal: no box, standard error only.
+        a.services.messages.clear();
+        {
+            FileSizeLimit limit;
+            f.Text3.setText(QStringLiteral("Run"));
+            f.closedBySystem = true;
+            f.unload();
+        }
+        QCOMPARE(told().size(), 0);
+    }
 };
 
 QTEST_GUILESS_MAIN(FullDisk)
