@@ -228,6 +228,10 @@ void Form1_Unload(Form1& f) {
     }
 }
 
+void removeLeftTemporaries(Form1& f) {
+    io::removeLeftTemporaries(f.services.dataFolder());
+}
+
 void SelectToday(Form1& f) {
     const QDate today = f.services.now().date();
     f.Combo1.setListIndex(today.month() - 1);
