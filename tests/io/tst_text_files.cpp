@@ -245,6 +245,26 @@ private slots:
         QVERIFY(!QFileInfo::exists(d + "today.sch.dayloom-q9Q9q9"));
     }
 
+    // A name is shown as the text its UTF-8 holds; every byte outside a valid sequence as \xHH.
+    void namesAreShownWithTheBytesThatAreNoText_data() {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("text") << QByteArray("caf\xc3\xa9") << QString("caf\u00e9");
+        QTest::newRow("four bytes") << QByteArray("\xf0\x9f\x98\x80") << QString("\U0001F600");
+        QTest::newRow("Latin-1") << QByteArray("J\xf6rg") << QString("J\\xF6rg");
+        QTest::newRow("overlong") << QByteArray("\xc0\xaf") << QString("\\xC0\\xAF");
+        QTest::newRow("surrogate") << QByteArray("\xed\xa0\x80") << QString("\\xED\\xA0\\x80");
+        QTest::newRow("past U+10FFFF")
+            << QByteArray("\xf4\x90\x80\x80") << QString("\\xF4\\x90\\x80\\x80");
+        QTest::newRow("cut at the end") << QByteArray("a\xe2\x82") << QString("a\\xE2\\x82");
+    }
+    void namesAreShownWithTheBytesThatAreNoText() {
+        QFETCH(QByteArray, name);
+        QFETCH(QString, shown);
+        QCOMPARE(io::shownName(name), shown);
+        QCOMPARE(io::nameIsText(name), !shown.contains("\\x"));
+    }
+
     void aFolderListsEverythingButFoldersAndLinks() {
         QTemporaryDir dir;
         const QString d = dir.path() + QLatin1Char('/');
