@@ -531,7 +531,7 @@ private slots:
         QFETCH(QString, shown);
         QFETCH(bool, note);
 #ifdef Q_OS_WIN
-        if (!QString::fromUtf8(name).toUtf8().startsWith(name))
+        if (QString::fromUtf8(name).toUtf8() != name)
             QSKIP("a Windows name is always text");
 #endif
         Planner a;
