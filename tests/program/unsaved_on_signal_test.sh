@@ -2,7 +2,8 @@
 # Text typed into the real program and not saved, when a signal ends it: the program ends as a
 # close does, and the text is kept beside its note as a recovery copy; the next start offers it.
 # SIGTERM, SIGINT and SIGHUP; SIGHUP ignored before the start (nohup) stays ignored, and the
-# program is then ended by SIGTERM.
+# program is then ended by SIGTERM. The data folder removed while the text is typed is made
+# again for the copy.
 set -u
 exe=${1:?usage: unsaved_on_signal_test.sh EXECUTABLE SCREEN_PROBE}
 probe=${2:?usage: unsaved_on_signal_test.sh EXECUTABLE SCREEN_PROBE}
@@ -25,14 +26,17 @@ note=$(date +%y)-$(date +%-m)-$day
 passed=0
 # Whether this shell ignores SIGHUP (the lowest bit of its ignored signals), as its children do.
 hup_ignored=$(( 0x$(sed -n 's/^SigIgn:[[:space:]]*//p' /proc/$BASHPID/status) & 1 ))
-for signal in TERM INT HUP; do
+for case in TERM INT HUP removed; do
+  signal=$case
+  [ "$case" = removed ] && signal=TERM
   rm -f "$work/data/$note.unsaved"
-  start "$signal" || fail "the program shows no window"
+  start "$case" || fail "the program shows no window"
   pid=$started
   find_places "$window" || fail "today's mark is not found"
   xdotool windowfocus --sync "$window"
   click_day "$window" $day
   type_into_note "$window" "typed before SIG$signal"
+  [ "$case" = removed ] && rm -rf "$work/data"
   kill "-$signal" "$pid"
   if [ "$signal" = HUP ] && [ "$hup_ignored" = 1 ]; then
     # An ignored signal is dropped as it is sent: the program still ignoring it is the proof.
@@ -44,7 +48,9 @@ for signal in TERM INT HUP; do
   [ "$(cat "$work/data/$note.unsaved" 2>/dev/null)" = "typed before SIG$signal"$'\r' ] \
     || fail "SIG$signal kept no recovery copy of the typed text"
   [ -e "$work/data/$note" ] && fail "SIG$signal saved the note itself"
-  if [ "$signal" = HUP ] && [ "$hup_ignored" = 1 ]; then
+  if [ "$case" = removed ]; then
+    echo "PASS: with the data folder removed, SIGTERM makes it again and keeps the typed text"
+  elif [ "$signal" = HUP ] && [ "$hup_ignored" = 1 ]; then
     echo "PASS: SIGHUP ignored before the start does not end the program; SIGTERM then keeps the text"
   else
     echo "PASS: SIG$signal keeps the typed text as $note.unsaved"
