@@ -58,6 +58,32 @@ for case in TERM INT HUP removed; do
   passed=$((passed + 1))
 done
 
+# A signal while a box of the start is open (a damaged data.dat) ends the program within 2 s,
+# and the settings it writes as it ends reach the disk: the file, then its folder, synced.
+need_tools strace pgrep
+rm -rf "$work/data"
+mkdir "$work/data"
+printf 'damaged\r\n' >"$work/data/data.dat"
+(cd "$work" && exec env -u QT_QPA_PLATFORM HOME="$work" strace -f -y -qq -o "$work/syncs.trace" \
+  -e trace=fsync,fdatasync,rename,renameat,renameat2 "./$name") >>"$work/box.log" 2>&1 &
+pids+=("$!")
+wait_for 20 sh -c "xdotool search --all --onlyvisible --name '^Error\$'" \
+  || fail "the damaged settings file shows no box"
+pid=$(pgrep -P "$!" -x "$name") || fail "the program is not found under strace"
+kill -TERM "$pid"
+wait_for 2 sh -c "! kill -0 $pid" || fail "SIGTERM did not end the program behind the start's box"
+wait_for 10 sh -c "! kill -0 $!"
+data=$(cd "$work/data" && pwd -P)
+last_rename=$(grep -n "rename.*\"$data/data.dat\"" "$work/syncs.trace" | tail -n1 | cut -d: -f1)
+[ -n "$last_rename" ] || fail "the settings were not written as the program ended"
+tail -n +"$last_rename" "$work/syncs.trace" | grep -q "fsync([0-9]*<$data/data.dat>) = 0" \
+  || fail "the settings written at the end were not synced"
+tail -n +"$last_rename" "$work/syncs.trace" | grep -q "fsync([0-9]*<$data>) = 0" \
+  || fail "the folder of the settings written at the end was not synced"
+[ "$(grep -c $'\r$' "$work/data/data.dat")" = 12 ] || fail "data.dat is not the twelve settings lines"
+echo "PASS: SIGTERM behind the start's box ends the program within 2 s, its settings synced"
+passed=$((passed + 1))
+
 # The next start offers the copy in a box of its own before anything else.
 [ -e "$work/data/$note.unsaved" ] || printf 'kept\r\n' >"$work/data/$note.unsaved"
 start next || fail "the next start shows no window"
