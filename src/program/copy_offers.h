@@ -3,6 +3,7 @@
 #include "program/editor_document.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -63,6 +64,8 @@ private:
     QStringList conflicts_; // conflict copies of notes in the data folder
     QByteArray keptListing_;
     std::uint64_t keptAt_ = 0; // io::ownWriteCount() when the listing was read
+    // The bytes of the copies' names that are not UTF-8, by the name as shown.
+    QHash<QString, QByteArray> rawNames_;
     bool startLookDue_ = false;
     bool painted_ = false;
 };
