@@ -749,6 +749,13 @@ private slots:
         QVERIFY(f.File1.generation() != read);
         QCOMPARE(cellOf(f, 3).foreColor(), (ui::Rgb{255, 0, 0}));
         QCOMPARE(f.Text2.text(), QStringLiteral("first\r\n"));
+        // The shown note written again by another program with the bytes it was loaded with:
+        // another program's change, which needs no question.
+        f.Text2.setText(QStringLiteral("typed"));
+        replaceByRename(a, QStringLiteral("04-8-16"), "first\r\n");
+        c.changes = {{Kind::Changed, "04-8-16", {}}};
+        f.DataFolderChanged(c);
+        QCOMPARE(f.Text2.text(), QStringLiteral("typed"));
         QVERIFY(a.services.messages.empty());
     }
 
