@@ -136,7 +136,6 @@ std::vector<FolderChange> differences(const Snapshot& was, const Snapshot& now) 
 FolderWatcher::FolderWatcher(QObject* parent)
     : QObject(parent), watcher_(new QFileSystemWatcher(this)) {
     quiet_.setSingleShot(true);
-    quiet_.setInterval(300);
     connect(watcher_, &QFileSystemWatcher::directoryChanged, this, [this] { changed(); });
     connect(watcher_, &QFileSystemWatcher::fileChanged, this, [this] { changed(); });
     connect(&quiet_, &QTimer::timeout, this, [this] {
@@ -162,8 +161,7 @@ void FolderWatcher::changed() {
     arm();
     if (!since_.isValid())
         since_.start();
-    quiet_.start(
-        std::max<qint64>(0, std::min<qint64>(quiet_.interval(), kLongestWait - since_.elapsed())));
+    quiet_.start(int(std::clamp<qint64>(kLongestWait - since_.elapsed(), 0, quietTime_)));
 }
 
 void FolderWatcher::tell() {

@@ -42,7 +42,7 @@ public:
     // Runs on the event thread with what changed since it last ran, never with nothing.
     std::function<void(const io::FolderChanges&)> onChange;
     // How long changes must stop before they are told, in ms.
-    void setQuietTime(int ms) { quiet_.setInterval(ms); }
+    void setQuietTime(int ms) { quietTime_ = ms; }
     // The folder and files the system watches now.
     QStringList watched() const;
 
@@ -70,6 +70,7 @@ private:
     QString folder_;
     std::function<QStringList()> files_;
     QTimer quiet_;
+    int quietTime_ = 300;
     QElapsedTimer since_; // since the first change not told yet
     Snapshot last_;
     // The watched files' stamps (io::fileStamp), by path.

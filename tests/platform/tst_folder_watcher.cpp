@@ -15,6 +15,7 @@
 #include <QMainWindow>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 #include <filesystem>
@@ -274,6 +275,34 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(told.size() > moved, 5000);
         QVERIFY2(told.back().changes == (std::vector<FolderChange>{{Kind::Added, "26-12-26", {}}}),
                  qPrintable(described(told.back().changes)));
+    }
+
+    // Changes that never stop for a quiet time (a sync program fetching a whole folder) are
+    // told all the same, every two seconds at the latest, each named once.
+    void changesThatGoOnAreToldAllTheSame() {
+        QTemporaryDir folder;
+        platform::FolderWatcher watcher;
+        watcher.setQuietTime(1000);
+        std::vector<io::FolderChanges> told;
+        watcher.onChange = [&told](const io::FolderChanges& c) { told.push_back(c); };
+        watcher.watch(folder.path(), {});
+        int written = 0;
+        QTimer writer;
+        QObject::connect(&writer, &QTimer::timeout, [&] {
+            writeBytes(folder.filePath(QStringLiteral("26-1-%1").arg(++written)), "n\r\n");
+        });
+        writer.start(100);
+        QElapsedTimer clock;
+        clock.start();
+        QTRY_VERIFY_WITH_TIMEOUT(told.size() >= 2, 6000);
+        writer.stop();
+        QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+        std::set<QString> names;
+        for (const io::FolderChanges& c : told)
+            for (const FolderChange& change : c.changes) {
+                QCOMPARE(change.kind, Kind::Added);
+                QVERIFY(names.insert(change.name).second);
+            }
     }
 
     // A shown note or schedule that is a link is not watched, so nothing outside the data
