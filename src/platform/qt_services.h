@@ -24,6 +24,14 @@ struct DataFolderChoice {
 // Nothing is created or written: the choice is judged from what exists.
 DataFolderChoice chooseDataFolder(const QString& applicationFolder);
 
+// Whether files can be made in a folder, asked without making one where the system can say
+// (qt_services_posix.cpp, qt_services_windows.cpp).
+bool writableFolder(const QString& folder);
+
+// The folder of the running executable, found without the application object, which the start
+// makes only later; empty when the system does not say.
+QString executableFolderAtStart();
+
 // The size in twips that a caption takes in a font on this screen.
 QSize textSize(const QString& text, const ui::Font& font);
 
