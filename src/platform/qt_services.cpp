@@ -31,10 +31,13 @@ QString perUserFolder() {
 
 } // namespace
 
-// The installation puts the desktop entry at DAYLOOM_INSTALLED_ENTRY, a path relative to the
-// executable's folder; nothing else puts it there.
+// DAYLOOM_INSTALLED_ENTRY is the path relative to the executable's folder.
+QString installedEntryPath(const QString& applicationFolder) {
+    return applicationFolder + QStringLiteral("/" DAYLOOM_INSTALLED_ENTRY);
+}
+
 bool isInstalledCopy(const QString& applicationFolder) {
-    return QFileInfo(applicationFolder + QStringLiteral("/" DAYLOOM_INSTALLED_ENTRY)).isFile();
+    return QFileInfo(installedEntryPath(applicationFolder)).isFile();
 }
 
 QSize textSize(const QString& text, const ui::Font& font) {

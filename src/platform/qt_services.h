@@ -8,8 +8,11 @@ class QWidget;
 
 namespace platform {
 
+// Where the installation puts the program's desktop entry, for the executable that lies in
+// applicationFolder; nothing else puts it there.
+QString installedEntryPath(const QString& applicationFolder);
 // Whether the copy whose executable lies in applicationFolder is an installed one: the program's
-// desktop entry lies where the installation puts it, relative to the executable.
+// desktop entry lies at installedEntryPath.
 bool isInstalledCopy(const QString& applicationFolder);
 
 struct DataFolderChoice {
