@@ -2,8 +2,10 @@
 
 #include "io/code_page.h"
 #include "io/file_error.h"
+#include "io/folder_names.h"
 #include "io/text_file_native.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -140,6 +142,36 @@ void writeFile(const QString& path, const QString& text, Encoding encoding) {
     if (!QFileInfo(folder).isDir())
         throw io::FileError(io::FileError::PathNotFound);
     native::replaceWhole(path, folder, encoding == Encoding::Utf8 ? text.toUtf8() : encode(text));
+}
+
+bool isTemporaryName(QStringView name) {
+    // The end without its six random characters.
+    const QStringView marker = QStringView(kTemporaryNameEnd).chopped(6);
+    const qsizetype at = name.size() - kTemporaryNameEnd.size();
+    if (at < 1 || name.mid(at, marker.size()) != marker)
+        return false;
+    const QStringView random = name.last(6);
+    return std::all_of(random.begin(), random.end(),
+                       [](QChar c) { return c.unicode() < 128 && c.isLetterOrNumber(); });
+}
+
+int removeLeftTemporaries(const QString& folder, qint64 olderThanSeconds) {
+    const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-olderThanSeconds);
+    int removed = 0;
+    forEachName(fileNames(folder), [&](QByteArrayView name) {
+        const QString text = QString::fromUtf8(name);
+        if (!isTemporaryName(text))
+            return;
+        const QString path = folder + QLatin1Char('/') + text;
+        const QFileInfo info(path);
+        if (info.isSymLink() || !info.isFile() || info.lastModified().toUTC() >= before)
+            return;
+        // Removing takes the entry away; had a link taken its place meanwhile, it is the link
+        // that goes.
+        if (QFile::remove(path))
+            ++removed;
+    });
+    return removed;
 }
 
 bool removeFile(const QString& path) {

@@ -140,7 +140,7 @@ void replaceWhole(const QString& path, const QString& folder, const QByteArray& 
     } else if (errno != ENOENT) {
         throw io::FileError(errnoNumber(errno));
     }
-    QByteArray temporary = name + ".XXXXXX";
+    QByteArray temporary = name + QFile::encodeName(kTemporaryNameEnd);
     const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0)
         throw io::FileError(errnoNumber(errno));

@@ -91,7 +91,7 @@ void replaceWhole(const QString& path, const QString&, const QByteArray& bytes) 
         throw io::FileError(io::FileError::PathFileAccess);
     QString temporary;
     {
-        QTemporaryFile file(path + QStringLiteral(".XXXXXX"));
+        QTemporaryFile file(path + kTemporaryNameEnd);
         if (!file.open())
             throw io::FileError(failureNumber(file.error()));
         if (file.write(bytes) != bytes.size() || !file.flush())

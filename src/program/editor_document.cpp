@@ -15,6 +15,7 @@
 #include "schedule/today_file.h"
 #include "schedule/todays_schedule.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QLocale>
 
@@ -125,13 +126,25 @@ QString keepCopy(Form1& f, const QString& file, const QString& text) {
                 return name;
             continue;
         }
+        // Each file's copies share one notice: a failure is told once, and again after a copy
+        // of it has been kept in between.
+        const QString notice = f.dataFile(recoveryCopyName(file, 1));
         try {
             io::writeFile(path, text);
+            f.failureNotices.succeeded(notice);
             return name;
         } catch (const io::FileError& e) {
             std::fprintf(stderr, "%s: %s could not be kept: %s\n",
                          qUtf8Printable(app::kProgramName), qUtf8Printable(name),
                          qUtf8Printable(e.description()));
+            // When the program is ending no one may be there to answer a box.
+            if (!f.closedBySystem)
+                f.failureNotices.failed(
+                    f.services, notice, e.number(),
+                    e.numberedLine() +
+                        QStringLiteral("\nThe text of %1 that was not saved could not be kept "
+                                       "as %2.")
+                            .arg(file, QDir::toNativeSeparators(path)));
             return {};
         }
     }
