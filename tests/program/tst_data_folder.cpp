@@ -102,7 +102,8 @@ private slots:
 
     // What belongs to one computer: the data folder's state folder, in this user's application
     // data under folders/<key>, never inside the data folder, each level made private. HOME
-    // points at an empty folder, so every level from the application data down is new.
+    // points at an empty folder, so outside Windows every level from the application data down
+    // is new.
     void stateFolderPlaceAndModes_data() {
         QTest::addColumn<QString>("copy");
         QTest::newRow("an installed copy") << "installed";
@@ -133,13 +134,14 @@ private slots:
         platform::QtServices services(app.path());
         if (copy == "named")
             services.useDataFolder(elsewhere.filePath("notes"));
+        // Above the application data: its parent, where the state folder would lie inside.
         if (copy == "above")
-            services.useDataFolder(home.path());
+            services.useDataFolder(QFileInfo(local).path());
         const QString data = services.dataFolder();
         const QString expected = copy == "installed"  ? local + "/data"
                                  : copy == "portable" ? app.filePath("data")
                                  : copy == "named"    ? elsewhere.filePath("notes")
-                                                      : home.path();
+                                                      : QFileInfo(local).path();
         QCOMPARE(data, expected);
 
         const QString state = platform::stateFolder(data);
@@ -147,7 +149,7 @@ private slots:
         if (copy == "above") {
             // It would lie inside the data folder: there is none, and nothing is made.
             QCOMPARE(state, QString());
-            QVERIFY(!QFileInfo::exists(local + "/folders"));
+            QVERIFY(!QFileInfo::exists(local + "/folders/" + platform::folderKey(data)));
             return;
         }
         QCOMPARE(state, local + "/folders/" + platform::folderKey(data));
