@@ -117,6 +117,10 @@ QString noteWords(const QString& name) {
 }
 
 QString keepCopy(Form1& f, const QString& file, const QString& text) {
+    // A data folder removed while the text was typed is made again for it.
+    const QString data = f.services.dataFolder();
+    if (!QFileInfo(data).isDir())
+        io::makeFolder(data);
     for (int n = 1; n < 100; ++n) {
         const QString name = recoveryCopyName(file, n);
         const QString path = f.dataFile(name);
