@@ -175,6 +175,19 @@ private slots:
 #endif
     }
 
+    // Windows names one folder in any case, so its key (and lock) is one; elsewhere two names
+    // that differ by case are two folders.
+    void aFolderNamedInAnotherCaseHasItsKeyByTheSystemsRule() {
+        QTemporaryDir dir;
+        const QString upper = platform::folderKey(dir.filePath("Notes"));
+        const QString lower = platform::folderKey(dir.filePath("notes"));
+#ifdef Q_OS_WIN
+        QCOMPARE(upper, lower);
+#else
+        QVERIFY(upper != lower);
+#endif
+    }
+
     // An installed copy, whose folder cannot take a data folder, always works from the
     // per-user folder: nothing to report.
     void anInstalledCopyUsesThePerUserFolderQuietly() {
