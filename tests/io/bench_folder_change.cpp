@@ -7,7 +7,6 @@
 //   build/tests/bench_folder_change [FOLDER] [NOTES] [RUNS]
 #include "io/file_stamp.h"
 #include "io/folder_names.h"
-#include "platform/first_paint.h"
 #include "platform/folder_watcher.h"
 
 #include <QCoreApplication>
@@ -18,6 +17,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <vector>
 
@@ -71,10 +71,10 @@ int main(int argc, char** argv) {
     const auto burst = [&told](const std::function<void()>& change) {
         const int before = told;
         change();
-        const long long start = platform::threadCpuNanoseconds();
+        const std::clock_t start = std::clock();
         while (told == before)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        return double(platform::threadCpuNanoseconds() - start) / 1e6;
+        return double(std::clock() - start) * 1000.0 / CLOCKS_PER_SEC;
     };
     std::vector<double> replaced, added;
     for (int i = 0; i < runs; ++i) {
