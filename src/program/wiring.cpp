@@ -82,7 +82,7 @@ void wire(Form1& f) {
         removeLeftTemporaries(f);
         afterFirstPaint(f, g);
     };
-    f.DataFolderChanged = [&f, &g] { dataFolderChanged(f, g); };
+    f.DataFolderChanged = [&f, &g](const io::FolderChanges& c) { dataFolderChanged(f, g, c); };
     f.ShownFiles = [&f, &g] { return shownFiles(f, g); };
 
     // The ticker: the reminder line (and the day's renewal), then the alerts of this tick from

@@ -254,6 +254,9 @@ public:
     const QString& pattern() const { return pattern_; }
     void setPattern(const QString& p) { pattern_ = p; }
     void refresh();
+    // A refresh from the folder's names as they were just read elsewhere (as io::fileNames gives
+    // them), which does not read the folder again.
+    void refresh(const QByteArray& rawNames);
     int listCount() const;
     int listIndex() const;
     // Throws InvalidValue outside -1 to the last name.
