@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The program as a user installs it: built for release by scripts/package.sh, installed with
 # cmake --install into a staging prefix, and packaged as a .deb.
-# 1. Exactly the expected files are installed, with a note that the prefix's bin is not on the
+# 1. Exactly the expected files are installed (the calendar module among them), with a note that the prefix's bin is not on the
 #    PATH; every icon has its size; the desktop entry and the AppStream metainfo validate and
 #    name the installed icon, executable and entry.
 # 2. --version, --help and wrong arguments answer as documented, without a desktop, and create
@@ -62,6 +62,8 @@ version=$(sed -n 's/^project(Dayloom VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 expected=$(
   {
     echo bin/dayloom
+    # The calendar module, loaded on first use from the libraries' folder beside bin.
+    echo "lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/dayloom/dayloom_ical.so"
     echo share/applications/$id.desktop
     echo share/metainfo/$id.metainfo.xml
     echo share/icons/hicolor/scalable/apps/$id.svg
