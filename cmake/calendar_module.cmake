@@ -20,16 +20,35 @@ target_compile_definitions(dayloom_core PRIVATE
   DAYLOOM_MODULE_RELATIVE_DIR="${DAYLOOM_MODULE_RELATIVE_DIR}"
   DAYLOOM_MODULE_FILE="${DAYLOOM_MODULE_FILE}" DAYLOOM_VERSION="${PROJECT_VERSION}")
 
-find_package(PkgConfig QUIET)
-if(PkgConfig_FOUND)
-  pkg_check_modules(LIBICAL IMPORTED_TARGET libical)
+if(WIN32)
+  # A libical cross-built for Windows (scripts/windows.sh builds it from Debian's source into its
+  # cache, static, with libical's own zone data): never the build machine's own.
+  find_path(DAYLOOM_WINDOWS_LIBICAL_INCLUDE libical/ical.h PATHS ${DAYLOOM_WINDOWS_LIBICAL}/include
+    NO_DEFAULT_PATH)
+  find_library(DAYLOOM_WINDOWS_LIBICAL_LIBRARY NAMES libical.a ical PATHS ${DAYLOOM_WINDOWS_LIBICAL}/lib
+    NO_DEFAULT_PATH)
+  if(DAYLOOM_WINDOWS_LIBICAL AND DAYLOOM_WINDOWS_LIBICAL_INCLUDE AND DAYLOOM_WINDOWS_LIBICAL_LIBRARY)
+    add_library(dayloom_libical INTERFACE)
+    target_include_directories(dayloom_libical INTERFACE ${DAYLOOM_WINDOWS_LIBICAL_INCLUDE})
+    target_link_libraries(dayloom_libical INTERFACE ${DAYLOOM_WINDOWS_LIBICAL_LIBRARY})
+    target_compile_definitions(dayloom_libical INTERFACE LIBICAL_ICAL_STATIC_DEFINE)
+    set(LIBICAL_FOUND ON)
+  endif()
+else()
+  find_package(PkgConfig QUIET)
+  if(PkgConfig_FOUND)
+    pkg_check_modules(LIBICAL IMPORTED_TARGET libical)
+  endif()
+  if(LIBICAL_FOUND)
+    add_library(dayloom_libical ALIAS PkgConfig::LIBICAL)
+  endif()
 endif()
 if(LIBICAL_FOUND)
   add_library(dayloom_ical MODULE src/ical_module/libical_engine.cpp)
   set_target_properties(dayloom_ical PROPERTIES PREFIX ""
     LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR} RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
   target_include_directories(dayloom_ical PRIVATE src)
-  target_link_libraries(dayloom_ical PRIVATE PkgConfig::LIBICAL Qt6::Core)
+  target_link_libraries(dayloom_ical PRIVATE dayloom_libical Qt6::Core)
   install(TARGETS dayloom_ical LIBRARY DESTINATION ${DAYLOOM_MODULE_INSTALL_DIR}
     RUNTIME DESTINATION ${DAYLOOM_MODULE_INSTALL_DIR})
   # The module comes with the program wherever the program is built.

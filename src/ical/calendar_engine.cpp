@@ -1,12 +1,13 @@
 #include "ical/calendar_engine.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace ical {
 
 namespace {
-using EntryPoint = const Engine* (*)(int);
+using EntryPoint = const Engine* (*)(int, const char*);
 }
 
 QString moduleFileName() {
@@ -40,7 +41,12 @@ const Engine* EngineModule::engine() {
         }
         const auto entry =
             reinterpret_cast<EntryPoint>(library_.resolve("dayloom_calendar_engine"));
-        const Engine* found = entry ? entry(kEngineInterface) : nullptr;
+        // Zone data of libical's own beside the module (the Windows download has no system
+        // zone data); without it the module uses the system's.
+        const QString zones = folder + QStringLiteral("/zoneinfo");
+        const QByteArray zoneFolder =
+            QFileInfo(zones).isDir() ? QFile::encodeName(zones) : QByteArray();
+        const Engine* found = entry ? entry(kEngineInterface, zoneFolder.constData()) : nullptr;
         if (found) {
             engine_ = found;
             return engine_;

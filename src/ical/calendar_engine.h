@@ -35,7 +35,8 @@ public:
 // The module's file name, without the folder.
 QString moduleFileName();
 
-// The module, loaded on first use from the first of the folders that holds it.
+// The module, loaded on first use from the first of the folders that holds it. Its entry point
+// dayloom_calendar_engine(kEngineInterface, zone data folder or "") gives its engine.
 class EngineModule final {
 public:
     explicit EngineModule(QStringList folders) : folders_(std::move(folders)) {}

@@ -68,6 +68,14 @@ icalcomponent* zoneComponent(const QString& zone) {
             icalproperty_set_tzid(id, utf8(zone).constData());
         return copy;
     }
+    // Zone data without UTC's own entry (libical's built-in data): UTC needs no rules but one.
+    if (zone == QLatin1String("UTC") || zone == QLatin1String("Etc/UTC")) {
+        const QByteArray text = "BEGIN:VTIMEZONE\r\nTZID:" + utf8(zone) +
+                                "\r\nBEGIN:STANDARD\r\nTZNAME:UTC\r\nTZOFFSETFROM:+0000\r\n"
+                                "TZOFFSETTO:+0000\r\nDTSTART:19700101T000000\r\nEND:STANDARD\r\n"
+                                "END:VTIMEZONE\r\n";
+        return icalcomponent_new_from_string(text.constData());
+    }
     return nullptr;
 }
 
@@ -222,7 +230,12 @@ public:
 
 } // namespace
 
-extern "C" Q_DECL_EXPORT const ical::Engine* dayloom_calendar_engine(int interface) {
+extern "C" Q_DECL_EXPORT const ical::Engine* dayloom_calendar_engine(int interface,
+                                                                     const char* zoneFolder) {
+    if (interface != ical::kEngineInterface)
+        return nullptr;
+    if (zoneFolder && *zoneFolder)
+        set_zone_directory(zoneFolder);
     static const LibicalEngine engine;
-    return interface == ical::kEngineInterface ? &engine : nullptr;
+    return &engine;
 }

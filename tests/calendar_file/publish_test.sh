@@ -66,8 +66,6 @@ start second
 quiet_ticks
 [ "$(stat -c '%Y %i' "$data/dayloom.ics")" = "$before" ] || fail "a start that changed nothing rewrote dayloom.ics"
 printf 'Changed elsewhere\r\n' >"$data/$note"
-# The watcher loads the changed note into the editor (within about a second).
-wait_for 10 sh -c "! grep -q 'Published note' '$data/$note'"
 quiet_ticks
 [ "$(stat -c '%Y %i' "$data/dayloom.ics")" = "$before" ] && [ "$(md5sum <"$data/dayloom.ics")" = "$bytes" ] ||
   fail "another program's change rewrote dayloom.ics"
