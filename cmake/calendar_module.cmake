@@ -53,6 +53,11 @@ if(LIBICAL_FOUND)
     RUNTIME DESTINATION ${DAYLOOM_MODULE_INSTALL_DIR})
   # The module comes with the program wherever the program is built.
   add_dependencies(dayloom dayloom_ical)
+  if(WIN32)
+    # libical's own zone data beside the module, as the download holds it.
+    add_custom_command(TARGET dayloom_ical POST_BUILD COMMAND ${CMAKE_COMMAND} -E copy_directory
+      ${DAYLOOM_WINDOWS_LIBICAL}/share/libical/zoneinfo ${CMAKE_BINARY_DIR}/zoneinfo)
+  endif()
   set(DAYLOOM_HAVE_CALENDAR_MODULE ON)
 else()
   message(WARNING "libical not found (libical-dev): the calendar module is not built, and the "
