@@ -24,9 +24,9 @@ if(WIN32)
   # A libical cross-built for Windows (scripts/windows.sh builds it from Debian's source into its
   # cache, static, with libical's own zone data): never the build machine's own.
   find_path(DAYLOOM_WINDOWS_LIBICAL_INCLUDE libical/ical.h PATHS ${DAYLOOM_WINDOWS_LIBICAL}/include
-    NO_DEFAULT_PATH)
+    NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
   find_library(DAYLOOM_WINDOWS_LIBICAL_LIBRARY NAMES libical.a ical PATHS ${DAYLOOM_WINDOWS_LIBICAL}/lib
-    NO_DEFAULT_PATH)
+    NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
   if(DAYLOOM_WINDOWS_LIBICAL AND DAYLOOM_WINDOWS_LIBICAL_INCLUDE AND DAYLOOM_WINDOWS_LIBICAL_LIBRARY)
     add_library(dayloom_libical INTERFACE)
     target_include_directories(dayloom_libical INTERFACE ${DAYLOOM_WINDOWS_LIBICAL_INCLUDE})

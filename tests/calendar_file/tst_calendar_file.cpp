@@ -328,7 +328,8 @@ private slots:
         b.start();
         b.services.saveAnswer = b.services.applicationFolder() + "/out.ics";
         b.f().exportCalendar.click();
-        QCOMPARE(readAll(b.services.saveAnswer), first);
+        // Compared line by line, so a difference names its line.
+        QCOMPARE(readAll(b.services.saveAnswer).split('\n'), first.split('\n'));
 
         // A cancelled dialog writes nothing; a folder where the file should be is told.
         a.services.saveAnswer.clear();
@@ -490,7 +491,7 @@ private:
             QFile::copy(info.filePath(), target);
             QFile copy(target);
             copy.open(QIODevice::ReadWrite);
-            copy.setFileTime(info.lastModified(), QFileDevice::FileModificationTime);
+            copy.setFileTime(info.lastModified().toUTC(), QFileDevice::FileModificationTime);
         }
     }
 };
