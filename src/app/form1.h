@@ -64,6 +64,9 @@ public:
     Preferences preferences;
     // The failures of the writes made without the user's asking, each told once.
     FailureNotices failureNotices;
+    // Cleared when a damaged data.dat could be neither read nor kept aside: it is then never
+    // written over in this run.
+    bool settingsMayBeReplaced = true;
 
     // The alerts at the activities' times and the desktop's notifications that show them.
     AlertChannel alertChannel;

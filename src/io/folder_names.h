@@ -24,6 +24,16 @@ template <typename Each> void forEachName(const QByteArray& listing, Each each) 
     }
 }
 
+// A listed name as text to show: bytes that are not UTF-8 (a name made under another encoding)
+// are written as \xHH, so the name stays readable and tells what it holds.
+QString shownName(QByteArrayView name);
+// Whether a listed name is one that text gives back byte for byte.
+bool nameIsText(QByteArrayView name);
+
+// Removes the file a listing names by its bytes, even one whose name is not UTF-8; never a
+// folder. Returns whether it is gone.
+bool removeListedFile(const QString& folder, QByteArrayView name);
+
 // Whether fileNames(folder) would hold name: one look at a single entry.
 bool hasFileEntry(const QString& folder, const QString& name);
 

@@ -3,7 +3,9 @@
 #include "io/code_page.h"
 #include "io/deferred_syncs.h"
 #include "io/file_error.h"
+#include "io/folder_names.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -312,7 +314,7 @@ void writeFile(const QString& path, const QString& text, Encoding encoding) {
     } else if (errno != ENOENT) {
         throw io::FileError(errnoNumber(errno));
     }
-    QByteArray temporary = name + ".XXXXXX";
+    QByteArray temporary = name + QFile::encodeName(kTemporaryNameEnd);
     const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0)
         throw io::FileError(errnoNumber(errno));
@@ -345,7 +347,7 @@ void writeFile(const QString& path, const QString& text, Encoding encoding) {
         throw io::FileError(io::FileError::PathFileAccess);
     QString temporary;
     {
-        QTemporaryFile file(path + QStringLiteral(".XXXXXX"));
+        QTemporaryFile file(path + kTemporaryNameEnd);
         if (!file.open())
             throw io::FileError(failureNumber(file.error()));
         if (file.write(bytes) != bytes.size() || !file.flush())
@@ -366,6 +368,36 @@ void writeFile(const QString& path, const QString& text, Encoding encoding) {
         throw io::FileError(number);
     }
 #endif
+}
+
+bool isTemporaryName(QStringView name) {
+    // The end without its six random characters.
+    const QStringView marker = QStringView(kTemporaryNameEnd).chopped(6);
+    const qsizetype at = name.size() - kTemporaryNameEnd.size();
+    if (at < 1 || name.mid(at, marker.size()) != marker)
+        return false;
+    const QStringView random = name.last(6);
+    return std::all_of(random.begin(), random.end(),
+                       [](QChar c) { return c.unicode() < 128 && c.isLetterOrNumber(); });
+}
+
+int removeLeftTemporaries(const QString& folder, qint64 olderThanSeconds) {
+    const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-olderThanSeconds);
+    int removed = 0;
+    forEachName(fileNames(folder), [&](QByteArrayView name) {
+        const QString text = QString::fromUtf8(name);
+        if (!isTemporaryName(text))
+            return;
+        const QString path = folder + QLatin1Char('/') + text;
+        const QFileInfo info(path);
+        if (info.isSymLink() || !info.isFile() || info.lastModified().toUTC() >= before)
+            return;
+        // Removing takes the entry away; had a link taken its place meanwhile, it is the link
+        // that goes.
+        if (QFile::remove(path))
+            ++removed;
+    });
+    return removed;
 }
 
 bool removeFile(const QString& path) {

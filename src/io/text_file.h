@@ -73,6 +73,16 @@ enum class Encoding { CodePage, Utf8 };
 // which is left as it is.
 void writeFile(const QString& path, const QString& text, Encoding encoding = Encoding::CodePage);
 
+// The name of writeFile's temporary file: the file's own name, ".dayloom-" and six random
+// letters or digits, so none of the user's files is ever taken for one.
+inline const QString kTemporaryNameEnd = QStringLiteral(".dayloom-XXXXXX");
+// Whether a name is one of writeFile's temporary files.
+bool isTemporaryName(QStringView name);
+// Removes the temporary files of writeFile left in a folder by a program that was killed in a
+// save: regular files only (never a link or a folder), last changed more than olderThanSeconds
+// ago, so a save running now in another program is never disturbed. Returns how many went.
+int removeLeftTemporaries(const QString& folder, qint64 olderThanSeconds = 3600);
+
 // Deletes a file; returns false when it could not (a missing file among others).
 bool removeFile(const QString& path);
 

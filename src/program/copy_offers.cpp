@@ -28,22 +28,38 @@ using app::Form1;
 // there are any. A name of digits and dashes alone (a note's) is neither, so a folder of many
 // notes is read by name only, without a look at each file and without a string per note.
 // The listing may be handed in, so that one start reads the folder once.
+// A name that is not UTF-8 is given as shown (escaped), its bytes kept in raw under that text
+// when raw is given.
 QStringList folderNames(const Form1& f, const QStringList& filters = {},
-                        const QByteArray* listing = nullptr) {
-    const QByteArray raw = listing ? *listing : io::fileNames(f.services.dataFolder());
+                        const QByteArray* listing = nullptr,
+                        QHash<QString, QByteArray>* raw = nullptr) {
+    const QByteArray read = listing ? *listing : io::fileNames(f.services.dataFolder());
     QStringList names;
-    io::forEachName(raw, [&](QByteArrayView name) {
+    io::forEachName(read, [&](QByteArrayView name) {
         if (std::all_of(name.begin(), name.end(),
                         [](char c) { return c == '-' || (c >= '0' && c <= '9'); }))
             return;
-        const QString text = QString::fromUtf8(name.data(), name.size());
+        const bool text = io::nameIsText(name);
+        const QString shown = text ? QString::fromUtf8(name) : io::shownName(name);
         if (filters.isEmpty() || std::any_of(filters.begin(), filters.end(), [&](const QString& p) {
-                return QDir::match(p, text);
-            }))
-            names.append(text);
+                return QDir::match(p, shown);
+            })) {
+            names.append(shown);
+            if (!text && raw)
+                raw->insert(shown, name.toByteArray());
+        }
     });
     names.sort();
     return names;
+}
+
+// A name as a box shows it: a long one keeps its start and its end, so the box fits the screen
+// and still tells which file it is.
+QString boxName(const QString& name) {
+    constexpr qsizetype kKept = 30;
+    if (name.size() <= 2 * kKept + 1)
+        return name;
+    return name.left(kKept) + QChar(0x2026) + name.right(kKept);
 }
 
 bool aSchedule(const QString& file) {
@@ -103,7 +119,7 @@ void CopyOffers::markConflicts() {
 
 void CopyOffers::scanConflicts(const QByteArray* listing) {
     conflicts_.clear();
-    for (const QString& name : folderNames(f_, {QStringLiteral("*conflict*")}, listing))
+    for (const QString& name : folderNames(f_, {QStringLiteral("*conflict*")}, listing, &rawNames_))
         if (const auto original = conflictOriginal(name); original && looksLikeNoteName(*original))
             conflicts_.append(name);
     markConflicts();
@@ -192,25 +208,31 @@ void CopyOffers::offer(const QString& name, const QString& file, bool recovery) 
     const QString text =
         recovery ? QStringLiteral("Text of %1 that was not saved was kept as %2.\nOpen it in "
                                   "its editor, delete it, or keep it for later?")
-                       .arg(fileWords(file), name)
+                       .arg(fileWords(file), boxName(name))
                  : QStringLiteral("A sync program kept another version of %1 as %2.\nOpen it "
                                   "in its editor, delete it, or keep it for later?")
-                       .arg(fileWords(file), name);
+                       .arg(fileWords(file), boxName(name));
     const auto answer = ask(f_, shared_, text, ui::MessageButtons::OpenDeleteKeep);
     if (answer == ui::MessageResult::Delete) {
-        io::removeFile(f_.dataFile(name));
+        // A name that is no text is deleted by its bytes.
+        const auto raw = rawNames_.constFind(name);
+        if (raw != rawNames_.cend())
+            io::removeListedFile(f_.services.dataFolder(), *raw);
+        else
+            io::removeFile(f_.dataFile(name));
         if (!recovery)
             scanConflicts();
     } else if (answer == ui::MessageResult::Open &&
-               openCopy(name, file, recovery) == Opened::Failed) {
-        app::showError(f_.services,
-                       QStringLiteral("%1 cannot be opened; it was kept as it is.").arg(name));
+               (rawNames_.contains(name) || openCopy(name, file, recovery) == Opened::Failed)) {
+        app::showError(
+            f_.services,
+            QStringLiteral("%1 cannot be opened; it was kept as it is.").arg(boxName(name)));
     }
 }
 
 void CopyOffers::offerKeptCopies(const QByteArray* listing) {
     shared_.offerPending = false;
-    for (const QString& name : folderNames(f_, {}, listing)) {
+    for (const QString& name : folderNames(f_, {}, listing, &rawNames_)) {
         if (offered_.contains(name) || f_.isUnloaded())
             continue;
         if (const auto file = recoveredFile(name))
@@ -225,7 +247,8 @@ void CopyOffers::offerNoteConflicts() {
         return;
     const QString name = note_.loadedState().key;
     for (const QString& copy : QStringList(conflicts_))
-        if (conflictOriginal(copy) == name && QFileInfo(f_.dataFile(copy)).isFile())
+        if (conflictOriginal(copy) == name &&
+            (rawNames_.contains(copy) || QFileInfo(f_.dataFile(copy)).isFile()))
             offer(copy, name, false);
 }
 

@@ -3,6 +3,7 @@
 #include "program/editor_document.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -56,6 +57,8 @@ private:
     EditorDocument& repeat_;
     QSet<QString> offered_;
     QStringList conflicts_; // conflict copies of notes in the data folder
+    // The bytes of the copies' names that are not UTF-8, by the name as shown.
+    QHash<QString, QByteArray> rawNames_;
     bool startLookDue_ = false;
     bool painted_ = false;
 };

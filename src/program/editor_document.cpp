@@ -14,6 +14,7 @@
 #include "schedule/today_file.h"
 #include "schedule/todays_schedule.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QLocale>
 
@@ -116,6 +117,10 @@ QString noteWords(const QString& name) {
 }
 
 QString keepCopy(Form1& f, const QString& file, const QString& text) {
+    // A data folder removed while the text was typed is made again for it.
+    const QString data = f.services.dataFolder();
+    if (!QFileInfo(data).isDir())
+        io::makeFolder(data);
     for (int n = 1; n < 100; ++n) {
         const QString name = recoveryCopyName(file, n);
         const QString path = f.dataFile(name);
@@ -125,12 +130,24 @@ QString keepCopy(Form1& f, const QString& file, const QString& text) {
                 return name;
             continue;
         }
+        // Each file's copies share one notice: a failure is told once, and again after a copy
+        // of it has been kept in between.
+        const QString notice = f.dataFile(recoveryCopyName(file, 1));
         try {
             io::writeFile(path, text);
+            f.failureNotices.succeeded(notice);
             return name;
         } catch (const io::FileError& e) {
             std::fprintf(stderr, "Dayloom: %s could not be kept: %s\n", qUtf8Printable(name),
                          qUtf8Printable(e.description()));
+            // When the program is ending no one may be there to answer a box.
+            if (!f.closedBySystem)
+                f.failureNotices.failed(
+                    f.services, notice, e.number(),
+                    e.numberedLine() +
+                        QStringLiteral("\nThe text of %1 that was not saved could not be kept "
+                                       "as %2.")
+                            .arg(file, QDir::toNativeSeparators(path)));
             return {};
         }
     }

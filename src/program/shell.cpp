@@ -55,6 +55,20 @@ void fatalReadPath(Form1& f, const io::FileError& e) {
     const QString keptLine =
         kept.isEmpty() ? QString() : QStringLiteral("\nThe old file was kept as %1.").arg(kept);
     const QFileInfo left(path);
+    if (kept.isEmpty() && left.exists() && !left.isDir()) {
+        // Neither read nor moved aside (a folder that cannot be written, a file system that
+        // cannot move it without copying): it stays as it is and is not written over this run.
+        f.settingsMayBeReplaced = false;
+        app::showError(f.services,
+                       e.numberedLine() +
+                           QStringLiteral("\nThe settings file %1 cannot be kept aside here, so it "
+                                          "is left as it is; the program goes on with the "
+                                          "settings it has, and they are not kept.")
+                               .arg(kSettingsFileName));
+        if (!f.isUnloaded())
+            finishWithoutSettings(f);
+        return;
+    }
     if ((left.exists() && !left.isDir()) || !settingsWritable(f)) {
         // Restarting would read the same broken file again: go on with what was applied.
         app::showError(f.services, e.numberedLine() +
@@ -138,7 +152,7 @@ void armSettingsKeeper(Form1& f, SettingsKeeper& k) {
 }
 
 void keepSettings(Form1& f, SettingsKeeper& k) {
-    if (!k.armed || f.isUnloaded())
+    if (!k.armed || f.isUnloaded() || !f.settingsMayBeReplaced)
         return;
     const QString text = settingsText(f);
     if (text == k.written) {
@@ -191,6 +205,8 @@ void Form1_Unload(Form1& f) {
     f.Timer1.setEnabled(false);
     f.unloadForm2();
     const QString path = f.dataFile(kSettingsFileName);
+    if (!f.settingsMayBeReplaced)
+        return;
     try {
         const QString data = f.services.dataFolder();
         if (!QFileInfo(data).isDir())
@@ -210,6 +226,10 @@ void Form1_Unload(Form1& f) {
         else
             app::showError(f.services, text);
     }
+}
+
+void removeLeftTemporaries(Form1& f) {
+    io::removeLeftTemporaries(f.services.dataFolder());
 }
 
 void SelectToday(Form1& f) {

@@ -32,6 +32,8 @@ void keepSettings(app::Form1& f, SettingsKeeper& k);
 void Form1_Load(app::Form1& f);
 void Form1_Unload(app::Form1& f);
 void SelectToday(app::Form1& f);
+// Removes the temporary files of saves that a killed program left in the data folder.
+void removeLeftTemporaries(app::Form1& f);
 
 QString aboutText();
 

@@ -82,7 +82,12 @@ void wire(Form1& f) {
         afterRenewal(f, g);
         calendarDayRenewed(f, k->calendar);
     };
-    f.AfterFirstPaint = [&f, &g] { afterFirstPaint(f, g); };
+    // Once the window is on the screen: what killed saves left behind goes, then the copies
+    // are looked for.
+    f.AfterFirstPaint = [&f, &g] {
+        removeLeftTemporaries(f);
+        afterFirstPaint(f, g);
+    };
     f.DataFolderChanged = [&f, &g] { dataFolderChanged(f, g); };
     f.ShownFiles = [&f, &g] { return shownFiles(f, g); };
 

@@ -4,6 +4,7 @@
 #include "io/number_text.h"
 #include "io/text_file.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -181,6 +182,87 @@ private slots:
         QVERIFY(!io::removeFile(dir.filePath("folder")));
         QVERIFY(!io::removeFile(dir.filePath("missing")));
         QVERIFY(io::removeFile(dir.filePath("file")));
+    }
+
+    // The temporary files of saves are known by a name no file of the user's has, and those a
+    // killed save left are removed once they are an hour old; anything else stays.
+    void temporaryNames_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("temporary");
+        QTest::newRow("a note's") << "26-12-15.dayloom-a1B2c3" << true;
+        QTest::newRow("today's schedule's") << "today.sch.dayloom-ZZZZZZ" << true;
+        QTest::newRow("the user's backup") << "x.backup" << false;
+        QTest::newRow("six letters after a dot") << "26-12-15.a1B2c3" << false;
+        QTest::newRow("no name before") << ".dayloom-a1B2c3" << false;
+        QTest::newRow("five after") << "a.dayloom-a1B2c" << false;
+        QTest::newRow("more after") << "a.dayloom-a1B2c3.txt" << false;
+        QTest::newRow("not a letter") << "a.dayloom-a1B2c-" << false;
+        QTest::newRow("not ASCII") << QString("a.dayloom-a1B2c\u00e9") << false;
+    }
+    void temporaryNames() {
+        QFETCH(QString, name);
+        QFETCH(bool, temporary);
+        QCOMPARE(io::isTemporaryName(name), temporary);
+    }
+
+    void temporaryFilesLeftBySavesAreRemoved() {
+        QTemporaryDir dir;
+        const QString d = dir.path() + QLatin1Char('/');
+        const QDateTime old = QDateTime::currentDateTimeUtc().addSecs(-2 * 3600);
+        const auto make = [&](const QString& name, bool aged) {
+            writeBytes(d + name, "x");
+            if (aged) {
+                QFile file(d + name);
+                QVERIFY(file.open(QIODevice::ReadWrite));
+                QVERIFY(file.setFileTime(old, QFileDevice::FileModificationTime));
+            }
+        };
+        make("26-12-15.dayloom-a1B2c3", true);
+        make("today.sch.dayloom-q9Q9q9", false); // a save running now
+        make("26-12-16.a1B2c3", true);
+        make("x.backup", true);
+        make("outside", true);
+        QVERIFY(QDir().mkpath(d + "26-12-17.dayloom-folder"));
+#ifndef Q_OS_WIN
+        QVERIFY(QFile::link(d + "outside", d + "26-12-18.dayloom-linked"));
+#endif
+        // The folder's own temporary name: what a save makes is one of them.
+        io::writeFile(d + "26-12-19", QStringLiteral("y"));
+
+        QCOMPARE(io::removeLeftTemporaries(dir.path()), 1);
+        QStringList left =
+            QDir(dir.path())
+                .entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+        left.sort();
+        QStringList expected = {"26-12-16.a1B2c3", "26-12-17.dayloom-folder",  "26-12-19",
+                                "outside",         "today.sch.dayloom-q9Q9q9", "x.backup"};
+#ifndef Q_OS_WIN
+        expected.insert(2, "26-12-18.dayloom-linked");
+#endif
+        QCOMPARE(left, expected);
+        QCOMPARE(readBytes(d + "outside"), QByteArray("x"));
+        QCOMPARE(io::removeLeftTemporaries(dir.path(), 0), 1);
+        QVERIFY(!QFileInfo::exists(d + "today.sch.dayloom-q9Q9q9"));
+    }
+
+    // A name is shown as the text its UTF-8 holds; every byte outside a valid sequence as \xHH.
+    void namesAreShownWithTheBytesThatAreNoText_data() {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("text") << QByteArray("caf\xc3\xa9") << QString("caf\u00e9");
+        QTest::newRow("four bytes") << QByteArray("\xf0\x9f\x98\x80") << QString("\U0001F600");
+        QTest::newRow("Latin-1") << QByteArray("J\xf6rg") << QString("J\\xF6rg");
+        QTest::newRow("overlong") << QByteArray("\xc0\xaf") << QString("\\xC0\\xAF");
+        QTest::newRow("surrogate") << QByteArray("\xed\xa0\x80") << QString("\\xED\\xA0\\x80");
+        QTest::newRow("past U+10FFFF")
+            << QByteArray("\xf4\x90\x80\x80") << QString("\\xF4\\x90\\x80\\x80");
+        QTest::newRow("cut at the end") << QByteArray("a\xe2\x82") << QString("a\\xE2\\x82");
+    }
+    void namesAreShownWithTheBytesThatAreNoText() {
+        QFETCH(QByteArray, name);
+        QFETCH(QString, shown);
+        QCOMPARE(io::shownName(name), shown);
+        QCOMPARE(io::nameIsText(name), !shown.contains("\\x"));
     }
 
     void aFolderListsEverythingButFoldersAndLinks() {

@@ -22,7 +22,7 @@ const QByteArray kNote = "old note\r\n";
 const QString kNoteName = QStringLiteral("26-12-15");
 
 enum class Save { Note, Today, Repeat, ShutDown };
-enum class Failure { FullFileSystem, FileSizeLimit };
+enum class Failure { FullFileSystem, FileSizeLimit, ReadOnlyFolder };
 
 ui::Label& cellOf(Form1& f, const QString& day) {
     for (int n = 1; n <= 38; ++n)
@@ -152,18 +152,66 @@ private slots:
     // and again once a write of it has gone through in between.
     void aFailureOfAWriteNobodyAskedForIsToldOnce_data() {
         QTest::addColumn<QString>("file");
-        QTest::newRow("preferences") << "dayloom.ini";
-        QTest::newRow("settings kept while running") << "data.dat";
+        QTest::addColumn<Failure>("failure");
+        for (const char* file : {"dayloom.ini", "data.dat"}) {
+            QTest::addRow("%s, file size limit", file) << file << Failure::FileSizeLimit;
+            QTest::addRow("%s, full file system", file) << file << Failure::FullFileSystem;
+            QTest::addRow("%s, read-only folder", file) << file << Failure::ReadOnlyFolder;
+        }
     }
     void aFailureOfAWriteNobodyAskedForIsToldOnce() {
-#ifndef Q_OS_UNIX
-        QSKIP("a Windows process has no limit on the size of its files");
-#endif
         QFETCH(QString, file);
+        QFETCH(Failure, failure);
         AppFixture a;
+        std::unique_ptr<SmallFileSystem> disk;
+        if (failure == Failure::FileSizeLimit) {
+#ifndef Q_OS_UNIX
+            QSKIP("a Windows process has no limit on the size of its files");
+#endif
+        } else {
+#ifndef Q_OS_LINUX
+            if (failure == Failure::ReadOnlyFolder)
+                QSKIP("the read-only attribute of a Windows folder does not stop files being "
+                      "written in it");
+#endif
+            disk = std::make_unique<SmallFileSystem>(a.services.dataFolder());
+            if (!disk->mounted())
+                QSKIP("no right to mount a small file system here");
+        }
         a.writeData("data.dat", kSettings);
         Form1& f = a.start();
         QVERIFY(a.services.messages.empty());
+        // The disk refuses every write while a Refusal lasts.
+        struct Refusal {
+            Refusal(Failure failure, SmallFileSystem* disk, const QString& folder)
+                : failure_(failure), folder_(folder) {
+                if (failure == Failure::FileSizeLimit)
+                    limit_.emplace();
+                else if (failure == Failure::FullFileSystem)
+                    disk->fill();
+                else
+                    remount(true);
+            }
+            ~Refusal() {
+                if (failure_ == Failure::FullFileSystem)
+                    QFile::remove(folder_ + QStringLiteral("/filler.bin"));
+                else if (failure_ == Failure::ReadOnlyFolder)
+                    remount(false);
+            }
+            void remount(bool readOnly) const {
+#ifdef Q_OS_LINUX
+                const unsigned long flags = MS_REMOUNT | (readOnly ? MS_RDONLY : 0);
+                if (::mount("tmpfs", QFile::encodeName(folder_).constData(), "tmpfs", flags,
+                            "size=256k,mode=0755") != 0)
+                    qFatal("the small file system could not be mounted again");
+#else
+                Q_UNUSED(readOnly);
+#endif
+            }
+            Failure failure_;
+            QString folder_;
+            std::optional<FileSizeLimit> limit_;
+        };
         int round = 0;
         // A change to write; for the settings, a state the file does not hold yet, or only the
         // ticks after which the keeper tries the last one again.
@@ -179,8 +227,7 @@ private slots:
                 f.Timer1.fire();
         };
         {
-            FileSizeLimit limit;
-            QVERIFY(limit.active());
+            Refusal refused(failure, disk.get(), a.services.dataFolder());
             change();
             change(true);
         }
@@ -189,14 +236,73 @@ private slots:
         QVERIFY2(a.services.messages[0].text.endsWith(QDir::toNativeSeparators(a.dataPath(file)) +
                                                       QLatin1Char('.')),
                  qPrintable(a.services.messages[0].text));
+        if (failure == Failure::FullFileSystem)
+            QVERIFY2(a.services.messages[0].text.startsWith("Error nr  61 Disk full"),
+                     qPrintable(a.services.messages[0].text));
         change(true);
         QCOMPARE(a.services.messages.size(), size_t(1));
         QCOMPARE(a.readData(file).isEmpty(), false);
         {
-            FileSizeLimit limit;
+            Refusal refused(failure, disk.get(), a.services.dataFolder());
             change();
         }
         QCOMPARE(a.services.messages.size(), size_t(2));
+    }
+
+    // Text nobody could be asked about is kept beside its file; a copy that cannot be written
+    // is told once, unless the program is ending, and again after a copy has been kept.
+    void aRecoveryCopyThatCannotBeKeptIsToldOnce() {
+#ifndef Q_OS_UNIX
+        QSKIP("a Windows process has no limit on the size of its files");
+#endif
+        AppFixture a;
+        a.writeData("data.dat", kSettings);
+        a.writeData("today.sch", kToday);
+        Form1& f = a.start();
+        // Today's schedule is replaced at every midnight: its unsaved text is kept aside then.
+        const auto typeAndRenew = [&](int day) {
+            f.Text3.setText(QStringLiteral("Walk %1").arg(day));
+            f.Text4.setText(QStringLiteral("08:00"));
+            a.services.clock = QDateTime(QDate(2026, 12, day), QTime(0, 0, 1));
+            f.hide(); // the compact mode: no one is at the window
+            f.Timer1.fire();
+            f.show();
+        };
+        const auto told = [&] {
+            QStringList texts;
+            for (const auto& m : a.services.messages)
+                if (m.text.contains("could not be kept"))
+                    texts << m.text;
+            return texts;
+        };
+        a.services.messages.clear();
+        {
+            FileSizeLimit limit;
+            QVERIFY(limit.active());
+            typeAndRenew(23);
+            typeAndRenew(24);
+        }
+        QVERIFY(!a.dataExists("today.sch.unsaved"));
+        QCOMPARE(told().size(), 1);
+        QCOMPARE(told()[0].section('\n', 1),
+                 "The text of today.sch that was not saved could not be kept as " +
+                     QDir::toNativeSeparators(a.dataPath("today.sch.unsaved")) + ".");
+        typeAndRenew(25);
+        QVERIFY(a.dataExists("today.sch.unsaved"));
+        {
+            FileSizeLimit limit;
+            typeAndRenew(26);
+        }
+        QCOMPARE(told().size(), 2);
+        // Ending by a signal: no box, standard error only.
+        a.services.messages.clear();
+        {
+            FileSizeLimit limit;
+            f.Text3.setText(QStringLiteral("Run"));
+            f.closedBySystem = true;
+            f.unload();
+        }
+        QCOMPARE(told().size(), 0);
     }
 };
 

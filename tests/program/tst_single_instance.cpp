@@ -163,6 +163,39 @@ private slots:
         QVERIFY2(later.problem().contains("belongs to another user"), qPrintable(later.problem()));
     }
 
+    // A runtime folder named by the session that others can write, or that is another user's,
+    // is never taken as private: what is called private is this user's alone.
+    void aSharedRuntimeFolderIsNeverTakenForAPrivateOne_data() {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("anotherUsers");
+        QTest::newRow("the shared temporary folder's mode") << 01777 << false;
+        QTest::newRow("another user's, open to all") << 0777 << true;
+        QTest::newRow("another user's, private to them") << 0700 << true;
+        QTest::newRow("this user's, private") << 0700 << false;
+    }
+    void aSharedRuntimeFolderIsNeverTakenForAPrivateOne() {
+        QFETCH(int, mode);
+        QFETCH(bool, anotherUsers);
+        if (anotherUsers && ::geteuid() != 0)
+            QSKIP("SKIP: a folder of another user needs root to be made");
+        const QString named = dir_.filePath("session-runtime");
+        QVERIFY(QDir().mkpath(named));
+        QCOMPARE(::chmod(QFile::encodeName(named).constData(), mode_t(mode)), 0);
+        if (anotherUsers)
+            QCOMPARE(::chown(QFile::encodeName(named).constData(), 65534, 65534), 0);
+        const QByteArray before = qgetenv("XDG_RUNTIME_DIR");
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(named));
+        const RuntimeFolder found = platform::runtimeFolder();
+        qputenv("XDG_RUNTIME_DIR", before);
+        QVERIFY(!found.path.isEmpty());
+        if (!found.privateToUser)
+            return;
+        struct stat st = {};
+        QCOMPARE(::stat(QFile::encodeName(found.path).constData(), &st), 0);
+        QCOMPARE(st.st_uid, ::geteuid());
+        QCOMPARE(st.st_mode & 077, mode_t(0));
+    }
+
     // A folder reached by a path no link explains (mounted again elsewhere) is one folder: a
     // start by the second path finds the program that holds it by the first, and the program
     // holds it from the start that made the folder on.

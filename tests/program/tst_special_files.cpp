@@ -173,6 +173,34 @@ private slots:
         outsideUntouched(a);
     }
 
+    // One that cannot be kept aside (a folder holds the copy's name) is left as it is: the start
+    // says so once, goes on, and neither the settings kept while it runs nor shut-down write
+    // over it.
+    void aSettingsFileThatCannotBeKeptAsideIsNotReplaced() {
+#ifdef Q_OS_WIN
+        QSKIP("QFile::link makes a shortcut on Windows, an ordinary file that reads as text");
+#endif
+        AppFixture a;
+        plant(a, "data.dat", "outside");
+        QVERIFY(QDir().mkpath(a.dataPath("data.dat.broken")));
+        Form1& f = a.start();
+        QVERIFY(!f.isUnloaded());
+        QVERIFY(a.services.started.empty());
+        QCOMPARE(a.services.messages.size(), size_t(1));
+        QCOMPARE(a.services.messages[0].text,
+                 "Error nr  75 " + kLinkError +
+                     "\nThe settings file data.dat cannot be kept aside here, so it is left as it "
+                     "is; the program goes on with the settings it has, and they are not kept.");
+        f.Text8.setText(QStringLiteral("128"));
+        for (int tick = 0; tick < 10; ++tick)
+            ui::raise(f.Timer1.onTimer);
+        f.unload();
+        QCOMPARE(a.services.messages.size(), size_t(1));
+        QVERIFY(QFileInfo(a.dataPath("data.dat")).isSymLink());
+        QVERIFY(QFileInfo(a.dataPath("data.dat.broken")).isDir());
+        outsideUntouched(a);
+    }
+
     // Today's schedule: the placeholder, which leads to the repeating schedule, silently.
     void todaysSchedule_data() {
         addKinds();

@@ -1,6 +1,7 @@
 #include "app_fixture.h"
 #include "program/shell.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QTest>
@@ -309,6 +310,25 @@ private slots:
         QCOMPARE(unloads, 1);
         QVERIFY(f.isUnloaded());
         QVERIFY(a.dataExists("data.dat"));
+    }
+
+    // What a save killed midway left behind goes once the window is up; a note named like it
+    // by the user and a save's file of the last hour stay.
+    void temporaryFilesOfKilledSavesGoAtTheStart() {
+        AppFixture a;
+        a.writeData("26-12-15.dayloom-Ab12Cd", "half a note");
+        a.writeData("26-12-15.Ab12Cd", "the user's");
+        a.writeData("today.sch.dayloom-Ef34Gh", "being written");
+        QFile left(a.dataPath("26-12-15.dayloom-Ab12Cd"));
+        QVERIFY(left.open(QIODevice::ReadWrite));
+        QVERIFY(left.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-3601),
+                                 QFileDevice::FileModificationTime));
+        left.close();
+        a.start();
+        QVERIFY(!a.dataExists("26-12-15.dayloom-Ab12Cd"));
+        QVERIFY(a.dataExists("26-12-15.Ab12Cd"));
+        QVERIFY(a.dataExists("today.sch.dayloom-Ef34Gh"));
+        QVERIFY(a.services.messages.empty());
     }
 
     void aboutNamesTheAddresses() {

@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <filesystem>
@@ -504,6 +505,65 @@ private slots:
         QVERIFY(!a.dataExists("04-8-16.sync-conflict-20040820-093000-ABCDEF7"));
         QVERIFY(!cellOf(f, 16).cornerMark());
         QCOMPARE(f.Text2.text(), QStringLiteral("mine\r\n"));
+    }
+
+    // A copy whose name is no text (made under another encoding) is offered with the bytes it
+    // holds written out and can be deleted; a long name is cut in its middle so the box fits
+    // the screen. Once deleted, neither is offered again.
+    void copiesWithNamesHardToShowAreOfferedAndDeleted_data() {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<bool>("note");
+        QTest::newRow("a schedule's, not UTF-8")
+            << QByteArray("today (J\xf6rg's conflicted copy 2026-01-01).sch")
+            << "today (J\\xF6rg's conflicted copy 2026-01-01).sch" << false;
+        QTest::newRow("a note's, not UTF-8") << QByteArray("04-8-16 (\xff\xfe conflicted copy)")
+                                             << "04-8-16 (\\xFF\\xFE conflicted copy)" << true;
+        const QByteArray computer(200, 'A');
+        QTest::newRow("a schedule's, 200 characters and more")
+            << "repeat (" + computer + " conflicted copy).sch"
+            << "repeat (" + QString(22, 'A') + QChar(0x2026) + QString(9, 'A') +
+                   " conflicted copy).sch"
+            << false;
+    }
+    void copiesWithNamesHardToShowAreOfferedAndDeleted() {
+        QFETCH(QByteArray, name);
+        QFETCH(QString, shown);
+        QFETCH(bool, note);
+#ifdef Q_OS_WIN
+        if (QString::fromUtf8(name).toUtf8() != name)
+            QSKIP("a Windows name is always text");
+#endif
+        Planner a;
+        a.writeData("04-8-16", "mine\r\n");
+        const std::filesystem::path path =
+            std::filesystem::path(QFile::encodeName(a.services.dataFolder()).toStdString()) /
+            name.toStdString();
+        {
+            std::FILE* copy = std::fopen(path.string().c_str(), "wb");
+            QVERIFY(copy);
+            std::fputs(note ? "theirs\r\n" : "2004-08-20\r\n0\r\n", copy);
+            std::fclose(copy);
+        }
+        a.services.answers = {MessageResult::Delete};
+        Form1& f = a.start();
+        if (note) {
+            QVERIFY(cellOf(f, 16).cornerMark());
+            cellOf(f, 16).click();
+        }
+        QCOMPARE(a.services.messages.size(), size_t(1));
+        QCOMPARE(a.services.messages[0].buttons, MessageButtons::OpenDeleteKeep);
+        const QString text = a.services.messages[0].text;
+        QVERIFY2(text.contains(" as " + shown + ".\n"), qPrintable(text));
+        for (const QString& word : text.split(QRegularExpression("\\s")))
+            QVERIFY2(word.size() <= 64, qPrintable(word));
+        QVERIFY(!std::filesystem::exists(std::filesystem::symlink_status(path)));
+        QVERIFY(!cellOf(f, 16).cornerMark());
+        QCOMPARE(a.readData("04-8-16"), QByteArray("mine\r\n"));
+        a.services.messages.clear();
+        f.unload();
+        a.restart();
+        QVERIFY(a.services.messages.empty());
     }
 
     // Every cell that can hold a day has its copies opened through their offer, the 31st of
