@@ -8,7 +8,7 @@
 #    no file; --help names the per-user folder for the installed copy and the folder beside the
 #    executable for a loose copy.
 # 3. Started from STAGE/bin under Xvfb, as root (who could write anywhere), the installed copy
-#    keeps its data in the per-user folder, ends on SIGTERM with its settings written there, and
+#    publishes its calendar through the installed module, keeps its data in the per-user folder, ends on SIGTERM with its settings written there, and
 #    writes nothing under STAGE.
 # 4. The Debian package holds the same files, names its dependencies, and lintian finds no error;
 #    its removal tells of the start at logon it leaves in the user's autostart folder.
@@ -157,6 +157,14 @@ data=$xdg/Dayloom/data
   >"$work/gui.log" 2>&1 &
 pid=$!; pids+=("$pid")
 if wait_for 20 test -f "$data/today.sch"; then
+  # File > Publish Calendar File, from the keyboard: the installed module writes dayloom.ics.
+  window=$(DISPLAY=$display xdotool search --all --onlyvisible --pid "$pid" --name '^Dayloom$' | head -n1)
+  if [ -n "$window" ] && DISPLAY=$display xdotool windowfocus --sync "$window" key --clearmodifiers alt+f p &&
+    wait_for 10 grep -q '^BEGIN:VCALENDAR' "$data/dayloom.ics"; then
+    pass "the installed copy loads its calendar module and publishes dayloom.ics"
+  else
+    fail "File > Publish Calendar File wrote no dayloom.ics: $(ls "$data")"
+  fi
   rm -f "$data/data.dat"
   kill -TERM "$pid"
   wait_for 10 sh -c "! kill -0 $pid"
