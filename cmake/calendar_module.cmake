@@ -44,7 +44,7 @@ else()
   endif()
 endif()
 if(LIBICAL_FOUND)
-  add_library(dayloom_ical MODULE src/ical_module/libical_engine.cpp)
+  add_library(dayloom_ical MODULE ${DAYLOOM_CALENDAR_MODULE_SOURCES})
   set_target_properties(dayloom_ical PROPERTIES PREFIX ""
     LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR} RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
   target_include_directories(dayloom_ical PRIVATE src)

@@ -1,5 +1,6 @@
 #include "platform/alert_window.h"
 
+#include "app/program_name.h"
 #include "platform/window_state.h"
 
 #include <QGuiApplication>
@@ -16,7 +17,7 @@ AlertWindow::AlertWindow(const QString& summary, const QString& time)
     setObjectName(QStringLiteral("alert"));
     setAttribute(Qt::WA_DeleteOnClose);
     setAttribute(Qt::WA_ShowWithoutActivating);
-    setWindowTitle(QStringLiteral("Dayloom: ") + summary);
+    setWindowTitle(app::kProgramName + QStringLiteral(": ") + summary);
 
     auto* what = new QLabel(summary, this);
     what->setObjectName(QStringLiteral("activity"));
@@ -28,7 +29,7 @@ AlertWindow::AlertWindow(const QString& summary, const QString& time)
     when->setObjectName(QStringLiteral("time"));
     auto* snooze = new QPushButton(QStringLiteral("Snooze 5 minutes"), this);
     snooze->setObjectName(QStringLiteral("snooze"));
-    auto* open = new QPushButton(QStringLiteral("Show Dayloom"), this);
+    auto* open = new QPushButton(QStringLiteral("Show ") + app::kProgramName, this);
     open->setObjectName(QStringLiteral("open"));
     for (QPushButton* b : {snooze, open})
         b->setFocusPolicy(Qt::NoFocus);

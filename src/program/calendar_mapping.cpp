@@ -3,6 +3,7 @@
 #include "alerts/alerts.h"
 #include "app/dates.h"
 #include "app/form1.h"
+#include "app/program_name.h"
 #include "io/file_error.h"
 #include "io/folder_names.h"
 #include "io/text_file.h"
@@ -169,7 +170,7 @@ QString noteSummary(const QString& description) {
 
 ical::Calendar mapFolder(const FolderSource& s, MappingReport& report) {
     ical::Calendar cal;
-    cal.productId = QStringLiteral("-//Dayloom//Dayloom %1//EN").arg(s.version);
+    cal.productId = QStringLiteral("-//%1//%1 %2//EN").arg(app::kProgramName, s.version);
     cal.zone = s.zone;
     cal.published = s.published;
 
