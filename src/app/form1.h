@@ -161,6 +161,8 @@ public:
 
     // Menu bar
     ui::MenuItem file{this, this, QStringLiteral("file")};
+    ui::MenuItem exportCalendar{this, &file, QStringLiteral("exportCalendar")};
+    ui::MenuItem publishCalendar{this, &file, QStringLiteral("publishCalendar")};
     ui::MenuItem exit{this, &file, QStringLiteral("exit")};
     ui::MenuItem view{this, this, QStringLiteral("view")};
     ui::MenuItem calendar{this, &view, QStringLiteral("calendar")};
