@@ -5,7 +5,7 @@
 # reminder panel shown from the View menu, "Add to Startup" clicked and the batch file read back
 # byte for byte from the Startup folder the shell reports, File > Publish Calendar File writing
 # data\dayloom.ics, then File > Exit and a data\data.dat
-# of twelve CR LF lines beside the executable.
+# of twelve CR LF lines beside the executable; README.txt is the Windows readme in CR LF.
 set -u
 zip=${1:?usage: zip_test.sh DAYLOOM-ZIP}
 . "$(dirname "$0")/../support/session.sh"
@@ -18,6 +18,14 @@ mkdir "$work/fresh"
 (cd "$work/fresh" && unzip -q "$zip") || fail "the zip does not unpack"
 app=$(dirname "$(find "$work/fresh" -name dayloom.exe | head -n1)")
 [ -f "$app/dayloom.exe" ] || fail "no dayloom.exe in the zip"
+# The readme is the Windows user's, every line ending in CR LF, byte for byte.
+root=$(cd "$(dirname "$0")/../.." && pwd)
+cmp "$app/README.txt" <(sed 's/$/\r/' "$root/packaging/windows/README.txt") ||
+  fail "README.txt is not packaging/windows/README.txt with CR LF"
+[ "$(grep -c -v $'\r$' "$app/README.txt")" = 0 ] && [ "$(tail -c2 "$app/README.txt" | od -An -tx1)" = " 0d 0a" ] ||
+  fail "README.txt has a line without CR LF"
+grep -q 'sudo \|apt-get\|apt install\|scripts/' "$app/README.txt" && fail "README.txt holds a Linux developer's commands"
+echo "PASS: README.txt is the Windows readme in CR LF"
 start_x_server
 # The prefix's desktop process starts with the X server known to it.
 wineboot -i >/dev/null 2>&1 || fail "no Wine prefix"
@@ -68,4 +76,4 @@ dat=$app/data/data.dat
   fail "data\\data.dat is not twelve CR LF lines"
 [ "$(tail -n1 "$dat")" = $'E\r' ] || fail "data.dat does not keep the registration"
 echo "PASS: File > Exit writes data\\data.dat of twelve lines beside the executable"
-echo "4 passed, 0 failed"
+echo "5 passed, 0 failed"
