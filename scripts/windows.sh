@@ -49,6 +49,7 @@ if [ "$what" != qt ]; then
   command -v Xvfb >/dev/null || need+=(xvfb)
   command -v xdotool >/dev/null || need+=(xdotool)
   command -v makensis >/dev/null || need+=(nsis)
+  command -v xprop >/dev/null || need+=(x11-utils)
 fi
 (install_packages ${need[@]+"${need[@]}"}) || {
   echo "SKIP: the Windows stage cannot install ${need[*]}"

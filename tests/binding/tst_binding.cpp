@@ -943,7 +943,10 @@ private slots:
         strip.setInTaskbar(true);
         QWidget* w = d.binding.windowWidget(strip);
         QVERIFY(!(w->windowFlags() & Qt::FramelessWindowHint));
+        QVERIFY(w->windowFlags() & Qt::MSWindowsFixedSizeDialogHint);
         QCOMPARE(w->windowFlags() & Qt::WindowType_Mask, Qt::Window);
+        // The main window's border is fixed as well: no sizing frame on Windows.
+        QVERIFY(d.binding.windowWidget(d.f())->windowFlags() & Qt::MSWindowsFixedSizeDialogHint);
         strip.setBorder(ui::Border::None);
         strip.setInTaskbar(false);
         QVERIFY(w->windowFlags() & Qt::FramelessWindowHint);
