@@ -139,8 +139,10 @@ private slots:
         const QList<QAction*> menus = d.binding.mainWindow()->menuBar()->actions();
         QCOMPARE(menus.size(), 4);
         QCOMPARE(menus[3]->menu()->actions().at(0)->text(), QStringLiteral("&Abot Dayloom"));
-        // The Alerts menu holds its check items and the submenu of warnings.
-        const QList<QAction*> alerts = menus[2]->menu()->actions();
+        // The Alerts menu holds its check items and the submenu of warnings (and where the
+        // desktop tells a presentation the hold, which is hidden here).
+        QList<QAction*> alerts = menus[2]->menu()->actions();
+        alerts.removeIf([](const QAction* a) { return !a->isVisible(); });
         QCOMPARE(menus[2]->text(), QStringLiteral("&Alerts"));
         QCOMPARE(alerts.size(), 3);
         QVERIFY(alerts[0]->isCheckable() && alerts[0]->isChecked());
@@ -741,7 +743,8 @@ private slots:
         for (QAction* menu : bar->actions()) {
             drawn.append(menu->text());
             for (QAction* item : menu->menu()->actions())
-                drawn.append(item->text() + QLatin1Char('|') + item->shortcut().toString());
+                if (item->isVisible())
+                    drawn.append(item->text() + QLatin1Char('|') + item->shortcut().toString());
         }
         QCOMPARE(drawn,
                  (QStringList{"&File", "&Export to iCalendar...|", "&Publish Calendar File|", "|",

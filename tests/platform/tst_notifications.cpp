@@ -126,6 +126,69 @@ private slots:
         QVERIFY(alertWindows().isEmpty());
         QVERIFY(!channel.show);
     }
+
+    // The desktop's answer before each alert, from a fake: an alert to be held waits while the
+    // user is busy, plays full screen or presents, and those held are shown once, together,
+    // within a second of the desktop accepting alerts again; one not to be held never waits.
+    void alertsAreHeldWhileTheUserPresentsAndShownTogetherAfter() {
+        QTemporaryDir runtime;
+        qputenv("DBUS_SESSION_BUS_ADDRESS", "");
+        qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+        app::AlertChannel channel;
+        platform::Notifications notifications(channel);
+        using platform::UserState;
+        UserState state = UserState::Accepts;
+        notifications.userState = [&] { return state; };
+        const auto activities = [] {
+            QStringList texts;
+            for (AlertWindow* w : alertWindows())
+                texts << w->findChild<QLabel*>(QStringLiteral("activity"))->text();
+            texts.sort();
+            return texts;
+        };
+        struct Step {
+            UserState state;
+            const char* alert; // shown in this state, or none
+            bool hold;
+            QStringList shown; // the alert windows then, by activity
+        };
+        const Step steps[] = {
+            {UserState::Accepts, "Lunch", true, {"Lunch"}},
+            {UserState::Busy, "Call", true, {"Lunch"}},
+            {UserState::Presentation, "Tea", true, {"Lunch"}},
+            {UserState::Presentation, "Alarm", false, {"Alarm", "Lunch"}},
+            {UserState::FullScreen, nullptr, true, {"Alarm", "Lunch"}},
+            {UserState::Accepts, nullptr, true, {"2 alerts", "Alarm", "Lunch"}},
+        };
+        int id = 1;
+        for (const Step& step : steps) {
+            state = step.state;
+            if (step.alert)
+                channel.show({id++, QString::fromLatin1(step.alert), QStringLiteral("12:00"), false,
+                              step.hold});
+            if (step.state == UserState::Accepts && !step.alert) {
+                QTRY_COMPARE_WITH_TIMEOUT(activities(), step.shown, 1000);
+            } else {
+                // Nothing comes while the state holds.
+                QTest::qWait(step.alert ? 0 : 600);
+                QCOMPARE(activities(), step.shown);
+            }
+        }
+        AlertWindow* together = nullptr;
+        for (AlertWindow* w : alertWindows())
+            if (w->findChild<QLabel*>(QStringLiteral("activity"))->text() ==
+                QStringLiteral("2 alerts"))
+                together = w;
+        QVERIFY(together);
+        QCOMPARE(together->findChild<QLabel*>(QStringLiteral("time"))->text(),
+                 QStringLiteral("Call 12:00\nTea 12:00"));
+        // Shown once: nothing more comes.
+        QTest::qWait(600);
+        QCOMPARE(alertWindows().size(), 3);
+        // A later alert in a state that accepts is shown at once.
+        channel.show({id++, QStringLiteral("Walk"), QStringLiteral("13:00"), false, true});
+        QCOMPARE(alertWindows().size(), 4);
+    }
 };
 
 QTEST_MAIN(NotificationsTest)
