@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace app {
 class Form1;
 }
@@ -43,6 +45,9 @@ public:
     void startLookDue();
     void painted();
     void lookAtStart();
+    // Runs at the start's look before the folder is read (the copies an earlier run left
+    // elsewhere are kept in the data folder then).
+    std::function<void()> beforeLook;
 
 private:
     enum class Opened { Yes, Refused, Failed };

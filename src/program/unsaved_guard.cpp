@@ -5,6 +5,7 @@
 #include "notes/notes.h"
 #include "program/copy_offers.h"
 #include "program/editor_document.h"
+#include "program/typing_copies.h"
 #include "schedule/repeat_file.h"
 #include "schedule/today_file.h"
 
@@ -29,7 +30,9 @@ struct Held {
 struct Guard {
     explicit Guard(Form1& f)
         : note(f, Editor::Note, shared), today(f, Editor::Today, shared),
-          repeat(f, Editor::Repeat, shared), offers(f, shared, note, today, repeat) {}
+          repeat(f, Editor::Repeat, shared), offers(f, shared, note, today, repeat), typing(f) {
+        offers.beforeLook = [this] { typing.adoptLeftovers(); };
+    }
 
     EditorDocument& of(Editor e) {
         return e == Editor::Note ? note : e == Editor::Today ? today : repeat;
@@ -38,6 +41,7 @@ struct Guard {
     GuardShared shared;
     EditorDocument note, today, repeat;
     CopyOffers offers;
+    TypingCopies typing;
     // While a weekday is chosen back quietly, the weekday's load does not run.
     bool quiet = false;
     bool busy = false;
@@ -50,6 +54,12 @@ struct Guard {
 namespace {
 
 constexpr Editor kEditors[] = {Editor::Note, Editor::Today, Editor::Repeat};
+
+// Each editor's copy while typing follows what it holds now.
+void followEditors(Guard& g) {
+    for (const Editor e : kEditors)
+        g.typing.follow(g.of(e));
+}
 
 // A weekday chosen back without loading it.
 void chooseWeekdayQuietly(Form1& f, Guard& g, int index) {
@@ -103,6 +113,7 @@ void folderChanged(Form1& f, Guard& g) {
             g.shared.offerPending = true;
     } while (g.changedWhileBusy && !f.isUnloaded());
     g.busy = false;
+    followEditors(g);
 }
 
 } // namespace
@@ -118,6 +129,7 @@ bool mayChooseDay(Form1& f, Guard& g, int n) {
 
 void dayChosen(Form1&, Guard& g) {
     g.note.loaded();
+    followEditors(g);
     g.offers.offerNoteConflicts();
 }
 
@@ -131,10 +143,13 @@ bool mayChooseWeekday(Form1& f, Guard& g) {
 
 void weekdayChosen(Form1&, Guard& g) {
     g.repeat.loaded();
+    followEditors(g);
 }
 
 bool saveEditor(Form1&, Guard& g, Editor e) {
-    return g.of(e).save();
+    const bool saved = g.of(e).save();
+    followEditors(g);
+    return saved;
 }
 
 void saveNote(Form1& f, Guard& g) {
@@ -144,10 +159,12 @@ void saveNote(Form1& f, Guard& g) {
     if (!g.note.loadedState().active || g.note.loadedState().key != name)
         g.note.loaded();
     g.note.save();
+    followEditors(g);
 }
 
 void noteCleared(Form1&, Guard& g) {
     g.note.loaded();
+    followEditors(g);
 }
 
 bool mayClose(Form1&, Guard& g) {
@@ -156,11 +173,15 @@ bool mayClose(Form1&, Guard& g) {
 }
 
 void beforeUnload(Form1& f, Guard& g) {
-    if (!f.closedBySystem)
-        return;
-    for (const Editor e : kEditors)
-        if (g.of(e).modified())
-            g.of(e).keep(g.of(e).texts());
+    // Closed by the user, every editor's text was answered for, and its copy while typing goes.
+    // Ended by the desktop or a signal, the text is kept beside its file; a copy while typing
+    // stays only when that could not be done, and the next start keeps it there.
+    for (const Editor e : kEditors) {
+        EditorDocument& doc = g.of(e);
+        const bool kept = !f.closedBySystem || !doc.modified() ||
+                          doc.copyText(doc.texts()).isEmpty() || !doc.keep(doc.texts()).isEmpty();
+        g.typing.end(doc, kept);
+    }
 }
 
 void beforeRenewal(Form1&, Guard& g) {
@@ -190,6 +211,7 @@ void afterRenewal(Form1& f, Guard& g) {
     }
     if (kept)
         g.shared.offerPending = true;
+    followEditors(g);
 }
 
 void afterLoad(Form1& f, Guard& g) {
@@ -205,6 +227,9 @@ void afterFirstPaint(Form1&, Guard& g) {
 }
 
 void afterTick(Form1& f, Guard& g) {
+    // The copies while typing first, under an open box too: the text typed before it opened.
+    followEditors(g);
+    g.typing.tell(g.shared.asking == 0);
     if (g.shared.asking > 0)
         return;
     if (g.changedWhileAsking)
@@ -228,6 +253,10 @@ QStringList shownFiles(const Form1& f, const Guard& g) {
 
 void conflictMarks(Form1&, Guard& g) {
     g.offers.markConflicts();
+}
+
+void settleCopies(Form1&, Guard& g) {
+    g.typing.settle();
 }
 
 } // namespace program

@@ -84,6 +84,7 @@ void wire(Form1& f) {
     };
     f.DataFolderChanged = [&f, &g] { dataFolderChanged(f, g); };
     f.ShownFiles = [&f, &g] { return shownFiles(f, g); };
+    f.SettleCopies = [&f, &g] { settleCopies(f, g); };
 
     // The ticker: the reminder line (and the day's renewal), then the alerts of this tick from
     // the snapshot the line used, then the settings kept, then the offers of copies, which may
