@@ -225,8 +225,14 @@ void TypingCopies::follow(const EditorDocument& doc) {
 void TypingCopies::tell(bool mayAsk) {
     for (auto& outcome : worker_->take())
         untold_.push_back({outcome.notice, outcome.ok, outcome.number, outcome.text});
-    if (!mayAsk || f_.closedBySystem || f_.isUnloaded())
+    // A tick under the box told here tells nothing on top of it.
+    if (!mayAsk || telling_ || f_.closedBySystem || f_.isUnloaded())
         return;
+    const struct Telling {
+        bool& t;
+        explicit Telling(bool& telling) : t(telling) { t = true; }
+        ~Telling() { t = false; }
+    } telling(telling_);
     if (noFolder_ && !noFolderTold_) {
         noFolderTold_ = true;
         app::showError(f_.services,

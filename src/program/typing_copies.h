@@ -60,6 +60,7 @@ private:
     bool adopted_ = false;
     bool noFolder_ = false;
     bool noFolderTold_ = false;
+    bool telling_ = false;
     QString folder_;
     // What each editor's copy stands for and holds, by editor.
     struct Own {

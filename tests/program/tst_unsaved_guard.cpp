@@ -1087,7 +1087,7 @@ private slots:
     }
 
     // A copy that cannot be written (a file stands where its folder should be) is told once in
-    // a box, not at every tick, and never while a question is open; the text is not touched.
+    // a box, not at every tick; the text is not touched.
     void aCopyWhileTypingThatCannotBeWritten() {
         Planner a;
         QVERIFY(QDir().mkpath(a.services.stateFolder()));
