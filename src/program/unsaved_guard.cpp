@@ -135,6 +135,7 @@ void dayChosen(Form1&, Guard& g) {
 
 void beforeMonthChange(Form1&, Guard& g) {
     g.note.mayReplace(false);
+    followEditors(g);
 }
 
 bool mayChooseWeekday(Form1& f, Guard& g) {
