@@ -31,6 +31,21 @@ QVariantMap notificationHints(const app::AlertNote& note, const QStringList& cap
     return hints;
 }
 
+QString fitBalloon(const QString& text, int limit) {
+    if (text.size() <= limit)
+        return text;
+    const QChar ellipsis(0x2026);
+    // The last blank at which the words before it and the ellipsis fit.
+    const int blank = text.lastIndexOf(QLatin1Char(' '), limit - 1);
+    QString fitted = text.left(blank > 0 ? blank : limit - 1);
+    while (fitted.endsWith(QLatin1Char(' ')))
+        fitted.chop(1);
+    // A cut between the halves of a character outside the basic plane drops the first half.
+    if (!fitted.isEmpty() && fitted.back().isHighSurrogate())
+        fitted.chop(1);
+    return fitted + ellipsis;
+}
+
 app::AlertNote heldTogether(const std::vector<app::AlertNote>& held) {
     if (held.size() == 1)
         return held.front();

@@ -28,6 +28,11 @@ QString sessionBusAddress(const QString& named, const QString& runtimeFolder);
 // desktop entry, and the alarm sound when the server can play one and the alert is to be heard.
 QVariantMap notificationHints(const app::AlertNote& note, const QStringList& capabilities);
 
+// A line of a balloon of the notification area within Windows' limit of `limit` characters
+// (63 for the title, 255 for the text): whole when it fits, else its words that fit and "…",
+// never a word cut (a first word longer than the line alone is cut, with the "…").
+QString fitBalloon(const QString& text, int limit);
+
 // What the desktop says of the user before an alert: whether it may be shown now, or the user
 // is busy, plays full screen or presents.
 enum class UserState { Accepts, Busy, FullScreen, Presentation };

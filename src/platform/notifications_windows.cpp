@@ -52,7 +52,9 @@ void Notifications::present(const app::AlertNote& note) {
         native_->tray->show();
     }
     native_->lastNote = note.id;
-    native_->tray->showMessage(note.summary, note.body, QSystemTrayIcon::Information, 0);
+    // The shell keeps 63 characters of the title and 255 of the text.
+    native_->tray->showMessage(fitBalloon(note.summary, 63), fitBalloon(note.body, 255),
+                               QSystemTrayIcon::Information, 0);
     if (note.sound)
         playSound();
 }

@@ -127,6 +127,37 @@ private slots:
         QVERIFY(!channel.show);
     }
 
+    // Windows keeps 63 characters of a balloon's title: a longer activity ends after its last
+    // whole word that fits, with "…".
+    void theBalloonsLinesFitWindowsLimitsByWholeWords_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("limit");
+        QTest::addColumn<QString>("fitted");
+        const QString e(QChar(0x2026));
+        QTest::newRow("fits") << "Tea break" << 9 << "Tea break";
+        QTest::newRow("empty") << "" << 63 << "";
+        QTest::newRow("one word too many") << "Tea break now" << 12 << "Tea break" + e;
+        QTest::newRow("the blank at the limit") << "Tea break now" << 10 << "Tea break" + e;
+        QTest::newRow("a word that ends at the limit is dropped for the ellipsis")
+            << "Tea break now" << 9 << "Tea" + e;
+        QTest::newRow("blanks before the cut") << "Tea   break" << 7 << "Tea" + e;
+        QTest::newRow("one long word") << "Teabreaknow" << 6 << "Teabr" + e;
+        QTest::newRow("a character outside the basic plane is never halved")
+            << QString("Tea") + QString::fromUcs4(U"\U0001F375\U0001F375") << 6
+            << QString("Tea") + QString::fromUcs4(U"\U0001F375") + e;
+        const QString longName = QString("Missed: ") + QString("Quarterly planning ").repeated(4);
+        QTest::newRow("the title's 63")
+            << longName << 63 << "Missed: Quarterly planning Quarterly planning Quarterly" + e;
+    }
+    void theBalloonsLinesFitWindowsLimitsByWholeWords() {
+        QFETCH(QString, text);
+        QFETCH(int, limit);
+        QFETCH(QString, fitted);
+        const QString got = platform::fitBalloon(text, limit);
+        QCOMPARE(got, fitted);
+        QVERIFY(got.size() <= limit);
+    }
+
     // The desktop's answer before each alert, from a fake: an alert to be held waits while the
     // user is busy, plays full screen or presents, and those held are shown once, together,
     // within a second of the desktop accepting alerts again; one not to be held never waits.
