@@ -1,5 +1,7 @@
 #include "app_fixture.h"
+#include "io/code_page.h"
 #include "io/ini_text.h"
+#include "program/preferences_file.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,6 +16,12 @@ namespace {
 
 // Twelve lines as the program writes them, none of them the default.
 const QByteArray kSettings = "1\r\n0\r\n0\r\n255\r\n0\r\n128\r\n0\r\n0\r\n0\r\n 0 \r\n48\r\nA\r\n";
+
+// The defaults, with the code page in use recorded.
+bool onlyTheCodePage(const Form1& f) {
+    return f.preferences.values() ==
+           io::IniValues{{program::kCodePageKey, QString::number(io::codePage())}};
+}
 
 } // namespace
 
@@ -64,8 +72,11 @@ private slots:
         Form1& f = a.start();
         QCOMPARE(f.preferences.text("later/unknown"), QStringLiteral("kept"));
         f.preferences.setNumber("window/left", 1200);
-        QCOMPARE(a.readData("dayloom.ini"),
-                 QByteArray("[later]\r\nunknown=kept\r\n\r\n[window]\r\nleft=1200\r\n"));
+        // The folder holds the settings file: it keeps the code page it has been read with.
+        QCOMPARE(io::codePage(), io::formerCodePage());
+        QCOMPARE(a.readData("dayloom.ini"), "[later]\r\nunknown=kept\r\n\r\n" +
+                                                AppFixture::codePageRecord() +
+                                                "\r\n[window]\r\nleft=1200\r\n");
         Form1& again = a.restart();
         QCOMPARE(a.readData("data.dat"), kSettings);
         QCOMPARE(again.preferences.number("window/left", 0, 0, 100000), 1200);
@@ -105,12 +116,13 @@ private slots:
         const QByteArray damaged = "[a]\r\nnot a line of ours\r\n";
         a.writeData("dayloom.ini", damaged);
         Form1& f = a.start();
-        QVERIFY(f.preferences.values().isEmpty());
+        QVERIFY(onlyTheCodePage(f));
         QCOMPARE(a.readData("dayloom.ini.broken"), damaged);
-        QVERIFY(!a.dataExists("dayloom.ini"));
+        QCOMPARE(a.readData("dayloom.ini"), AppFixture::codePageRecord());
         QVERIFY(a.services.messages.empty());
         f.preferences.setFlag("a/on", false);
-        QCOMPARE(a.readData("dayloom.ini"), QByteArray("[a]\r\non=false\r\n"));
+        QCOMPARE(a.readData("dayloom.ini"),
+                 "[a]\r\non=false\r\n\r\n" + AppFixture::codePageRecord());
     }
 
     // A file that cannot be read at all (over the size limit, a link, a FIFO) is kept aside as a
@@ -128,6 +140,7 @@ private slots:
         AppFixture a;
         a.start().unload();
         const QString path = a.dataPath("dayloom.ini");
+        QVERIFY(QFile::remove(path)); // the code page the start recorded
         if (kind == "large") {
             QFile big(path);
             QVERIFY(big.open(QIODevice::WriteOnly));
@@ -141,9 +154,10 @@ private slots:
 #endif
         }
         Form1& f = a.restart();
-        QVERIFY(f.preferences.values().isEmpty());
+        QVERIFY(onlyTheCodePage(f));
         QVERIFY(a.dataExists("dayloom.ini.broken"));
-        QVERIFY(!QFileInfo::exists(path) && !QFileInfo(path).isSymLink());
+        QVERIFY(!QFileInfo(path).isSymLink());
+        QCOMPARE(a.readData("dayloom.ini"), AppFixture::codePageRecord());
         QVERIFY(a.services.messages.empty());
     }
 
@@ -155,7 +169,7 @@ private slots:
         a.writeData("dayloom.ini", damaged);
         QVERIFY(QDir().mkpath(a.dataPath("dayloom.ini.broken")));
         Form1& f = a.start();
-        QVERIFY(f.preferences.values().isEmpty());
+        QVERIFY(onlyTheCodePage(f));
         QCOMPARE(a.services.messages.size(), size_t(1));
         QVERIFY2(a.services.messages[0].text.contains("cannot be kept aside"),
                  qPrintable(a.services.messages[0].text));
@@ -169,9 +183,10 @@ private slots:
     void aPreferencesFileThatIsAFolderIsLeftAloneAndNothingIsAsked() {
         AppFixture a;
         a.start().unload();
+        QVERIFY(QFile::remove(a.dataPath("dayloom.ini")));
         QVERIFY(QDir().mkpath(a.dataPath("dayloom.ini")));
         Form1& f = a.restart();
-        QVERIFY(f.preferences.values().isEmpty());
+        QVERIFY(onlyTheCodePage(f));
         f.preferences.setFlag("a/on", true);
         QVERIFY(QFileInfo(a.dataPath("dayloom.ini")).isDir());
         QVERIFY(a.services.messages.empty());

@@ -1,5 +1,7 @@
 #include "app_fixture.h"
 
+#include "io/code_page.h"
+
 #include <QDir>
 #include <QFile>
 
@@ -56,4 +58,8 @@ std::vector<FakeServices::Message> AppFixture::errors() const {
         if (m.title == QStringLiteral("Error"))
             out.push_back(m);
     return out;
+}
+
+QByteArray AppFixture::codePageRecord() {
+    return "[text]\r\ncodePage=" + QByteArray::number(io::codePage()) + "\r\n";
 }
