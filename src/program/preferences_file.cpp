@@ -34,9 +34,9 @@ QString recordedCodePage(const QString& path) {
     return reading.values.value(kCodePageKey);
 }
 
-// Uses the code page the folder records or, when it records none or one this program cannot
-// use, the one it gets: the settings file there means the folder has been read as this program
-// has read it so far; a new folder takes the locale's.
+// Uses the code page the folder records or, when it records none, the one it gets: the settings
+// file there means the folder has been read as this program has read it so far; a new folder
+// takes the locale's. A record this program cannot use reads as the former code page.
 void chooseCodePage(app::Form1& f, const QString& recorded) {
     if (!recorded.isNull()) {
         bool number = false;
@@ -44,7 +44,9 @@ void chooseCodePage(app::Form1& f, const QString& recorded) {
         if (number && io::useCodePage(page))
             return;
     }
-    const bool existing = QFileInfo::exists(f.dataFile(kSettingsFileName));
+    // A record that cannot be used is not written over, so the choice must not change with
+    // the settings file the first run leaves: it is the one the folder was read with so far.
+    const bool existing = QFileInfo::exists(f.dataFile(kSettingsFileName)) || !recorded.isNull();
     const unsigned page = existing ? io::formerCodePage() : io::localeCodePage();
     if (!io::useCodePage(page))
         io::useCodePage(io::formerCodePage());

@@ -65,6 +65,69 @@ private slots:
         QCOMPARE(io::parseIni(written).values, r.values);
     }
 
+    void initTestCase() { locale_ = qgetenv("LC_ALL"); }
+    void cleanup() {
+        io::useCodePage(io::formerCodePage());
+        qputenv("LC_ALL", locale_);
+    }
+
+    // The code page of the folder's text files: the one dayloom.ini records, by hand or by
+    // either program; a folder without a record keeps the one it has been read with when it
+    // holds data.dat, and a new folder takes the locale's (on Windows the system's); the start
+    // records what it chose. A record it cannot use is left as it is and reads as the former
+    // code page, this start and the next alike.
+    void theFolderKeepsItsCodePage_data() {
+        QTest::addColumn<bool>("existing");
+        QTest::addColumn<QByteArray>("ini");
+        QTest::addColumn<unsigned>("page");
+        QTest::addColumn<QByteArray>("after");
+        // A Japanese user's (932 outside Windows; the system's code page on Windows).
+        qputenv("LC_ALL", "ja_JP.UTF-8");
+        const unsigned former = io::formerCodePage();
+        const unsigned locale = io::localeCodePage();
+        const auto record = [](unsigned page) {
+            return "[text]\r\ncodePage=" + QByteArray::number(page) + "\r\n";
+        };
+        const QByteArray name = "\r\n[x]\r\nname=\x93\xfa\r\n";
+        QTest::newRow("a new folder") << false << QByteArray() << locale << record(locale);
+        QTest::newRow("a folder with data.dat") << true << QByteArray() << former << record(former);
+        QTest::newRow("data.dat and preferences without the record")
+            << true << QByteArray("[window]\r\nleft=5\r\n") << former
+            << record(former) + "\r\n[window]\r\nleft=5\r\n";
+        QTest::newRow("recorded") << true << record(932) + name << 932u << record(932) + name;
+        QTest::newRow("pinned by hand, with blanks")
+            << false << QByteArray("[text]\r\ncodePage = 1251 \r\n") << 1251u
+            << QByteArray("[text]\r\ncodePage = 1251 \r\n");
+        QTest::newRow("a code page this program cannot use")
+            << true << QByteArray("[text]\r\ncodePage=437\r\n") << former
+            << QByteArray("[text]\r\ncodePage=437\r\n");
+        QTest::newRow("not a number") << false << QByteArray("[text]\r\ncodePage=Shift-JIS\r\n")
+                                      << former << QByteArray("[text]\r\ncodePage=Shift-JIS\r\n");
+        QTest::newRow("a damaged file's record") << true << record(1251) + "not a line of ours\r\n"
+                                                 << 1251u << record(1251);
+    }
+    void theFolderKeepsItsCodePage() {
+        QFETCH(bool, existing);
+        QFETCH(QByteArray, ini);
+        QFETCH(unsigned, page);
+        QFETCH(QByteArray, after);
+        qputenv("LC_ALL", "ja_JP.UTF-8");
+        AppFixture a;
+        if (existing)
+            a.writeData("data.dat", kSettings);
+        if (!ini.isNull())
+            a.writeData("dayloom.ini", ini);
+        Form1& f = a.start();
+        QCOMPARE(io::codePage(), page);
+        QCOMPARE(a.readData("dayloom.ini"), after);
+        if (ini.contains("name="))
+            QCOMPARE(f.preferences.text("x/name"), QStringLiteral("\u65e5"));
+        // The next start reads the folder alike.
+        a.restart();
+        QCOMPARE(io::codePage(), page);
+        QCOMPARE(a.readData("dayloom.ini"), after);
+    }
+
     void anOptionIsKeptBesideTheSettingsFileWhichStaysAsItWas() {
         AppFixture a;
         a.writeData("data.dat", kSettings);
@@ -192,6 +255,9 @@ private slots:
         QVERIFY(a.services.messages.empty());
         QCOMPARE(f.preferences.flag("a/on", false), true);
     }
+
+private:
+    QByteArray locale_;
 };
 
 QTEST_GUILESS_MAIN(Preferences)
