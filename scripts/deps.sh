@@ -25,6 +25,9 @@ if [ "${1:-}" = test ]; then
   command -v dbus-daemon >/dev/null || need+=(dbus-daemon)
   command -v dbus-monitor >/dev/null || need+=(dbus-bin)
   command -v strace >/dev/null || need+=(strace)
+  # The code page's test: the note box's text from the clipboard, the Japanese locale generated.
+  command -v xclip >/dev/null || need+=(xclip)
+  command -v localedef >/dev/null && [ -f /usr/share/i18n/locales/ja_JP ] || need+=(locales)
   # The alarm sound a start without a sound card tries to play.
   [ -d /usr/share/sounds/freedesktop ] || need+=(sound-theme-freedesktop)
 fi
