@@ -104,6 +104,13 @@ const char* iconvName(unsigned page) {
 
 constexpr char16_t kNone = 0xFFFF; // no character of the code page
 
+// 0x80 to 0x9F of Windows-1252. The five bytes the code page leaves unassigned read as the C1
+// control characters of the same value, as Windows reads them.
+constexpr std::array<char16_t, 32> k1252High = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
 // One code page's tables: what each byte and each pair of a lead byte and a trail byte read
 // as, and the bytes each character is written as.
 class Table {
@@ -111,6 +118,7 @@ public:
     explicit Table(unsigned page);
 
     unsigned page() const { return page_; }
+    bool usable() const { return usable_; }
     QString decode(const QByteArray& bytes) const;
     QByteArray encode(const QString& text) const;
     bool holds(QChar c) const {
@@ -124,6 +132,7 @@ private:
     void add(char16_t c, unsigned bytes);
 
     unsigned page_;
+    bool usable_ = true;
     // Windows reads a byte sequence that is no character as this one.
     char16_t fallback_ = u'?';
     std::array<char16_t, 256> single_{};
@@ -151,17 +160,27 @@ Table::Table(unsigned page) : page_(page), bytes_(0x10000, 0) {
         return;
     const QByteArray name =
         iconvName(page) ? QByteArray(iconvName(page)) : "WINDOWS-" + QByteArray::number(page);
-    const iconv_t cd = iconv_open("UTF-16LE", name.constData());
-    if (cd == iconv_t(-1))
-        std::abort(); // the C library lacks a code page the build requires
     if (page == 932)
         fallback_ = u'\u30FB';
+    if (doubleByte(page))
+        pairs_.assign(128 * 256, kNone);
+    const iconv_t cd = iconv_open("UTF-16LE", name.constData());
+    if (cd == iconv_t(-1)) {
+        // A C library without its conversion modules: 1252, every folder's former code page,
+        // stands written here whole; another code page cannot be used.
+        usable_ = page == 1252;
+        for (int b = 0; b < 256; ++b)
+            single_[b] = b >= 0x80 && b < 0xA0 ? k1252High[b - 0x80] : char16_t(b);
+        if (usable_)
+            for (int b = 0; b < 256; ++b)
+                add(single_[b], 0x10000 | unsigned(b));
+        return;
+    }
     for (int b = 0; b < 256; ++b) {
         const char in = char(b);
         single_[b] = leadByte(page, b) ? kNone : convertOne(cd, &in, 1);
     }
     if (doubleByte(page)) {
-        pairs_.assign(128 * 256, kNone);
         for (int lead = 0x81; lead < 256; ++lead) {
             if (!leadByte(page, lead))
                 continue;
@@ -280,7 +299,7 @@ unsigned codePage() {
 }
 
 bool useCodePage(unsigned page) {
-    if (!codePageSupported(page))
+    if (!codePageSupported(page) || !table(page).usable())
         return false;
     current = &table(page);
     return true;
