@@ -413,7 +413,7 @@ private slots:
 
         // Another program's change of a note is not published.
         a.writeData("26-12-24", "Changed elsewhere\r\n");
-        ui::raise(a.f().DataFolderChanged);
+        changedOutside(a.f());
         tick(a, 5);
         QCOMPARE(a.readData("dayloom.ics"), other);
 
