@@ -37,6 +37,9 @@ QString codePageName(unsigned page);
 
 QString decode(const QByteArray& bytes);
 QByteArray encode(const QString& text);
+// The text in the system's own code page, whichever the data folder keeps: for a file the system
+// itself reads (the batch file of the Windows Startup folder). 1252 outside Windows.
+QByteArray encodeForSystem(const QString& text);
 
 // Whether the code page holds exactly this character, so that what a text box shows is what is
 // stored: a character the system would store as a look-alike ("e" for "é") is not held.

@@ -325,6 +325,10 @@ QByteArray encode(const QString& text) {
     return inUse().encode(text);
 }
 
+QByteArray encodeForSystem(const QString& text) {
+    return table(formerCodePage()).encode(text);
+}
+
 bool representable(QChar c) {
     return inUse().holds(c);
 }

@@ -56,19 +56,30 @@ QString decode(const QByteArray& bytes) {
     return out;
 }
 
-QByteArray encode(const QString& text) {
+namespace {
+
+QByteArray encodeIn(UINT page, const QString& text) {
     // No look-alikes: what the code page lacks is written as '?', as elsewhere.
     if (text.isEmpty())
         return {};
-    const bool utf8 = utf8Page();
+    const bool utf8 = page == CP_UTF8;
     const DWORD flags = utf8 ? 0 : WC_NO_BEST_FIT_CHARS;
     const char* fallback = utf8 ? nullptr : "?";
     const int size = int(text.size());
-    const int n =
-        WideCharToMultiByte(page(), flags, wide(text), size, nullptr, 0, fallback, nullptr);
+    const int n = WideCharToMultiByte(page, flags, wide(text), size, nullptr, 0, fallback, nullptr);
     QByteArray out(n, Qt::Uninitialized);
-    WideCharToMultiByte(page(), flags, wide(text), size, out.data(), n, fallback, nullptr);
+    WideCharToMultiByte(page, flags, wide(text), size, out.data(), n, fallback, nullptr);
     return out;
+}
+
+} // namespace
+
+QByteArray encode(const QString& text) {
+    return encodeIn(page(), text);
+}
+
+QByteArray encodeForSystem(const QString& text) {
+    return encodeIn(GetACP(), text);
 }
 
 bool representable(QChar c) {

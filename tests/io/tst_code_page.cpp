@@ -228,6 +228,17 @@ private slots:
         QCOMPARE(digest(io::encode(all)), readAndWritten);
         QCOMPARE(digest(everyCharacterWritten()), written);
     }
+
+    // A file the system reads (the Startup folder's batch file) is in the system's own code
+    // page, whichever the data folder keeps.
+    void theSystemsFilesKeepTheSystemsCodePage() {
+        const QString text = QStringLiteral("C:\\Users\\Ren\u00e9e \u65e5\u0416");
+        QVERIFY(io::useCodePage(io::formerCodePage()));
+        const QByteArray system = io::encode(text);
+        QVERIFY(io::useCodePage(io::formerCodePage() == 1251 ? 932 : 1251));
+        QVERIFY(io::encode(text) != system);
+        QCOMPARE(io::encodeForSystem(text), system);
+    }
 };
 
 QTEST_GUILESS_MAIN(CodePage)
