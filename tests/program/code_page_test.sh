@@ -14,11 +14,11 @@ exe=${1:?usage: code_page_test.sh EXECUTABLE}
 here=$(dirname "$0")
 . "$here/../support/session.sh"
 . "$here/../../scripts/install_packages.sh"
-if ! command -v xclip >/dev/null || ! command -v localedef >/dev/null ||
+if ! command -v xclip >/dev/null || ! command -v xmodmap >/dev/null || ! command -v localedef >/dev/null ||
   [ ! -f /usr/share/i18n/locales/ja_JP ]; then
-  [ "$(id -u)" = 0 ] && (install_packages xclip locales) >/dev/null 2>&1
+  [ "$(id -u)" = 0 ] && (install_packages xclip x11-xserver-utils locales) >/dev/null 2>&1
 fi
-need_tools Xvfb xdotool xclip localedef
+need_tools Xvfb xdotool xclip xmodmap localedef
 probe=${DAYLOOM_SCREEN_PROBE:?the screen probe}
 name=$(basename "$exe")
 cp "$exe" "$work/$name"
@@ -35,6 +35,16 @@ export LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8
 
 start_x_server
 . "$here/../support/planner_window.sh"
+# "語" gets a key of its own before any program starts: xdotool would otherwise map a key to it
+# for the moment of the press only, and a program still busy then may read another key.
+spare=$(xmodmap -pke | awk 'NF == 3 {k = $2} END {print k}')
+[ -n "$spare" ] || fail "the X server has no spare key"
+xmodmap -e "keycode $spare = U8A9E" || fail "xmodmap cannot map a key"
+type_go() { # window: "語" at the end of the note box
+  click "$1" $((frame_x + 308)) $((frame_y + 88))
+  xdotool key --clearmodifiers ctrl+End U8A9E
+  settled "$1" || fail "the program did not answer after typing"
+}
 
 day=15
 note=$(date +%y)-$(date +%-m)-$day
@@ -77,7 +87,8 @@ japanese() { # folder how
   start "$1"
   click_day "$window" $day
   [ "$(shown_note)" = "日本" ] || fail "$2: the note reads as '$(shown_note)'"
-  type_note "$window" "語"
+  type_go "$window"
+  save_note "$window"
   wait_for 5 sh -c "[ \"\$(od -An -tx1 '$1/$note' | tr -s ' \n' ' ')\" = ' 93 fa 96 7b 0d 0a 8c ea 0d 0a ' ]" ||
     fail "$2: the note was saved as$(bytes "$1/$note")"
   [ "$(cat "$1/dayloom.ini")" = $'[text]\r\ncodePage=932\r' ] ||
@@ -104,7 +115,8 @@ printf '%s' "$nihon" >"$work/old/$note"
 start "$work/old"
 click_day "$window" $day
 [ "$(shown_note)" = "“ú–{" ] || fail "the earlier folder's note reads as '$(shown_note)'"
-type_into_note "$window" "語x"
+type_go "$window"
+type_into_note "$window" "x"
 save_note "$window"
 wait_for 5 grep -q x "$work/old/$note" || fail "the earlier folder's note was not saved"
 [ "$(bytes "$work/old/$note")" = " 93 fa 96 7b 0d 0a 78 0d 0a " ] ||
