@@ -43,6 +43,7 @@ protected:
 private:
     void applyFlags();
     void applyVisible();
+    void showWayBack();
     QString title() const;
 
     ui::Window& window_;
@@ -50,6 +51,7 @@ private:
     QPointer<QWidget> top_;
     QPointer<QMainWindow> main_;
     QPointer<QWidget> panel_;
+    QPointer<QWidget> wayBack_;
 };
 
 } // namespace binding

@@ -156,6 +156,17 @@ private slots:
         QCOMPARE(screen->geometry(), QRect(QPoint(0, 0), d.screenPx()));
         QCOMPARE(line->pos(), at);
         checkTheLineFits(line);
+
+        // How to leave it is told for three seconds in the window's colours, beside the model.
+        const QPointer<QLabel> wayBack = screen->findChild<QLabel*>(QStringLiteral("wayBack"));
+        QVERIFY(wayBack && wayBack->isVisible());
+        QCOMPARE(wayBack->text(), QStringLiteral("Esc or a click returns"));
+        QCOMPARE(wayBack->palette().color(QPalette::Window), QColor(255, 128, 255));
+        QCOMPARE(wayBack->palette().color(QPalette::WindowText),
+                 line->palette().color(QPalette::WindowText));
+        QVERIFY(!wayBack->geometry().intersects(line->geometry()));
+        QTRY_VERIFY_WITH_TIMEOUT(!wayBack, 4000);
+        QVERIFY(screen->isVisible());
     }
 
     void aClickOnTheLineOrTheBareWindowReturns_data() {
