@@ -23,7 +23,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QFont>
 #include <QSessionManager>
 #include <QTimer>
 #include <QWidget>
@@ -131,12 +130,8 @@ std::unique_ptr<QApplication> makeApplication(int& argc, char** argv) {
                                  platform::isInstalledCopy(QCoreApplication::applicationDirPath()));
     QApplication::setQuitOnLastWindowClosed(false);
     platform::substituteFreeFaces();
-    // The panels are laid out for a compact dialog font of about eleven pixels.
-    QFont font(QStringLiteral("Liberation Sans"));
-    font.setFamilies(
-        {QStringLiteral("Liberation Sans"), QStringLiteral("Arial"), QStringLiteral("Helvetica")});
-    font.setPointSizeF(8.25);
-    QApplication::setFont(font);
+    // The panels take the form's own font and colours (the views set them); the menus and the
+    // boxes keep the desktop's.
     return app;
 }
 

@@ -1,5 +1,6 @@
 #include "binding/binding.h"
 
+#include "binding/convert.h"
 #include "binding/day_grid.h"
 #include "binding/planner.h"
 #include "binding/view.h"
@@ -10,6 +11,7 @@
 #include <QApplication>
 #include <QMainWindow>
 #include <QTimer>
+#include <QWidget>
 
 #include <algorithm>
 #include <utility>
@@ -200,6 +202,8 @@ View* Binding::add(ui::Control& control, View* parent) {
     v->setParent(this);
     v->setNames(names_);
     views_[&control] = v;
+    if (QWidget* w = v->widget(); w && !w->isWindow())
+        useFormLook(w);
     v->applyAll();
     return v;
 }

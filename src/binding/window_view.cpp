@@ -52,6 +52,7 @@ WindowView::WindowView(ui::Window& window, Dispatch& dispatch)
         });
     }
     top_->setObjectName(window.name());
+    useFormLook(panel_);
     watch(top_);
 }
 

@@ -196,7 +196,7 @@ private slots:
         QVERIFY(d.strip() && !d.strip()->isVisible());
         d.click(d.f().Command7);
         checkTheStrip(d);
-        QCOMPARE(d.line()->font(), QApplication::font());
+        QCOMPARE(d.line()->font(), platform::formFont());
     }
 
     // Escape, Enter and Space on the compact window, and the "press" action assistive
