@@ -25,6 +25,8 @@ if [ "${1:-}" = test ]; then
   command -v dbus-daemon >/dev/null || need+=(dbus-daemon)
   command -v dbus-monitor >/dev/null || need+=(dbus-bin)
   command -v strace >/dev/null || need+=(strace)
+  # The desktop's fonts and palette that the panels must not take.
+  dpkg -s qt6ct >/dev/null 2>&1 || need+=(qt6ct)
   # The alarm sound a start without a sound card tries to play.
   [ -d /usr/share/sounds/freedesktop ] || need+=(sound-theme-freedesktop)
 fi
