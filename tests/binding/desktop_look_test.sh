@@ -24,12 +24,16 @@ start_window_manager
 # The pointer stays away from the window: nothing is hovered.
 xdotool mousemove 1270 1010
 
-# The calendar and the notes, as a first start shows them: the lowest 185 pixels of the window
-# hold both frames (2775 twips high) whole.
-rows=185
+# Every panel shown. The panel area is 120 + 2775 + 120 + 3855 + 120 + 1935 + 120 = 9045 twips,
+# 603 pixels, high. The reminder panel's caption counts down every second: the panels above
+# it (rows 603 to 137 above the bottom) and the reminder panel below its caption (the lowest
+# 111 rows, its buttons and settings) are compared.
+printf '1\r\n1\r\n1\r\n256\r\n256\r\n256\r\n0\r\n0\r\n0\r\n0\r\n32\r\nA\r\n' >"$work/data.dat"
+printf '%s\r\n2\r\nCall the plumber\r\n23:59\r\n' "$(date +%F)" >"$work/today.sch"
 look() { # name points palette(light|dark)
   local conf="$work/$1/config/qt6ct"
-  mkdir -p "$conf" "$work/$1/home"
+  mkdir -p "$conf" "$work/$1/home/data"
+  cp "$work/data.dat" "$work/today.sch" "$work/$1/home/data/"
   {
     echo "[Appearance]"
     echo "style=Fusion"
@@ -53,7 +57,8 @@ look() { # name points palette(light|dark)
   main=$(shown_window main)
   settled "$main" || fail "the program does not answer"
   "$probe" png "$main" "$work/$1-window.png"
-  "$probe" bottom "$main" "$rows" "$work/$1.png" || fail "no picture of the window"
+  "$probe" rows "$main" 603 466 "$work/$1.png" && "$probe" rows "$main" 111 111 "$work/$1-r.png" ||
+    fail "no picture of the window"
   kill -TERM "$app"
   wait_for 10 sh -c "! kill -0 $app" || fail "the program did not end"
 }
@@ -64,7 +69,7 @@ for case in "light11 11 light" "light14 14 light" "dark11 11 dark" "dark14 14 da
   # The menu bar follows the desktop: the whole windows differ, or qt6ct did not reach it.
   cmp -s "$work/light8-window.png" "$work/$id-window.png" &&
     fail "the desktop's $points point font and $palette palette did not reach the program"
-  cmp -s "$work/light8.png" "$work/$id.png" ||
+  cmp -s "$work/light8.png" "$work/$id.png" && cmp -s "$work/light8-r.png" "$work/$id-r.png" ||
     fail "the panel area with a $points point font and a $palette palette differs from the 8 point light one"
 done
 echo "PASS: the panel area is the same with 8, 11 and 14 point desktop fonts, light and dark"

@@ -2,11 +2,12 @@
 // a colour otherwise: "red WINDOW" prints how many of its pixels are a day number's red,
 // "mark WINDOW" the box of today's grey mark as LEFT TOP WIDTH HEIGHT (nothing when none shows).
 // "dark WINDOW X Y W H" prints how many pixels of that box of the window are dark (a glyph, an
-// arrow; a frame's inside has none), "bottom WINDOW H FILE" keeps the lowest H rows of the
-// window as a picture (the panel area below a menu bar of any height), "selection" the text
-// selected last (X's primary selection). "ping WINDOW" returns once the program owning the window
-// has handled every event the X server sent it before: the window is pinged as a window manager
-// pings it (_NET_WM_PING), and the program answers in the order of its events.
+// arrow; a frame's inside has none), "rows WINDOW UP H FILE" keeps as a picture H rows of the
+// window from UP rows above its bottom (in a panel area below a menu bar of any height),
+// "selection" the text selected last (X's primary selection). "ping WINDOW" returns once the
+// program owning the window has handled every event the X server sent it before: the window is
+// pinged as a window manager pings it (_NET_WM_PING), and the program answers in the order of its
+// events.
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QImage>
@@ -94,10 +95,9 @@ int main(int argc, char** argv) {
     // "png WINDOW FILE" keeps the picture, to look at when a test fails.
     if (std::strcmp(argv[1], "png") == 0)
         return argc == 4 && image.save(QString::fromLocal8Bit(argv[3])) ? 0 : 1;
-    if (std::strcmp(argv[1], "bottom") == 0 && argc == 5) {
-        const int h = std::atoi(argv[3]);
-        return image.copy(0, image.height() - h, image.width(), h)
-                       .save(QString::fromLocal8Bit(argv[4]))
+    if (std::strcmp(argv[1], "rows") == 0 && argc == 6) {
+        return image.copy(0, image.height() - std::atoi(argv[3]), image.width(), std::atoi(argv[4]))
+                       .save(QString::fromLocal8Bit(argv[5]))
                    ? 0
                    : 1;
     }
