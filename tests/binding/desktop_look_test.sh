@@ -30,13 +30,13 @@ xdotool mousemove 1270 1010
 # 111 rows, its buttons and settings) are compared.
 printf '1\r\n1\r\n1\r\n256\r\n256\r\n256\r\n0\r\n0\r\n0\r\n0\r\n32\r\nA\r\n' >"$work/data.dat"
 printf '%s\r\n2\r\nCall the plumber\r\n23:59\r\n' "$(date +%F)" >"$work/today.sch"
-look() { # name points palette(light|dark)
+look() { # name points palette(light|dark) [option...]
   local conf="$work/$1/config/qt6ct"
   mkdir -p "$conf" "$work/$1/home/data"
   cp "$work/data.dat" "$work/today.sch" "$work/$1/home/data/"
   {
     echo "[Appearance]"
-    echo "style=Fusion"
+    echo "style=${desktop_style:-Fusion}"
     if [ "$3" = dark ]; then echo "custom_palette=true"; echo "color_scheme_path=$dark"
     else echo "custom_palette=false"; fi
     echo "[Fonts]"
@@ -48,7 +48,7 @@ look() { # name points palette(light|dark)
   } >"$conf/qt6ct.conf"
   (cd "$work/$1/home" && cp "$work/$name" . && exec env -u QT_QPA_PLATFORM -u QT_STYLE_OVERRIDE \
     HOME="$work/$1/home" XDG_CONFIG_HOME="$work/$1/config" QT_QPA_PLATFORMTHEME=qt6ct \
-    DAYLOOM_FIRST_PAINT=1 "./$name") >"$work/$1.log" 2>&1 &
+    DAYLOOM_FIRST_PAINT=1 "./$name" "${@:4}") >"$work/$1.log" 2>&1 &
   local app=$!
   pids+=("$app")
   wait_for 20 started_up "$work/$1.log" || fail "the program did not start with $2 points, $3"
@@ -73,4 +73,13 @@ for case in "light11 11 light" "light14 14 light" "dark11 11 dark" "dark14 14 da
     fail "the panel area with a $points point font and a $palette palette differs from the 8 point light one"
 done
 echo "PASS: the panel area is the same with 8, 11 and 14 point desktop fonts, light and dark"
-echo "1 passed, 0 failed"
+
+# The style named on the command line draws the panels, over the desktop's.
+look windows 8 light -style Windows
+cmp -s "$work/light8.png" "$work/windows.png" && fail "-style Windows left the panels as they were"
+desktop_style=Windows look desktop-windows 8 light
+cmp -s "$work/windows.png" "$work/desktop-windows.png" || fail "the desktop's Windows style is not the one -style Windows gave"
+desktop_style=Windows look fusion 8 light -style Fusion
+cmp -s "$work/light8.png" "$work/fusion.png" || fail "-style Fusion did not replace the desktop's Windows style"
+echo "PASS: -style Windows and -style Fusion draw the panels in their style, over the desktop's"
+echo "2 passed, 0 failed"
