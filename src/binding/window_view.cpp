@@ -85,6 +85,21 @@ void WindowView::applyFlags() {
         top_->show();
 }
 
+QRect WindowView::onItsScreen(QRect r) const {
+    // A strip as wide as a line longer than the screen stands on the screen; its line is cut
+    // to fit (the label's view).
+    if (const QScreen* screen = top_->screen()) {
+        const QRect g = screen->geometry();
+        const int left = std::max(r.left(), g.left());
+        const int right = std::min(r.right(), g.right());
+        if (left <= right) {
+            r.setLeft(left);
+            r.setRight(right);
+        }
+    }
+    return r;
+}
+
 void WindowView::setNamesake(const ui::Window& main) {
     namesake_ = &main;
     apply(ui::Prop::Caption);
@@ -158,8 +173,9 @@ void WindowView::apply(ui::Prop prop) {
             panel_->setFixedSize(toPixels(window_.width() - kFrameWidth),
                                  toPixels(std::max(0, window_.height() - kFrameHeight)));
         else
-            top_->setGeometry(toPixels(window_.left()), toPixels(window_.top()),
-                              toPixels(window_.width()), toPixels(window_.height()));
+            top_->setGeometry(
+                onItsScreen(QRect(toPixels(window_.left()), toPixels(window_.top()),
+                                  toPixels(window_.width()), toPixels(window_.height()))));
         break;
     default: break;
     }

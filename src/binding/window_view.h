@@ -3,6 +3,7 @@
 #include "binding/view.h"
 
 class QMainWindow;
+class QRect;
 namespace ui {
 class Window;
 }
@@ -44,6 +45,7 @@ private:
     void applyFlags();
     void applyVisible();
     void showWayBack();
+    QRect onItsScreen(QRect r) const;
     QString title() const;
 
     ui::Window& window_;

@@ -7,6 +7,7 @@
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
+#include <QGroupBox>
 #include <QLabel>
 #include <QMainWindow>
 #include <QPointer>
@@ -31,14 +32,14 @@ const QByteArray kDefaults = "1\r\n0\r\n0\r\n256\r\n256\r\n256\r\n0\r\n0\r\n0\r\
 struct Drawn {
     AppFixture app;
     Binding binding{app.f(), app.services};
-    explicit Drawn(const QByteArray& settings = kDefaults) {
+    explicit Drawn(const QByteArray& settings = kDefaults, const QByteArray& today = kToday) {
         app.services.measure = platform::textSize;
         const QSize px = QGuiApplication::primaryScreen()->geometry().size();
         app.services.screen = {binding::toTwips(px.width()), binding::toTwips(px.height())};
         app.services.onTopmost = [this](ui::Window& w) {
             platform::keepAboveOthers(binding.windowWidget(w), w.inTaskbar());
         };
-        app.writeData("today.sch", kToday);
+        app.writeData("today.sch", today);
         app.writeData("data.dat", settings);
         app.start();
         if (f().visible() && !f().activity.checked())
@@ -167,6 +168,46 @@ private slots:
         QVERIFY(!wayBack->geometry().intersects(line->geometry()));
         QTRY_VERIFY_WITH_TIMEOUT(!wayBack, 4000);
         QVERIFY(screen->isVisible());
+    }
+
+    // A line longer than its place is shown cut in its middle, its countdown whole, in the
+    // reminder panel, in the window over the screen and in a strip that would outgrow the
+    // screen; the model and a screen reader keep the whole line.
+    void aLongActivityLeavesTheCountdownInSight() {
+        // Wider than the screen even in the strip's small font.
+        const QString activity =
+            QStringLiteral("Call the plumber about the boiler pressure, the radiators upstairs, "
+                           "the tap in the kitchen and the leak under the bath; ask about the "
+                           "gas meter, the water heater in the cellar and the drain outside, "
+                           "and whether the old pipes in the attic will last another winter");
+        Drawn d(kDefaults, "2026-12-22\r\n2\r\n" + activity.toLatin1() + "\r\n23:30\r\n");
+        d.tickAt(QTime(10, 15, 30));
+        const QString tail = QStringLiteral(" in 13:14:30");
+        QCOMPARE(d.f().Frame5.caption(), "Next Activity:  " + activity + tail);
+        auto* panel = qobject_cast<QGroupBox*>(d.binding.widget(d.f().Frame5));
+        QVERIFY(panel->title().startsWith(QStringLiteral("Next Activity:")));
+        QVERIFY(panel->title().endsWith(tail));
+        QVERIFY(panel->title().contains(QChar(0x2026)));
+        QVERIFY(panel->fontMetrics().horizontalAdvance(panel->title()) < panel->width());
+        QCOMPARE(panel->accessibleDescription(), d.f().Frame5.caption());
+
+        for (const ui::Button* mode : {&d.f().Command9, &d.f().Command7}) {
+            d.click(*mode);
+            d.tickAt(QTime(10, 15, 31));
+            QWidget* window = d.strip();
+            QLabel* line = d.line();
+            QVERIFY(window->isVisible());
+            QCOMPARE(d.f().form2().Label1.caption(),
+                     " Time: 10:15:31  " + activity + " in 13:14:29 ");
+            QVERIFY(QRect(QPoint(0, 0), d.screenPx()).contains(window->geometry()));
+            QVERIFY(window->rect().contains(line->geometry()));
+            QVERIFY(line->text().endsWith(QStringLiteral(" in 13:14:29 ")));
+            QVERIFY(line->text().contains(QChar(0x2026)));
+            QVERIFY(line->fontMetrics().horizontalAdvance(line->text()) <= line->width());
+            QTest::mouseClick(line, Qt::LeftButton);
+            QVERIFY(d.binding.mainWindow()->isVisible());
+            d.tickAt(QTime(10, 15, 32));
+        }
     }
 
     void aClickOnTheLineOrTheBareWindowReturns_data() {
