@@ -3,8 +3,9 @@
 # model, then the windows, then the program's parts (which never include each other), then the
 # composition root, then the desktop's services (platform), then the Qt binding's views and run
 # loop. A platform service never includes a view; a part never includes a platform service.
-# Prints every include that breaks this and fails, and every handler of the windows set outside
-# the wiring file.
+# Prints every include that breaks this and fails, every handler of the windows set outside
+# the wiring file, every test of the system (Q_OS_) in a source, where a file per system stands
+# instead, chosen by the build, and every source file the build does not name.
 set -eu
 cd "$(dirname "$0")/../src"
 floor() {
@@ -53,7 +54,20 @@ while IFS= read -r line; do
   bad=1
 done < <(grep -rnE '\.on[A-Z][A-Za-z]*[[:space:]]*=[^=]' app alerts views appearance calendar notes \
   schedule reminder logon program | grep -v '^program/wiring\.cpp:' || true)
+# What differs by system stands in a file per system (NAME_posix.cpp, NAME_windows.cpp, ...)
+# that CMakeLists.txt chooses: no source asks which system it is built for.
+while IFS= read -r line; do
+  echo "$line: a test of the system; the build chooses a file per system instead"
+  bad=1
+done < <(grep -rn 'Q_OS_' . | sed 's#^\./##' || true)
+while IFS= read -r file; do
+  if ! grep -q "src/$file" ../CMakeLists.txt; then
+    echo "$file: a source the build does not name in CMakeLists.txt"
+    bad=1
+  fi
+done < <(find . -name '*.cpp' | sed 's#^\./##' | sort)
 if [ "$bad" = 0 ]; then
-  echo "includes go downward only; every handler is set in program/wiring.cpp"
+  echo "includes go downward only; every handler is set in program/wiring.cpp; no source tests" \
+    "the system, and the build names every source"
 fi
 exit "$bad"

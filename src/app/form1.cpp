@@ -3,6 +3,7 @@
 #include "app/captions.h"
 #include "app/font_table.h"
 #include "app/panels.h"
+#include "app/program_name.h"
 #include "app/year_range.h"
 
 #include <QDir>
@@ -61,7 +62,7 @@ Form1::Form1(ui::Services& s) : ui::Window(QStringLiteral("Form1"), s), services
 Form1::~Form1() = default;
 
 void Form1::buildWindow() {
-    setCaption(QStringLiteral("Dayloom"));
+    setCaption(kProgramName);
     setBackColor(ui::kWhite);
     setBorder(ui::Border::FixedToolWindow);
     place(0, 0, 6390, kMainWindowHeight);
@@ -223,7 +224,7 @@ void Form1::buildMenus() {
         item->setChecked(true);
     help.setCaption(QStringLiteral("Help"));
     // "Abot Dayloom" is the menu item's stored caption; the tests expect it as it is.
-    about.setCaption(QStringLiteral("Abot Dayloom"));
+    about.setCaption(QStringLiteral("Abot ") + kProgramName);
     // The letters drawn underlined, as desktop programs usually choose them.
     const std::pair<ui::MenuItem*, char> keys[] = {
         {&file, 'F'},     {&exit, 'x'},   {&view, 'V'},   {&calendar, 'C'}, {&schedule, 'S'},

@@ -155,7 +155,7 @@ std::vector<const ui::Control*> AccessibleNames::following(const ui::Control& c,
 std::vector<const ui::Control*> AccessibleNames::followingFacts(int cell) const {
     if (!planner_)
         return {};
-    if (cell >= 1 && cell <= Planner::kCells)
+    if (cell >= 1 && cell <= app::kDayCells)
         return {planner_->cells[std::size_t(cell - 1)]};
     std::vector<const ui::Control*> out(planner_->cells.begin(), planner_->cells.end());
     out.push_back(planner_->note);

@@ -2,27 +2,23 @@
 
 #include "app/form1.h"
 #include "app/messages.h"
+#include "app/program_name.h"
 #include "binding/binding.h"
 #include "io/deferred_syncs.h"
 #include "io/folder_names.h"
-#include "platform/app_icon.h"
 #include "platform/command_line.h"
 #include "platform/first_paint.h"
 #include "platform/folder_watcher.h"
-#include "platform/free_faces.h"
 #include "platform/notifications.h"
 #include "platform/qt_services.h"
+#include "platform/session.h"
 #include "platform/single_instance.h"
-#include "platform/style.h"
-#include "platform/warnings_once.h"
+#include "platform/toolkit.h"
 #include "platform/window_place.h"
 #include "program/program.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
-#include <QFile>
-#include <QFileInfo>
 #include <QSessionManager>
 #include <QTimer>
 #include <QWidget>
@@ -31,51 +27,8 @@
 #include <future>
 #include <memory>
 
-#ifdef Q_OS_UNIX
-#include <QSocketNotifier>
-
-#include <csignal>
-#include <sys/socket.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
-
 namespace binding {
 namespace {
-
-#ifdef Q_OS_UNIX
-int signalPipe[2] = {-1, -1};
-
-void onSignal(int) {
-    const char c = 1;
-    [[maybe_unused]] const auto n = ::write(signalPipe[0], &c, 1);
-}
-
-// SIGTERM, SIGINT and SIGHUP (the terminal closed, some log-outs) end the program as a close of
-// its window does, so its settings are kept.
-void endOnSignals(QApplication& app, app::Form1& form) {
-    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) != 0)
-        return;
-    auto* notifier = new QSocketNotifier(signalPipe[1], QSocketNotifier::Read, &app);
-    QObject::connect(notifier, &QSocketNotifier::activated, &app, [&form, notifier] {
-        char c;
-        [[maybe_unused]] const auto n = ::read(signalPipe[1], &c, 1);
-        notifier->setEnabled(false);
-        form.closedBySystem = true;
-        form.unload();
-    });
-    struct sigaction sa = {};
-    sa.sa_handler = onSignal;
-    sigemptyset(&sa.sa_mask);
-    sa.sa_flags = SA_RESTART;
-    sigaction(SIGTERM, &sa, nullptr);
-    sigaction(SIGINT, &sa, nullptr);
-    // Started under nohup, the program keeps ignoring the hang-up as it was asked to.
-    struct sigaction before = {};
-    if (sigaction(SIGHUP, nullptr, &before) == 0 && before.sa_handler != SIG_IGN)
-        sigaction(SIGHUP, &sa, nullptr);
-}
-#endif
 
 // A later start asks for the main window: it comes back as after a click on the compact
 // window, which then closes, and is brought to the front.
@@ -88,53 +41,6 @@ void showMainWindow(app::Form1& form, platform::QtServices& services) {
     platform::bringToFront(services.widgetFor ? services.widgetFor(form) : nullptr);
 }
 
-// With no session bus named in the environment (nor the user's bus in the runtime folder, which
-// the D-Bus library finds by itself), the library would start one for the accessibility bridge
-// (dbus-launch): the start would wait for it, and its daemon would outlive the program. An
-// address that names no bus keeps it from that; accessibility over the bus is then off, as it
-// is on any desktop without a bus.
-void keepFromStartingABus() {
-#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
-    if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
-        return;
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    struct stat bus = {};
-    if (!runtime.isEmpty() &&
-        ::stat(QFile::encodeName(runtime + QStringLiteral("/bus")).constData(), &bus) == 0 &&
-        S_ISSOCK(bus.st_mode))
-        return;
-    qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
-#endif
-}
-
-// Makes the application object: on a Wayland session only the X11 platform lets the compact
-// strip stand where it must; the choice is not handed on to a restarted instance, which makes
-// its own.
-std::unique_ptr<QApplication> makeApplication(int& argc, char** argv) {
-    const bool xwayland = platform::wantsXWayland(
-        qEnvironmentVariable("XDG_SESSION_TYPE"), qEnvironmentVariable("WAYLAND_DISPLAY"),
-        qEnvironmentVariable("DISPLAY"), qEnvironmentVariable("QT_QPA_PLATFORM"));
-    if (xwayland)
-        qputenv("QT_QPA_PLATFORM", "xcb;wayland");
-    keepFromStartingABus();
-    platform::tellEachWarningOnce();
-    auto app = std::make_unique<QApplication>(argc, argv);
-    if (xwayland)
-        qunsetenv("QT_QPA_PLATFORM");
-    platform::reportFirstPaint();
-    platform::useStyle();
-    QGuiApplication::setDesktopFileName(QStringLiteral(DAYLOOM_APP_ID));
-    // Only an installed copy has its icon in the theme; looking it up costs a loose copy about
-    // a MiB of image plugins for the same picture.
-    platform::setApplicationIcon(*app,
-                                 platform::isInstalledCopy(QCoreApplication::applicationDirPath()));
-    QApplication::setQuitOnLastWindowClosed(false);
-    platform::substituteFreeFaces();
-    // The panels take the form's own font and colours (the views set them); the menus and the
-    // boxes keep the desktop's.
-    return app;
-}
-
 // Every way the desktop ends the program runs the Unload event once.
 void endWithTheDesktop(QApplication& app, app::Form1& form) {
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &app, [&form](QSessionManager&) {
@@ -145,89 +51,69 @@ void endWithTheDesktop(QApplication& app, app::Form1& form) {
         form.closedBySystem = true;
         form.unload();
     });
-#ifdef Q_OS_UNIX
-    endOnSignals(app, form);
-#endif
+    platform::endOnSignals(app, [&form] {
+        form.closedBySystem = true;
+        form.unload();
+    });
 }
 
-} // namespace
+// The data folder's names, read on a worker while the toolkit starts and the windows are built:
+// a folder of many notes then costs the start little. The worker only reads names.
+class EarlyNames final {
+public:
+    // Starts on the folder the copy will most likely use: the one named, else the one its
+    // executable's place gives.
+    explicit EarlyNames(const QString& namedFolder) {
+        const QString executable = platform::executableFolderAtStart();
+        if (!namedFolder.isEmpty())
+            start(namedFolder);
+        else if (!executable.isEmpty())
+            start(platform::chooseDataFolder(executable).folder);
+    }
+    // Where the folder was guessed wrong, it is read again once the services know it.
+    void confirm(const QString& dataFolder) {
+        if (!names_.valid() || QDir::cleanPath(listed_) != QDir::cleanPath(dataFolder))
+            start(dataFolder);
+    }
+    const QString& listed() const { return listed_; }
+    const std::shared_future<QByteArray>& names() const { return names_; }
 
-int run(int argc, char** argv) {
-    QApplication::setApplicationName(QStringLiteral("Dayloom"));
-    QString namedFolder;
-    if (const auto status = platform::handleCommandLine(argc, argv, namedFolder))
-        return *status;
-    // The data folder's names are read while the toolkit starts and the windows are built: a
-    // folder of many notes then costs the start little. The worker only reads names; where the
-    // folder is guessed wrong here, it is read again once the services know it.
-    QString listed;
-    std::shared_future<QByteArray> names;
-#ifdef Q_OS_LINUX
-    listed =
-        (namedFolder.isEmpty()
-             ? platform::chooseDataFolder(
-                   QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/exe"))).absolutePath())
-                   .folder
-             : namedFolder) +
-        QLatin1Char('/');
-    names = std::async(std::launch::async, io::fileNames, listed).share();
-#endif
-    QElapsedTimer making;
-    making.start();
-    const long long cpuBefore = platform::threadCpuNanoseconds();
-    const std::unique_ptr<QApplication> app = makeApplication(argc, argv);
-    platform::reportDuration("application", making.nsecsElapsed());
-    platform::reportDuration("application-cpu", platform::threadCpuNanoseconds() - cpuBefore);
+private:
+    void start(const QString& folder) {
+        listed_ = folder + QLatin1Char('/');
+        names_ = std::async(std::launch::async, io::fileNames, listed_).share();
+    }
+    QString listed_;
+    std::shared_future<QByteArray> names_;
+};
 
-    platform::QtServices services;
-    services.useDataFolder(namedFolder);
-    // One program per data folder: a second start shows the first one's window and ends.
-    platform::SingleInstance instance(services.dataFolder());
-    QElapsedTimer claiming;
-    claiming.start();
-    const platform::SingleInstance::Claim claim = instance.claim();
-    platform::reportDuration("claim", claiming.nsecsElapsed());
+// One program per data folder: true when this start goes on, the lock held (a later start is
+// answered once this one's window is on the screen; until then it waits and asks again) or the
+// user choosing to start anyway. A second start shows the first one's window and ends.
+bool claimDataFolder(platform::SingleInstance& instance, const QString& dataFolder) {
+    platform::SingleInstance::Claim claim = platform::SingleInstance::Claim::Held;
+    platform::timeStep("claim", [&] { claim = instance.claim(); });
     switch (claim) {
     case platform::SingleInstance::Claim::Held:
-        // A later start is answered once this one's window is on the screen; until then it
-        // waits and asks again.
         platform::afterFirstPaint([&instance] { instance.listen(); });
-        break;
+        return true;
     case platform::SingleInstance::Claim::Shown:
-        std::fprintf(stderr, "Dayloom already runs on %s: its window is shown.\n",
-                     qUtf8Printable(QDir::toNativeSeparators(services.dataFolder())));
-        return 0;
+        std::fprintf(stderr, "%s already runs on %s: its window is shown.\n",
+                     qUtf8Printable(app::kProgramName),
+                     qUtf8Printable(QDir::toNativeSeparators(dataFolder)));
+        return false;
     case platform::SingleInstance::Claim::Refused:
         // Never a silent end: the user sees what was found and chooses.
-        if (!platform::askToStartAnyway(instance.problem()))
-            return 0;
-        break;
+        return platform::askToStartAnyway(instance.problem());
     }
-    services.beforeStart = [&instance] { instance.release(); };
-    if (!services.dataFolderProblem().isEmpty())
-        services.messageBox(services.dataFolderProblem(), app::kErrorTitle, ui::MessageButtons::Ok);
+    return false;
+}
 
-    const QString data = services.dataFolder() + QLatin1Char('/');
-    if (!names.valid() || QDir::cleanPath(listed) != QDir::cleanPath(data)) {
-        listed = data;
-        names = std::async(std::launch::async, io::fileNames, listed).share();
-    }
-    const std::unique_ptr<app::Form1> root = program::build(services);
-    app::Form1& form = *root;
-    Binding binding(form, services);
-    services.widgetFor = [&binding](ui::Window& w) { return binding.windowWidget(w); };
-    services.mainWindow = [&binding, &form] { return binding.windowWidget(form); };
-    instance.onShowRequest = [&form, &services] { showMainWindow(form, services); };
-    platform::Notifications notifications(form.alertChannel);
-    notifications.mainWindow = services.mainWindow;
-    if (QWidget* main = binding.windowWidget(form))
-        new platform::WindowPlace(main, form.preferences);
-    endWithTheDesktop(*app, form);
-
-    // The first month's marks are looked up day by day while the names are still coming; the
-    // whole list is taken in once they have come, after the first paint.
-    form.File1.prime(listed, names);
-    platform::afterFirstPaint([&form, app = app.get()] {
+// The first month's marks are looked up day by day while the names are still coming; the whole
+// list is taken in once they have come, after the first paint.
+void takeInNames(app::Form1& form, QApplication& app, const EarlyNames& names) {
+    form.File1.prime(names.listed(), names.names());
+    platform::afterFirstPaint([&form, app = &app] {
         if (!form.File1.listing())
             return;
         auto* poll = new QTimer(app);
@@ -239,24 +125,63 @@ int run(int argc, char** argv) {
         });
         poll->start(20);
     });
-    // The window shows once, when its Load event has applied the settings; a message the event
-    // shows meanwhile stands over the window as it is then.
+}
+
+// The window shows once, when its Load event has applied the settings; a message the event
+// shows meanwhile stands over the window as it is then. What Load writes (the first files of a
+// first start) reaches the disk once the window is painted; every later write is synced as it
+// is made.
+void load(app::Form1& form, Binding& binding, platform::QtServices& services) {
     binding.hold();
     services.beforeMessage = [&binding] { binding.release(); };
-    // What Load writes (the first files of a first start) reaches the disk once the window is
-    // painted; every later write is synced as it is made.
     auto firstFiles = std::make_shared<io::DeferredSyncs>();
-    QElapsedTimer loading;
-    loading.start();
-    form.load();
-    binding.release();
-    platform::reportDuration("load", loading.nsecsElapsed());
+    platform::timeStep("load", [&] {
+        form.load();
+        binding.release();
+    });
     firstFiles->finish();
     platform::afterFirstPaint([firstFiles] {
         if (!firstFiles->sync())
-            std::fprintf(stderr, "Dayloom: the files written at the start could not all be "
-                                 "synced to the disk.\n");
+            std::fprintf(stderr,
+                         "%s: the files written at the start could not all be synced "
+                         "to the disk.\n",
+                         qUtf8Printable(app::kProgramName));
     });
+}
+
+} // namespace
+
+int run(int argc, char** argv) {
+    QApplication::setApplicationName(app::kProgramName);
+    QString namedFolder;
+    if (const auto status = platform::handleCommandLine(argc, argv, namedFolder))
+        return *status;
+    EarlyNames names(namedFolder);
+    const std::unique_ptr<QApplication> app = platform::makeApplication(argc, argv);
+
+    platform::QtServices services;
+    services.useDataFolder(namedFolder);
+    platform::SingleInstance instance(services.dataFolder());
+    if (!claimDataFolder(instance, services.dataFolder()))
+        return 0;
+    services.beforeStart = [&instance] { instance.release(); };
+    if (!services.dataFolderProblem().isEmpty())
+        services.messageBox(services.dataFolderProblem(), app::kErrorTitle, ui::MessageButtons::Ok);
+    names.confirm(services.dataFolder());
+
+    const std::unique_ptr<app::Form1> root = program::build(services);
+    app::Form1& form = *root;
+    Binding binding(form, services);
+    services.widgetFor = [&binding](ui::Window& w) { return binding.windowWidget(w); };
+    services.mainWindow = [&binding, &form] { return binding.windowWidget(form); };
+    instance.onShowRequest = [&form, &services] { showMainWindow(form, services); };
+    platform::Notifications notifications(form.alertChannel);
+    notifications.mainWindow = services.mainWindow;
+    if (QWidget* main = binding.windowWidget(form))
+        new platform::WindowPlace(main, form.preferences);
+    endWithTheDesktop(*app, form);
+    takeInNames(form, *app, names);
+    load(form, binding, services);
     // What the start leaves until the window is on the screen (the look for kept and conflict
     // copies, whose boxes may wait for an answer) comes after the steps above.
     platform::afterFirstPaint([&form, &binding] {

@@ -35,7 +35,7 @@ DayGrid::DayGrid(const Planner& planner, WidgetOf widgetOf, Dispatch& dispatch,
     setGeometry(area.adjusted(-2, -2, 2, 2));
     raise();
     // Assistive technology presses a cell as the mouse clicks it.
-    for (int n = 1; n <= Planner::kCells; ++n)
+    for (int n = 1; n <= app::kDayCells; ++n)
         setPressAction(widgetOf_(*planner_.cells[n - 1]), [grid = QPointer<DayGrid>(this), n] {
             if (!grid)
                 return;
@@ -53,14 +53,14 @@ void DayGrid::takeItsTabPlace() {
 }
 
 bool DayGrid::hasDay(int cell) const {
-    return cell >= 1 && cell <= Planner::kCells && planner_.fact(cell).day != 0;
+    return cell >= 1 && cell <= app::kDayCells && planner_.fact(cell).day != 0;
 }
 
 int DayGrid::markedCell() const {
     if (day_ == 0)
         return 0;
     int last = 0;
-    for (int n = 1; n <= Planner::kCells; ++n) {
+    for (int n = 1; n <= app::kDayCells; ++n) {
         const int d = planner_.fact(n).day;
         if (d == 0)
             continue;
@@ -87,7 +87,7 @@ void DayGrid::factsChanged(int cell) {
                                       QLocale(QLocale::English, QLocale::UnitedKingdom)
                                           .toString(*first, QStringLiteral("MMMM yyyy"))
                                 : QStringLiteral("Days"));
-        for (int n = 1; n <= Planner::kCells; ++n)
+        for (int n = 1; n <= app::kDayCells; ++n)
             setSelectedMark(widgetOf_(*planner_.cells[n - 1]), planner_.fact(n).selected);
     } else {
         setSelectedMark(widgetOf_(*planner_.cells[cell - 1]), planner_.fact(cell).selected);
@@ -115,7 +115,7 @@ void DayGrid::step(int by) {
     if (!from)
         return;
     if (by == 1 || by == -1) {
-        for (int n = from + by; n >= 1 && n <= Planner::kCells; n += by)
+        for (int n = from + by; n >= 1 && n <= app::kDayCells; n += by)
             if (hasDay(n)) {
                 mark(n);
                 return;
@@ -193,10 +193,10 @@ void DayGrid::keyPressEvent(QKeyEvent* e) {
 void DayGrid::focusInEvent(QFocusEvent* e) {
     // The mark starts on the selected day, else on today, else where it was, else on the 1st.
     int start = 0;
-    for (int n = 1; n <= Planner::kCells && !start; ++n)
+    for (int n = 1; n <= app::kDayCells && !start; ++n)
         if (hasDay(n) && planner_.fact(n).selected)
             start = n;
-    for (int n = 1; n <= Planner::kCells && !start; ++n)
+    for (int n = 1; n <= app::kDayCells && !start; ++n)
         if (hasDay(n) && planner_.fact(n).today)
             start = n;
     if (start)
@@ -215,7 +215,7 @@ void DayGrid::focusOutEvent(QFocusEvent* e) {
 bool DayGrid::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
-        for (int n = 1; n <= Planner::kCells; ++n)
+        for (int n = 1; n <= app::kDayCells; ++n)
             if (widgetOf_(*planner_.cells[n - 1]) == watched) {
                 // The cell's own view then runs its Click.
                 pressed(n);

@@ -29,7 +29,7 @@ std::optional<Planner> Planner::find(ui::Window& w) {
     p.yearStepper = &f->VScroll1;
     p.calendarFrame = &f->Frame1;
     p.note = &f->Text2;
-    for (int n = 1; n <= kCells; ++n)
+    for (int n = 1; n <= app::kDayCells; ++n)
         p.cells[std::size_t(n - 1)] = &f->dayCell(n);
     for (int k = 1; k <= kWeeks; ++k)
         p.weeks[std::size_t(k - 1)] = &f->weekLabel(k);
@@ -50,7 +50,7 @@ std::optional<QDate> Planner::firstOfShownMonth() const {
 }
 
 std::optional<QDate> Planner::dayOf(int cell) const {
-    if (cell < 1 || cell > kCells)
+    if (cell < 1 || cell > app::kDayCells)
         return std::nullopt;
     return valid(facts->dateOf(cell));
 }

@@ -23,7 +23,6 @@ namespace binding {
 // grid's keys and the names read to assistive technology work from. What a day cell stands for
 // is read from the window's day facts, never from a colour or a caption.
 struct Planner {
-    static constexpr int kCells = app::kDayCells;
     static constexpr int kWeeks = 6;
 
     ui::ComboBox* month = nullptr;
@@ -31,7 +30,7 @@ struct Planner {
     ui::ScrollBar* yearStepper = nullptr;
     ui::Frame* calendarFrame = nullptr;
     ui::TextBox* note = nullptr;
-    std::array<ui::Label*, kCells> cells{};
+    std::array<ui::Label*, app::kDayCells> cells{};
     std::array<ui::Label*, kWeeks> weeks{};
     app::DayFacts* facts = nullptr;
 

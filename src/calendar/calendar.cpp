@@ -34,7 +34,7 @@ void showDay(Form1& f, int n, const QString& caption) {
 }
 
 void writeCaptions(Form1& f, const MonthCaptions& captions) {
-    for (int n = 1; n <= kDayCells; ++n)
+    for (int n = 1; n <= app::kDayCells; ++n)
         showDay(f, n, captions[n - 1]);
 }
 
@@ -44,7 +44,7 @@ void paintBack(Form1& f, int n) {
 
 MonthCaptions readCaptions(Form1& f) {
     MonthCaptions captions;
-    for (int n = 1; n <= kDayCells; ++n)
+    for (int n = 1; n <= app::kDayCells; ++n)
         captions[n - 1] = f.dayCell(n).caption();
     return captions;
 }
@@ -61,7 +61,7 @@ void ResetDayNumbers(Form1& f) {
     // Label38 is never written here: it stays as the last alignment left it, always empty.
     const MonthCaptions numbers =
         dayNumbers(monthLength(f.Combo1.listIndex(), leapByYearDigits(f.Text1.text())));
-    for (int n = 1; n < kDayCells; ++n)
+    for (int n = 1; n < app::kDayCells; ++n)
         showDay(f, n, numbers[n - 1]);
 }
 
@@ -84,7 +84,7 @@ void UpdateWeekNumbers(Form1& f) {
 
 void ResetCellBackgrounds(Form1& f) {
     // Every cell takes part, so a 31st standing in Label37 can carry today's mark too.
-    for (int n = 1; n <= kDayCells; ++n) {
+    for (int n = 1; n <= app::kDayCells; ++n) {
         f.dayFacts.setToday(n, false);
         f.dayFacts.setSelected(n, false);
         paintBack(f, n);
@@ -94,7 +94,7 @@ void ResetCellBackgrounds(Form1& f) {
         today.month() - 1 != f.Combo1.listIndex())
         return;
     const QString day = QString::number(today.day());
-    for (int n = 1; n <= kDayCells; ++n)
+    for (int n = 1; n <= app::kDayCells; ++n)
         if (f.dayCell(n).caption() == day) {
             f.dayFacts.setToday(n, true);
             paintBack(f, n);

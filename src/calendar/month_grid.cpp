@@ -49,10 +49,10 @@ MonthCaptions dayNumbers(int length) {
 
 MonthCaptions alignMonthStart(MonthCaptions captions, int weekday) {
     const QString stop = QString::number(8 - weekday);
-    for (int shifts = 0; shifts < kDayCells - 1 && captions[6] != stop; ++shifts) {
-        for (int n = kDayCells - 1; n >= 1; --n)
+    for (int shifts = 0; shifts < app::kDayCells - 1 && captions[6] != stop; ++shifts) {
+        for (int n = app::kDayCells - 1; n >= 1; --n)
             captions[n] = captions[n - 1];
-        captions[0] = captions[kDayCells - 1];
+        captions[0] = captions[app::kDayCells - 1];
     }
     return captions;
 }
@@ -61,7 +61,7 @@ MonthCaptions monthCaptions(int weekday, int length) {
     MonthCaptions captions;
     for (int d = 1; d <= length; ++d) {
         const int cell = d + weekday - 1;
-        if (cell >= 1 && cell <= kDayCells - 1)
+        if (cell >= 1 && cell <= app::kDayCells - 1)
             captions[cell - 1] = QString::number(d);
     }
     return captions;

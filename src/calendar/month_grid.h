@@ -12,8 +12,7 @@
 // weekday of its first day.
 namespace calendar {
 
-inline constexpr int kDayCells = app::kDayCells;
-using MonthCaptions = std::array<QString, kDayCells>;
+using MonthCaptions = std::array<QString, app::kDayCells>;
 
 // Whether February has 29 days: only the number formed by the year text's last two
 // characters counts, which within 2003 to 2099 is the full leap-year rule.

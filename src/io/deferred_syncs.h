@@ -32,6 +32,7 @@ public:
     void add(const QByteArray& file, const QByteArray& folder);
 
 private:
+    static thread_local DeferredSyncs* current_;
     DeferredSyncs* outer_ = nullptr;
     bool active_ = true;
     std::vector<QByteArray> files_;

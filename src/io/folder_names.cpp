@@ -1,7 +1,5 @@
 #include "io/folder_names.h"
 
-#include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 
@@ -10,52 +8,7 @@
 #include <string>
 #include <system_error>
 
-#ifdef Q_OS_UNIX
-#include <dirent.h>
-#include <sys/stat.h>
-#endif
-
 namespace io {
-
-QByteArray fileNames(const QString& folder) {
-    QByteArray names;
-#ifdef Q_OS_UNIX
-    const QByteArray path = QFile::encodeName(folder);
-    DIR* dir = ::opendir(path.constData());
-    if (!dir)
-        return names;
-    // Room for every name at once: growing the buffer step by step remaps it each time, and a
-    // remap holds the whole program's memory map, so the start's main thread, loading its
-    // libraries meanwhile, would wait at its page faults. A folder's size is at least the
-    // length of its names on the usual file systems; what is not written is never touched.
-    struct stat folderInfo;
-    if (::fstat(::dirfd(dir), &folderInfo) == 0 && folderInfo.st_size > 0)
-        names.reserve(qsizetype(std::min<long long>(folderInfo.st_size, 256LL << 20)));
-    while (const dirent* e = ::readdir(dir)) {
-        // A link is never listed: the program opens no file through one.
-        bool skipped = e->d_type == DT_DIR || e->d_type == DT_LNK;
-        if (e->d_type == DT_UNKNOWN) {
-            struct stat st;
-            const QByteArray full = path + '/' + e->d_name;
-            skipped =
-                ::lstat(full.constData(), &st) != 0 || S_ISDIR(st.st_mode) || S_ISLNK(st.st_mode);
-        }
-        if (!skipped) {
-            names += e->d_name;
-            names += '\0';
-        }
-    }
-    ::closedir(dir);
-#else
-    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
-    while (it.hasNext()) {
-        it.next();
-        names += it.fileName().toUtf8();
-        names += '\0';
-    }
-#endif
-    return names;
-}
 
 namespace {
 
@@ -139,19 +92,9 @@ bool removeListedFile(const QString& folder, QByteArrayView name) {
     return std::filesystem::remove(path, failed);
 }
 
-bool hasFileEntry(const QString& folder, const QString& name) {
-    if (name.isEmpty() || name.contains(QLatin1Char('/')) || name == QStringLiteral(".") ||
-        name == QStringLiteral(".."))
-        return false;
-#ifdef Q_OS_UNIX
-    // By the rule of the listing: neither a folder nor a link.
-    const QByteArray full = QFile::encodeName(folder) + '/' + QFile::encodeName(name);
-    struct stat st;
-    return ::lstat(full.constData(), &st) == 0 && !S_ISDIR(st.st_mode) && !S_ISLNK(st.st_mode);
-#else
-    const QFileInfo entry(folder + QLatin1Char('/') + name);
-    return entry.exists() && !entry.isSymLink() && !entry.isDir();
-#endif
+bool isEntryName(const QString& name) {
+    return !name.isEmpty() && !name.contains(QLatin1Char('/')) && name != QStringLiteral(".") &&
+           name != QStringLiteral("..");
 }
 
 } // namespace io

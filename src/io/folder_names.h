@@ -34,7 +34,12 @@ bool nameIsText(QByteArrayView name);
 // folder. Returns whether it is gone.
 bool removeListedFile(const QString& folder, QByteArrayView name);
 
-// Whether fileNames(folder) would hold name: one look at a single entry.
+// Whether a name may be the name of one entry of a folder: not empty, no '/', neither "." nor
+// "..".
+bool isEntryName(const QString& name);
+
+// Whether fileNames(folder) would hold name: one look at a single entry. The listing and this
+// look are written per system (folder_names_posix.cpp, folder_names_windows.cpp).
 bool hasFileEntry(const QString& folder, const QString& name);
 
 } // namespace io

@@ -5,37 +5,15 @@
 #include "app/messages.h"
 #include "io/file_error.h"
 #include "io/text_file.h"
-#include "logon/start_files.h"
+#include "logon/registration.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QStringList>
 
 namespace logon {
 namespace {
 
 using app::Form1;
-
-// The file that registers the program in a Startup folder: on Windows the batch file; elsewhere
-// the autostart entry alone, a batch file meaning nothing there.
-QString registrationFile(const QString& folder) {
-    const QString base = folder + QDir::separator();
-#ifdef Q_OS_WIN
-    return base + kBatchFileName;
-#else
-    return base + kDesktopEntryName;
-#endif
-}
-
-// What an erase removes: the registration, and elsewhere than on Windows the batch file that an
-// earlier version wrote beside the entry.
-QStringList registrationFiles(const QString& folder) {
-#ifdef Q_OS_WIN
-    return {registrationFile(folder)};
-#else
-    return {registrationFile(folder), folder + QDir::separator() + kBatchFileName};
-#endif
-}
 
 void removeAll(const QStringList& files) {
     for (const QString& file : files)
@@ -50,20 +28,7 @@ void addRegistration(Form1& f, const QString& folder) {
     }
     const QString file = registrationFile(folder);
     try {
-#ifdef Q_OS_WIN
-        io::writeFile(file, batchFileText(QDir::toNativeSeparators(f.services.applicationFolder()),
-                                          f.services.executableName()));
-#else
-        // The autostart folder is the desktop's; it may not exist before the first entry.
-        if (!QFileInfo(folder).isDir() && !io::makeFolder(folder))
-            throw io::FileError(io::FileError::PathNotFound);
-        // A desktop entry is UTF-8 text with LF line ends, whatever the code page of the
-        // program's own files.
-        io::writeFile(file,
-                      desktopEntryText(f.services.executablePath(), f.services.applicationFolder(),
-                                       f.services.startArguments()),
-                      io::Encoding::Utf8);
-#endif
+        writeRegistration(f, folder);
     } catch (const io::FileError& e) {
         // The caption stays "Add to Startup": no older entry may start the program all the same.
         io::removeFile(file);
@@ -72,10 +37,6 @@ void addRegistration(Form1& f, const QString& folder) {
                                        .arg(QDir::toNativeSeparators(folder), e.description()));
         return;
     }
-#ifndef Q_OS_WIN
-    // A batch file an earlier version left beside the entry goes: the entry alone registers.
-    io::removeFile(folder + QDir::separator() + kBatchFileName);
-#endif
     f.Command8.setCaption(app::kEraseStartup);
 }
 

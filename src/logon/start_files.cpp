@@ -1,5 +1,6 @@
 #include "logon/start_files.h"
 
+#include "app/program_name.h"
 #include "io/text_file.h"
 
 #include <QStringView>
@@ -77,8 +78,9 @@ QString desktopEntryText(const QString& executablePath, const QString& applicati
     QString exec = desktopExecValue(executablePath);
     for (const QString& a : arguments)
         exec += QLatin1Char(' ') + desktopExecValue(a);
-    return QStringLiteral("[Desktop Entry]\nType=Application\nName=Dayloom\nExec=") + exec +
-           QStringLiteral("\nPath=") + desktopStringValue(applicationFolder) + QLatin1Char('\n');
+    return QStringLiteral("[Desktop Entry]\nType=Application\nName=") + app::kProgramName +
+           QStringLiteral("\nExec=") + exec + QStringLiteral("\nPath=") +
+           desktopStringValue(applicationFolder) + QLatin1Char('\n');
 }
 
 } // namespace logon

@@ -1,13 +1,15 @@
 #pragma once
 
+#include "app/program_name.h"
+
 #include <QString>
 #include <QStringList>
 
 // The files that start the program at logon.
 namespace logon {
 
-inline const QString kBatchFileName = QStringLiteral("Dayloom.bat");
-inline const QString kDesktopEntryName = QStringLiteral("Dayloom.desktop");
+inline const QString kBatchFileName = app::kProgramName + QStringLiteral(".bat");
+inline const QString kDesktopEntryName = app::kProgramName + QStringLiteral(".desktop");
 
 // The four lines of the batch file, each ended by CR LF: the drive (the folder's first two
 // characters), "cd\", "cd " with the folder after its first three characters, and the

@@ -92,7 +92,7 @@ CellMarks NoteIndex::marks(const QString& yearText, int listIndex,
             found.push_back(text.substr(start, end - start));
         }
     }
-    for (int i = 0; i < kMarkedCells; ++i) {
+    for (int i = 0; i < app::kDayCells; ++i) {
         if (captions[i].isEmpty())
             continue;
         if (captions[i].contains(QLatin1Char(';'))) {

@@ -13,9 +13,8 @@
 // Which day cells carry a note mark, from the names in the note list.
 namespace notes {
 
-inline constexpr int kMarkedCells = app::kDayCells;
-using CellCaptions = std::array<QString, kMarkedCells>;
-using CellMarks = std::array<bool, kMarkedCells>;
+using CellCaptions = std::array<QString, app::kDayCells>;
+using CellMarks = std::array<bool, app::kDayCells>;
 
 // The joined list is the note list as one text, every name followed by ";". A cell is marked
 // when its caption is not empty and its note name followed by ";" occurs anywhere in that text

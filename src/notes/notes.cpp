@@ -15,14 +15,6 @@ namespace {
 
 using app::Form1;
 
-// The note name of the day the panel has selected; empty when none is.
-QString selectedName(const Form1& f) {
-    const QDate day = f.dayFacts.selectedDay();
-    if (!day.isValid())
-        return {};
-    return noteName(QString::number(day.year()), day.month() - 1, QString::number(day.day()));
-}
-
 void paintNumber(Form1& f, int n, bool hasNote) {
     f.dayFacts.setHasNote(n, hasNote);
     f.dayCell(n).setForeColor(f.dayColours.foreOf(f.dayFacts.cell(n)));
@@ -34,16 +26,23 @@ bool missing(const io::FileError& e) {
 
 } // namespace
 
+QString selectedNoteName(const Form1& f) {
+    const QDate day = f.dayFacts.selectedDay();
+    if (!day.isValid())
+        return {};
+    return noteName(QString::number(day.year()), day.month() - 1, QString::number(day.day()));
+}
+
 void MarkNoteDaysWith(Form1& f, NoteIndexCache& cache) {
     CellCaptions captions;
-    for (int n = 1; n <= kMarkedCells; ++n) {
+    for (int n = 1; n <= app::kDayCells; ++n) {
         paintNumber(f, n, false);
         captions[n - 1] = f.dayCell(n).caption();
     }
     // While the folder's names are still being read (a start with many notes), the shown
     // month's days are looked up one by one: a bounded answer, the same as the list's.
     if (f.File1.listing()) {
-        for (int n = 1; n <= kMarkedCells; ++n)
+        for (int n = 1; n <= app::kDayCells; ++n)
             if (!captions[n - 1].isEmpty() &&
                 f.File1.contains(noteName(f.Text1.text(), f.Combo1.listIndex(), captions[n - 1])))
                 paintNumber(f, n, true);
@@ -56,7 +55,7 @@ void MarkNoteDaysWith(Form1& f, NoteIndexCache& cache) {
         cache.generation = f.File1.generation();
     }
     const CellMarks marks = cache.index.marks(f.Text1.text(), f.Combo1.listIndex(), captions);
-    for (int n = 1; n <= kMarkedCells; ++n)
+    for (int n = 1; n <= app::kDayCells; ++n)
         if (marks[n - 1])
             paintNumber(f, n, true);
 }
@@ -130,12 +129,12 @@ void DayCell_Click(Form1& f, int n) {
 }
 
 void Text2_Change(Form1& f) {
-    f.Command1.setEnabled(!f.Text2.text().isEmpty() && f.Frame2.caption() != app::kNotesCaption);
+    f.Command1.setEnabled(!f.Text2.text().isEmpty() && !selectedNoteName(f).isEmpty());
 }
 
 void Command1_Click(Form1& f) {
     // Save is enabled only while a day is selected.
-    const QString name = selectedName(f);
+    const QString name = selectedNoteName(f);
     if (name.isEmpty())
         return;
     SaveNote(f, name);
@@ -157,7 +156,7 @@ void Command2_Click(Form1& f) {
     f.Text2.setText(QString());
     // Without a selected day the name formed from the caption would be the year digits and
     // "Notes", which could match some other file of the data folder: nothing is removed then.
-    if (const QString name = selectedName(f); !name.isEmpty()) {
+    if (const QString name = selectedNoteName(f); !name.isEmpty()) {
         try {
             RemoveNote(f, name);
         } catch (const io::FileError& e) {

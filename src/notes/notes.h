@@ -42,6 +42,11 @@ void readNoteLines(io::LineReader& reader, const std::function<void(const QStrin
 void StoreNote(app::Form1& f, const QString& name, const QString& text, bool read = false);
 void RemoveNote(app::Form1& f, const QString& name);
 
+// The note name of the day the panel has selected, formed from the selected date
+// (Form1::dayFacts); empty when no day is selected. The frame's caption is written from it and
+// never read back.
+QString selectedNoteName(const app::Form1& f);
+
 // The handlers of the notes panel; n is the day cell, 1 to 38.
 void DayCell_Click(app::Form1& f, int n);
 void Text2_Change(app::Form1& f);

@@ -1,5 +1,6 @@
 #include "platform/alert_window.h"
 
+#include "app/program_name.h"
 #include "platform/window_state.h"
 
 #include <QAccessible>
@@ -42,10 +43,11 @@ QAccessibleInterface* alertAccessible(const QString&, QObject* object) {
 
 QString alertTitle(const QString& summary) {
     if (summary.size() <= kTitleActivity)
-        return QStringLiteral("Dayloom: ") + summary;
+        return app::kProgramName + QStringLiteral(": ") + summary;
     const int head = (kTitleActivity - 1) / 2;
     const int tail = kTitleActivity - 1 - head;
-    return QStringLiteral("Dayloom: ") + summary.left(head) + QChar(0x2026) + summary.right(tail);
+    return app::kProgramName + QStringLiteral(": ") + summary.left(head) + QChar(0x2026) +
+           summary.right(tail);
 }
 
 AlertWindow::AlertWindow(const QString& summary, const QString& time)
@@ -68,7 +70,7 @@ AlertWindow::AlertWindow(const QString& summary, const QString& time)
     when->setObjectName(QStringLiteral("time"));
     auto* snooze = new QPushButton(QStringLiteral("Snooze 5 minutes"), this);
     snooze->setObjectName(QStringLiteral("snooze"));
-    auto* open = new QPushButton(QStringLiteral("Show Dayloom"), this);
+    auto* open = new QPushButton(QStringLiteral("Show ") + app::kProgramName, this);
     open->setObjectName(QStringLiteral("open"));
     snooze->setDefault(true);
 

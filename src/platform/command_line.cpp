@@ -1,5 +1,6 @@
 #include "platform/command_line.h"
 
+#include "app/program_name.h"
 #include "io/text_file.h"
 #include "platform/qt_services.h"
 
@@ -53,7 +54,8 @@ std::optional<int> handleCommandLine(int argc, char** argv, QString& dataFolder)
     // Qt's options are single words after one dash, as in -platform offscreen.
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     parser.setApplicationDescription(
-        QStringLiteral("Dayloom, a day planner: a month calendar with notes, today's schedule,\n"
+        app::kProgramName +
+        QStringLiteral(", a day planner: a month calendar with notes, today's schedule,\n"
                        "a weekly repeating schedule and a countdown to the next activity."));
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
                                   QStringLiteral("Shows this help and the data folder."));

@@ -1,6 +1,8 @@
 #include "platform/first_paint.h"
 
+#include <QByteArray>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QTimer>
 #include <QWindow>
@@ -107,6 +109,8 @@ void reportFirstPaint() {
         f->report = true;
 }
 
+namespace {
+
 void reportDuration(const char* what, long long nanoseconds) {
     if (!qEnvironmentVariableIsSet("DAYLOOM_FIRST_PAINT"))
         return;
@@ -121,6 +125,18 @@ long long threadCpuNanoseconds() {
         return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
 #endif
     return 0;
+}
+
+} // namespace
+
+void timeStep(const char* what, const std::function<void()>& step, bool withCpu) {
+    QElapsedTimer took;
+    took.start();
+    const long long cpuBefore = withCpu ? threadCpuNanoseconds() : 0;
+    step();
+    reportDuration(what, took.nsecsElapsed());
+    if (withCpu)
+        reportDuration((QByteArray(what) + "-cpu").constData(), threadCpuNanoseconds() - cpuBefore);
 }
 
 void afterFirstPaint(std::function<void()> step) {

@@ -12,12 +12,11 @@ namespace platform {
 // the application object is made.
 void reportFirstPaint();
 
-// When DAYLOOM_FIRST_PAINT is set, writes "<what>-us <microseconds>" to standard error: the
-// time one step of the start took, for the start-up benchmark.
-void reportDuration(const char* what, long long nanoseconds);
-// The processor time the calling thread has used, in nanoseconds (0 where it cannot be read):
-// set beside a step's time, it tells work from waiting.
-long long threadCpuNanoseconds();
+// Runs one step of the start; when DAYLOOM_FIRST_PAINT is set, then writes "<what>-us
+// <microseconds>" to standard error, the time it took, for the start-up benchmark, and with
+// withCpu "<what>-cpu-us" beside it, the processor time the calling thread used meanwhile (0
+// where it cannot be read), which tells work from waiting.
+void timeStep(const char* what, const std::function<void()>& step, bool withCpu = false);
 
 // Runs step from the event loop once the first window has been painted and handed to the
 // display, or a second after the event loop has started when no window has been painted by

@@ -9,7 +9,6 @@
 #include <QVariantMap>
 
 #include <functional>
-#include <map>
 #include <memory>
 #include <vector>
 
@@ -44,24 +43,24 @@ public:
     // The main window's widget, brought to the front by an alert's own action.
     std::function<QWidget*()> mainWindow;
 
+    // Through the desktop's service where there is one, else in the program's own window.
     void show(const app::AlertNote& note);
 
-private slots:
-    void actionInvoked(uint id, const QString& key);
-    void notificationClosed(uint id, uint reason);
-
 private:
-    bool haveBus();
-    void notify(const app::AlertNote& note, const QStringList& capabilities);
+    // The state of the desktop's service (notifications_dbus.cpp, notifications_windows.cpp).
+    struct Native;
+    struct NativeDeleter {
+        void operator()(Native* native) const;
+    };
+    std::unique_ptr<Native, NativeDeleter> makeNative();
+
     void showOwn(const app::AlertNote& note);
     void playSound();
+    void snooze(int noteId);
     void open(int noteId);
 
     app::AlertChannel& channel_;
-    struct Native;
-    std::unique_ptr<Native> native_;
-    // The server's ids of the notifications shown, with the ids of their alerts.
-    std::map<uint, int> shown_;
+    std::unique_ptr<Native, NativeDeleter> native_;
     std::vector<QPointer<AlertWindow>> windows_;
 };
 

@@ -1,5 +1,6 @@
 #include "platform/qt_services.h"
 
+#include "app/program_name.h"
 #include "platform/units.h"
 #include "platform/window_state.h"
 #include "ui/window.h"
@@ -15,36 +16,12 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStandardPaths>
-#include <QTemporaryFile>
 #include <QWidget>
 
 #include <vector>
 
-#ifdef Q_OS_WIN
-// windows.h comes first: the shell's header builds on it.
-#include <windows.h>
-
-#include <shlobj.h>
-
-#include <cstring>
-#endif
-#ifdef Q_OS_UNIX
-#include <unistd.h>
-#endif
-
 namespace platform {
 namespace {
-
-// Whether files can be made in a folder, asked without making one where the system can say.
-bool writableFolder(const QString& folder) {
-#ifdef Q_OS_UNIX
-    return ::access(QFile::encodeName(folder).constData(), W_OK | X_OK) == 0;
-#else
-    // Windows folders carry their rights in access lists that only a try reads reliably.
-    QTemporaryFile probe(folder + QStringLiteral("/dayloom-probe-XXXXXX"));
-    return probe.open();
-#endif
-}
 
 QString perUserFolder() {
     const QString own = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
@@ -54,10 +31,13 @@ QString perUserFolder() {
 
 } // namespace
 
-// The installation puts the desktop entry at DAYLOOM_INSTALLED_ENTRY, a path relative to the
-// executable's folder; nothing else puts it there.
+// DAYLOOM_INSTALLED_ENTRY is the path relative to the executable's folder.
+QString installedEntryPath(const QString& applicationFolder) {
+    return applicationFolder + QStringLiteral("/" DAYLOOM_INSTALLED_ENTRY);
+}
+
 bool isInstalledCopy(const QString& applicationFolder) {
-    return QFileInfo(applicationFolder + QStringLiteral("/" DAYLOOM_INSTALLED_ENTRY)).isFile();
+    return QFileInfo(installedEntryPath(applicationFolder)).isFile();
 }
 
 QSize textSize(const QString& text, const ui::Font& font) {
@@ -92,10 +72,9 @@ DataFolderChoice chooseDataFolder(const QString& applicationFolder) {
     // A missing folder that cannot be made is an installed copy, which always works this way;
     // a folder that is there may hold notes, which the user would look for in vain.
     if (present)
-        choice.problem =
-            QStringLiteral("%1 cannot be written. Dayloom keeps its files in %2 "
-                           "instead.")
-                .arg(QDir::toNativeSeparators(beside), QDir::toNativeSeparators(choice.folder));
+        choice.problem = QStringLiteral("%1 cannot be written. %3 keeps its files in %2 instead.")
+                             .arg(QDir::toNativeSeparators(beside),
+                                  QDir::toNativeSeparators(choice.folder), app::kProgramName);
     return choice;
 }
 
@@ -213,30 +192,6 @@ bool QtServices::startProgram(const QString& path) {
 
 void QtServices::makeTopmost(ui::Window& window) {
     keepAboveOthers(widgetFor ? widgetFor(window) : nullptr, window.inTaskbar());
-}
-
-QString QtServices::startupFolder() {
-#ifdef Q_OS_WIN
-    // The shell's item id list of the Startup folder, then its path into a buffer of blanks: the
-    // path ends at its NUL. A failed call, no list or no NUL is no folder.
-    QWidget* main = mainWindow ? mainWindow() : nullptr;
-    const HWND owner = main ? reinterpret_cast<HWND>(main->winId()) : nullptr;
-    PIDLIST_ABSOLUTE list = nullptr;
-    if (FAILED(SHGetSpecialFolderLocation(owner, CSIDL_STARTUP, &list)) || !list)
-        return {};
-    char buffer[512];
-    memset(buffer, ' ', sizeof buffer);
-    const BOOL found = SHGetPathFromIDListA(list, buffer);
-    CoTaskMemFree(list);
-    if (!found)
-        return {};
-    const auto* end = static_cast<const char*>(memchr(buffer, '\0', sizeof buffer));
-    if (!end)
-        return {};
-    return QString::fromLocal8Bit(buffer, end - buffer);
-#else
-    return autostartFolder(qEnvironmentVariable("XDG_CONFIG_HOME"), QDir::homePath());
-#endif
 }
 
 QSize QtServices::measureText(const QString& text, const ui::Font& font) const {

@@ -8,8 +8,11 @@ class QWidget;
 
 namespace platform {
 
+// Where the installation puts the program's desktop entry, for the executable that lies in
+// applicationFolder; nothing else puts it there.
+QString installedEntryPath(const QString& applicationFolder);
 // Whether the copy whose executable lies in applicationFolder is an installed one: the program's
-// desktop entry lies where the installation puts it, relative to the executable.
+// desktop entry lies at installedEntryPath.
 bool isInstalledCopy(const QString& applicationFolder);
 
 struct DataFolderChoice {
@@ -23,6 +26,14 @@ struct DataFolderChoice {
 // the problem says so when a "data" beside the executable is there but cannot be written.
 // Nothing is created or written: the choice is judged from what exists.
 DataFolderChoice chooseDataFolder(const QString& applicationFolder);
+
+// Whether files can be made in a folder, asked without making one where the system can say
+// (qt_services_posix.cpp, qt_services_windows.cpp).
+bool writableFolder(const QString& folder);
+
+// The folder of the running executable, found without the application object, which the start
+// makes only later; empty when the system does not say.
+QString executableFolderAtStart();
 
 // The size in twips that a caption takes in a font on this screen.
 QSize textSize(const QString& text, const ui::Font& font);

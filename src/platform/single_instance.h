@@ -1,12 +1,10 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <functional>
 #include <memory>
-#include <optional>
-
-class QLockFile;
 
 namespace platform {
 
@@ -59,37 +57,28 @@ public:
     QString socketPath() const;
     // "dayloom-" and a hash of the data folder's canonical path: the lock's and socket's names.
     static QString baseName(const QString& dataFolder);
+    // A name of the runtime folder: "dayloom-", then kind, then a short hash of what names the
+    // folder it stands for.
+    static QString hashedName(const QString& kind, const QByteArray& what);
 
 private:
     enum class Lock { Taken, Busy, Failed };
     enum class Ask { Shown, NoAnswer, Stranger };
+    // The system's part (single_instance_posix.cpp, single_instance_windows.cpp): the lock, the
+    // socket that later starts reach, and the request to show.
     Lock tryLock();
     Ask askToShow();
-#ifndef Q_OS_WIN
-    Ask askToShow(const QString& socket);
-    // Takes the folder's own lock: nothing when it is taken (or the folder is not there yet, or
-    // that lock cannot be used); the socket of the program that holds it otherwise, empty when
-    // it names none this program would reach.
-    std::optional<QString> takeFolderLock();
-    int folderLockFd_ = -1;
-#endif
     QString holder() const;
+    struct Native;
+    struct NativeDeleter {
+        void operator()(Native* native) const;
+    };
+    static std::unique_ptr<Native, NativeDeleter> makeNative();
 
     QString folder_;
     RuntimeFolder runtime_;
     QString problem_;
-#ifdef Q_OS_WIN
-    std::unique_ptr<QLockFile> lock_;
-#else
-    int lockFd_ = -1;
-#endif
-    // The socket that later starts reach: a named pipe on Windows, a plain local socket watched
-    // by the event loop elsewhere.
-    struct Server;
-    std::unique_ptr<Server> server_;
-#ifndef Q_OS_WIN
-    void readRequest(Server& server, int fd);
-#endif
+    std::unique_ptr<Native, NativeDeleter> native_;
 };
 
 // The box for a lock that cannot be used: the problem, "Start anyway" and "Quit". True when the

@@ -135,7 +135,7 @@ bool CopyOffers::showNoteDay(const QString& name) {
     for (int n = 1; n <= app::kDayCells; ++n)
         if (f_.dayCell(n).caption() == QString::number(day.day())) {
             f_.dayCell(n).click();
-            return f_.Frame2.caption() == QStringLiteral("Notes: ") + name;
+            return notes::selectedNoteName(f_) == name;
         }
     return false;
 }
@@ -192,8 +192,7 @@ CopyOffers::Opened CopyOffers::openCopy(const QString& name, const QString& file
     const QString text = noteText(path);
     // Choosing another day asks about the shown note's text; the day already shown is asked
     // about here.
-    const bool shown = notes::daySelected(f_.Frame2.caption()) &&
-                       notes::selectedDayName(f_.Text1.text(), f_.Frame2.caption()) == file;
+    const bool shown = notes::selectedNoteName(f_) == file;
     if (shown ? !note_.mayReplace(true) : !showNoteDay(file))
         return shown || note_.modified() ? Opened::Refused : Opened::Failed;
     f_.Text2.setText(text);
@@ -243,7 +242,7 @@ void CopyOffers::offerKeptCopies(const QByteArray* listing) {
 }
 
 void CopyOffers::offerNoteConflicts() {
-    if (!notes::daySelected(f_.Frame2.caption()))
+    if (notes::selectedNoteName(f_).isEmpty())
         return;
     const QString name = note_.loadedState().key;
     for (const QString& copy : QStringList(conflicts_))

@@ -3,6 +3,7 @@
 #include "app/dates.h"
 #include "app/form1.h"
 #include "app/messages.h"
+#include "app/program_name.h"
 #include "io/code_page.h"
 #include "io/file_error.h"
 #include "io/text_file.h"
@@ -26,8 +27,6 @@ namespace program {
 namespace {
 
 using app::Form1;
-
-const QString kTitle = QStringLiteral("Dayloom");
 
 // Counts a box of the guard's as open while it runs.
 template <class Run> auto whileAsking(GuardShared& shared, Run run) {
@@ -96,7 +95,8 @@ std::optional<schedule::Columns> weekdaySection(const Form1& f, const QByteArray
 
 ui::MessageResult ask(Form1& f, GuardShared& shared, const QString& text,
                       ui::MessageButtons buttons) {
-    return whileAsking(shared, [&] { return f.services.messageBox(text, kTitle, buttons); });
+    return whileAsking(shared,
+                       [&] { return f.services.messageBox(text, app::kProgramName, buttons); });
 }
 
 QDate noteDate(const QString& name) {
@@ -117,6 +117,10 @@ QString noteWords(const QString& name) {
 }
 
 QString keepCopy(Form1& f, const QString& file, const QString& text) {
+    // A data folder removed while the text was typed is made again for it.
+    const QString data = f.services.dataFolder();
+    if (!QFileInfo(data).isDir())
+        io::makeFolder(data);
     for (int n = 1; n < 100; ++n) {
         const QString name = recoveryCopyName(file, n);
         const QString path = f.dataFile(name);
@@ -134,7 +138,8 @@ QString keepCopy(Form1& f, const QString& file, const QString& text) {
             f.failureNotices.succeeded(notice);
             return name;
         } catch (const io::FileError& e) {
-            std::fprintf(stderr, "Dayloom: %s could not be kept: %s\n", qUtf8Printable(name),
+            std::fprintf(stderr, "%s: %s could not be kept: %s\n",
+                         qUtf8Printable(app::kProgramName), qUtf8Printable(name),
                          qUtf8Printable(e.description()));
             // When the program is ending no one may be there to answer a box.
             if (!f.closedBySystem)
@@ -179,10 +184,9 @@ void EditorDocument::loaded(std::optional<QByteArray> written) {
     b = Loaded{};
     switch (e_) {
     case Editor::Note:
-        if (!notes::daySelected(f_.Frame2.caption()))
+        b.key = notes::selectedNoteName(f_);
+        if (b.key.isEmpty())
             return;
-        b.key = notes::selectedDayName(f_.Text1.text(), f_.Frame2.caption());
-        b.caption = f_.Frame2.caption();
         break;
     case Editor::Today: b.key = app::todayText(f_.services); break;
     case Editor::Repeat:
@@ -200,7 +204,7 @@ void EditorDocument::loaded(std::optional<QByteArray> written) {
 bool EditorDocument::modified() const {
     if (!loaded_.active)
         return false;
-    if (e_ == Editor::Note && f_.Frame2.caption() != loaded_.caption)
+    if (e_ == Editor::Note && notes::selectedNoteName(f_) != loaded_.key)
         return false;
     return texts() != std::pair{loaded_.a, loaded_.b};
 }
@@ -334,7 +338,7 @@ bool EditorDocument::save() {
 
 void EditorDocument::fileChanged() {
     Loaded& b = loaded_;
-    if (!b.active || (e_ == Editor::Note && f_.Frame2.caption() != b.caption))
+    if (!b.active || (e_ == Editor::Note && notes::selectedNoteName(f_) != b.key))
         return;
     const QByteArray now = disk();
     if (!changedOnDisk(now) || (!b.told.isNull() && now == b.told))

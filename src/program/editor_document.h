@@ -59,7 +59,6 @@ public:
     struct Loaded {
         bool active = false;
         QString key;      // the note name, today's date text or the weekday
-        QString caption;  // the notes panel's caption then
         int index = -1;   // the weekday's place in Combo2
         QString a, b;     // the editor's texts
         QByteArray disk;  // the file's bytes; null for no file

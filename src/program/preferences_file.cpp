@@ -2,6 +2,7 @@
 
 #include "app/form1.h"
 #include "app/preferences.h"
+#include "app/program_name.h"
 #include "io/file_error.h"
 #include "io/ini_text.h"
 #include "io/text_file.h"
@@ -57,8 +58,8 @@ bool savePreferences(app::Form1& f) {
         f.failureNotices.succeeded(path);
         return true;
     } catch (const io::FileError& e) {
-        std::fprintf(stderr, "Dayloom: %s The preferences could not be saved to %s.\n",
-                     qUtf8Printable(e.numberedLine()),
+        std::fprintf(stderr, "%s: %s The preferences could not be saved to %s.\n",
+                     qUtf8Printable(app::kProgramName), qUtf8Printable(e.numberedLine()),
                      qUtf8Printable(QDir::toNativeSeparators(path)));
         // A folder in the file's place was put there on purpose: it is left alone, unasked.
         // When the program is ending no one may be there to answer a box.

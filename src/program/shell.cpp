@@ -4,6 +4,7 @@
 #include "app/form1.h"
 #include "app/messages.h"
 #include "app/panels.h"
+#include "app/program_name.h"
 #include "app/year_range.h"
 #include "calendar/calendar.h"
 #include "io/file_error.h"
@@ -100,7 +101,7 @@ void exit_Click(Form1& f) {
 }
 
 void about_Click(Form1& f) {
-    f.services.messageBox(aboutText(), QStringLiteral("Dayloom"), ui::MessageButtons::Ok);
+    f.services.messageBox(aboutText(), app::kProgramName, ui::MessageButtons::Ok);
 }
 
 QString aboutText() {
@@ -221,7 +222,7 @@ void Form1_Unload(Form1& f) {
                                    .arg(QDir::toNativeSeparators(path));
         if (f.closedBySystem)
             std::fprintf(
-                stderr, "Dayloom: %s\n",
+                stderr, "%s: %s\n", qUtf8Printable(app::kProgramName),
                 qUtf8Printable(QString(text).replace(QLatin1Char('\n'), QLatin1Char(' '))));
         else
             app::showError(f.services, text);

@@ -138,9 +138,9 @@ bool saveEditor(Form1&, Guard& g, Editor e) {
 }
 
 void saveNote(Form1& f, Guard& g) {
-    if (!notes::daySelected(f.Frame2.caption()))
+    const QString name = notes::selectedNoteName(f);
+    if (name.isEmpty())
         return notes::Command1_Click(f);
-    const QString name = notes::selectedDayName(f.Text1.text(), f.Frame2.caption());
     if (!g.note.loadedState().active || g.note.loadedState().key != name)
         g.note.loaded();
     g.note.save();
@@ -176,8 +176,8 @@ void afterRenewal(Form1& f, Guard& g) {
     const std::vector<Held> held = std::exchange(g.renewal, {});
     bool kept = false;
     for (const Held& h : held) {
-        const bool replaced =
-            g.of(h.e).texts() != h.t || (h.e == Editor::Note && f.Frame2.caption() != h.b.caption);
+        const bool replaced = g.of(h.e).texts() != h.t ||
+                              (h.e == Editor::Note && notes::selectedNoteName(f) != h.b.key);
         if (replaced)
             kept = !g.of(h.e).keep(h.t, h.b).isEmpty() || kept;
     }

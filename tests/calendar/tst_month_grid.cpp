@@ -77,7 +77,7 @@ private slots:
         QCOMPARE(length, days);
         const MonthCaptions cells =
             alignMonthStart(dayNumbers(length), *weekdayOfDateText(startText));
-        for (int n = 1; n <= kDayCells; ++n) {
+        for (int n = 1; n <= app::kDayCells; ++n) {
             const QString expected =
                 n >= firstCell && n <= lastCell ? QString::number(n - firstCell + 1) : QString();
             QCOMPARE(cells[n - 1], expected);
@@ -145,8 +145,8 @@ private slots:
                 const WeekCaptions rows = weekNumbers(QString::number(year), i);
                 for (int k = 0; k < 6; ++k) {
                     QString expected;
-                    for (int c = 7 * k; c < std::min(7 * k + 7, kDayCells) && expected.isEmpty();
-                         ++c)
+                    for (int c = 7 * k;
+                         c < std::min(7 * k + 7, app::kDayCells) && expected.isEmpty(); ++c)
                         if (!cells[c].isEmpty()) {
                             const int n = QDate(year, i + 1, cells[c].toInt()).dayOfYear();
                             expected = QString::number((n - 1 + j - 1) / 7 + 1);

@@ -124,7 +124,7 @@ private slots:
         for (const QStringList& names : lists) {
             const QString text = joined(names);
             const CellMarks got = noteMarks(text, QStringLiteral("2011"), 10, captions);
-            for (int i = 0; i < kMarkedCells; ++i) {
+            for (int i = 0; i < app::kDayCells; ++i) {
                 const bool expected = !captions[i].isEmpty() &&
                                       text.contains(QStringLiteral("11-11-") + captions[i] + ';');
                 QVERIFY2(got[i] == expected, qPrintable(text + " day " + captions[i]));

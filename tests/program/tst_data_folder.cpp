@@ -1,4 +1,6 @@
 #include "platform/qt_services.h"
+#include "platform/single_instance.h"
+#include "platform/state_folder.h"
 
 #include <QDir>
 #include <QFile>
@@ -7,6 +9,7 @@
 #include <QTest>
 
 #ifdef Q_OS_UNIX
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 #ifdef Q_OS_LINUX
@@ -95,6 +98,94 @@ private slots:
 #endif
         if (beside == "no permission")
             QFile::setPermissions(data, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
+    // What belongs to one computer: the data folder's state folder, in this user's application
+    // data under folders/<key>, never inside the data folder, each level made private. HOME
+    // points at an empty folder, so outside Windows every level from the application data down
+    // is new.
+    void stateFolderPlaceAndModes_data() {
+        QTest::addColumn<QString>("copy");
+        QTest::newRow("an installed copy") << "installed";
+        QTest::newRow("a portable copy") << "portable";
+        QTest::newRow("a --data-folder") << "named";
+        QTest::newRow("a --data-folder that holds the application data") << "above";
+    }
+    void stateFolderPlaceAndModes() {
+        QFETCH(QString, copy);
+        QTemporaryDir home;
+        QTemporaryDir copyFolder;
+        QTemporaryDir elsewhere;
+        // The executable's folder: an installed copy's entry lies beside it, inside copyFolder.
+        const QDir app(copyFolder.filePath("bin"));
+        QVERIFY(QDir().mkpath(app.path()));
+        const QByteArray oldHome = qgetenv("HOME");
+        qputenv("HOME", QFile::encodeName(home.path()));
+        const QString local =
+            QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+#ifdef Q_OS_UNIX
+        QVERIFY2(local.startsWith(home.path() + "/"), qPrintable(local));
+#endif
+        if (copy == "installed") {
+            const QString entry = platform::installedEntryPath(app.path());
+            QVERIFY(QDir().mkpath(QFileInfo(entry).path()));
+            QVERIFY(QFile(entry).open(QIODevice::WriteOnly));
+        }
+        platform::QtServices services(app.path());
+        if (copy == "named")
+            services.useDataFolder(elsewhere.filePath("notes"));
+        // Above the application data: its parent, where the state folder would lie inside.
+        if (copy == "above")
+            services.useDataFolder(QFileInfo(local).path());
+        const QString data = services.dataFolder();
+        const QString expected = copy == "installed"  ? local + "/data"
+                                 : copy == "portable" ? app.filePath("data")
+                                 : copy == "named"    ? elsewhere.filePath("notes")
+                                                      : QFileInfo(local).path();
+        QCOMPARE(data, expected);
+
+        const QString state = platform::stateFolder(data);
+        qputenv("HOME", oldHome);
+        if (copy == "above") {
+            // It would lie inside the data folder: there is none, and nothing is made.
+            QCOMPARE(state, QString());
+            QVERIFY(!QFileInfo::exists(local + "/folders/" + platform::folderKey(data)));
+            return;
+        }
+        QCOMPARE(state, local + "/folders/" + platform::folderKey(data));
+        QVERIFY(QFileInfo(state).isDir());
+        QVERIFY(!QDir::cleanPath(state).startsWith(QDir::cleanPath(data) + "/"));
+        // One rule names a data folder: its lock carries the same key.
+        QCOMPARE(platform::SingleInstance::baseName(data), "dayloom-" + platform::folderKey(data));
+        QCOMPARE(platform::folderKey(data).size(), 20);
+        if (copy == "installed")
+            QCOMPARE(QFileInfo(QFileInfo(state).path()).path(), QFileInfo(data).path());
+        // Asked again, the same folder; the program made nothing inside the data folder.
+        QCOMPARE(platform::stateFolder(data, local), state);
+        if (QFileInfo(data).isDir())
+            QCOMPARE(everything(data), QStringList());
+#ifdef Q_OS_UNIX
+        for (QString level = state; level != home.path(); level = QFileInfo(level).path()) {
+            struct stat st = {};
+            QCOMPARE(::stat(QFile::encodeName(level).constData(), &st), 0);
+            QVERIFY2((st.st_mode & 07777) == 0700, qPrintable(level));
+        }
+#else
+        QDir(state).removeRecursively();
+#endif
+    }
+
+    // Windows names one folder in any case, so its key (and lock) is one; elsewhere two names
+    // that differ by case are two folders.
+    void aFolderNamedInAnotherCaseHasItsKeyByTheSystemsRule() {
+        QTemporaryDir dir;
+        const QString upper = platform::folderKey(dir.filePath("Notes"));
+        const QString lower = platform::folderKey(dir.filePath("notes"));
+#ifdef Q_OS_WIN
+        QCOMPARE(upper, lower);
+#else
+        QVERIFY(upper != lower);
+#endif
     }
 
     // An installed copy, whose folder cannot take a data folder, always works from the

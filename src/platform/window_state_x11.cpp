@@ -1,3 +1,5 @@
+// Windows above others under X11: the toolkit's flag, and the window manager asked for its
+// states before the window is first mapped.
 #include "platform/window_state.h"
 
 #include <QEvent>
@@ -5,23 +7,16 @@
 #include <QObject>
 #include <QWidget>
 
-#ifdef Q_OS_WIN
-#include <windows.h>
-#endif
-
-#ifdef DAYLOOM_HAVE_XCB
 #include <xcb/xcb.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
-#endif
 
 namespace platform {
 namespace {
 
-#ifdef DAYLOOM_HAVE_XCB
 xcb_atom_t atom(xcb_connection_t* c, const char* name) {
     const xcb_intern_atom_cookie_t cookie =
         xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name);
@@ -82,39 +77,6 @@ protected:
 private:
     std::vector<const char*> names_;
 };
-#endif
-
-#ifdef Q_OS_WIN
-// Places a window above all others without moving, sizing or showing it.
-void setTopmost(QWidget* window) {
-    SetWindowPos(reinterpret_cast<HWND>(window->winId()), HWND_TOPMOST, 0, 0, 0, 0,
-                 SWP_NOMOVE | SWP_NOSIZE);
-}
-
-// A change of the window's flags may give it a new native window, or reset the old one's
-// z-order band: each time the window gets a handle, is shown, or has its flags set, the native
-// call follows Qt's own flag once more.
-class Topmost final : public QObject {
-public:
-    explicit Topmost(QWidget* window) : QObject(window) { window->installEventFilter(this); }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        auto* window = static_cast<QWidget*>(watched);
-        if (watched == parent() && window->testAttribute(Qt::WA_WState_Created) &&
-            window->windowFlags() & Qt::WindowStaysOnTopHint) {
-            switch (event->type()) {
-            case QEvent::WinIdChange:
-            case QEvent::Show:
-            case QEvent::ParentChange: setTopmost(window); break;
-            default: break;
-            }
-        }
-        return QObject::eventFilter(watched, event);
-    }
-};
-#endif
-
 } // namespace
 
 void keepAboveOthers(QWidget* window, bool inTaskbar) {
@@ -123,23 +85,12 @@ void keepAboveOthers(QWidget* window, bool inTaskbar) {
     // Set on a hidden window, the hint neither shows nor moves it; the toolkit keeps it through
     // every later change of the window's flags that carries it over.
     window->setWindowFlag(Qt::WindowStaysOnTopHint, true);
-#ifdef Q_OS_WIN
-    if (!window->findChild<Topmost*>(QString(), Qt::FindDirectChildrenOnly))
-        new Topmost(window);
-    setTopmost(window);
-    (void)inTaskbar;
-#else
-#ifdef DAYLOOM_HAVE_XCB
     if (qGuiApp && qGuiApp->nativeInterface<QNativeInterface::QX11Application>()) {
         std::vector<const char*> states{"_NET_WM_STATE_ABOVE"};
         if (!inTaskbar)
             states.push_back("_NET_WM_STATE_SKIP_TASKBAR");
         new NetWmStates(window, std::move(states));
     }
-#else
-    (void)inTaskbar;
-#endif
-#endif
 }
 
 } // namespace platform
