@@ -4,7 +4,9 @@
 # 1. Tab to Minmize and Space show the strip, which has the keyboard: Escape brings back the
 #    main window, active, the focus still on Minmize (Space shows the strip again);
 # 2. the same for Maximize and the window over the whole screen;
-# 3. a strip that shows by itself (a start registered at logon) takes no focus.
+# 3. the About box, opened by Alt+H and A, closes with Enter and gives the focus back to the
+#    button it was on;
+# 4. a strip that shows by itself (a start registered at logon) takes no focus.
 set -u
 exe=${1:?usage: strip_keyboard_test.sh EXECUTABLE}
 . "$(dirname "$0")/../support/session.sh"
@@ -62,9 +64,26 @@ for mode in compact maximized; do
   echo "PASS: Space on the button shows the $mode window with the keyboard; Escape and Enter bring back the main window, active, the focus on the button"
 done
 
+# 3. The focus is on Maximize.
+keys alt+h a
+wait_for 5 sh -c "xdotool getactivewindow | grep -vx '$main'" || fail "Alt+H, A showed no box with the keyboard"
+box=$(xdotool getactivewindow)
+settled "$box" || fail "the box does not answer"
+keys Tab Return
+wait_for 5 active "$main" || fail "the main window did not come back active after the box"
+settled "$main" || fail "the program does not answer"
+keys space
+wait_for 5 shown_window compact || fail "the focus was not on Maximize after the box"
+window=$(shown_window compact)
+wait_for 5 active "$window" || fail "the maximized window does not have the keyboard"
+settled "$window" || fail "the maximized window does not answer"
+keys Escape
+wait_for 5 shown_window main || fail "Escape did not bring back the main window"
+echo "PASS: the About box is opened and closed by keys and gives the focus back where it was"
+
 kill -TERM "$app"
 wait_for 10 sh -c "! kill -0 $app" || fail "the program did not end on SIGTERM"
-# 3. Registered at logon, the program starts as the strip, which leaves the keyboard alone.
+# 4. Registered at logon, the program starts as the strip, which leaves the keyboard alone.
 sed -i '12s/.*/E\r/' "$work/data/data.dat"
 xev -name dayloom-other -geometry 200x100+300+300 >/dev/null 2>&1 &
 pids+=("$!")
@@ -77,4 +96,4 @@ strip=$(shown_window compact)
 settled "$strip" || fail "the strip does not answer"
 active "$other" || fail "the strip shown by itself took the keyboard from the other window"
 echo "PASS: a strip shown by itself takes no keyboard"
-echo "3 passed, 0 failed"
+echo "4 passed, 0 failed"
