@@ -116,9 +116,9 @@ void WindowView::applyVisible() {
         return;
     }
     // A window the user reaches from another of the program's (a button of the main window, a
-    // click on the strip) takes the keyboard with it; one that shows by itself leaves it where
-    // it is.
-    const bool entered = QApplication::activeWindow() != nullptr;
+    // click on the strip) takes the keyboard with it; one that shows by itself (a start at
+    // logon, even under a box the start asks) leaves it where it is.
+    const bool entered = QApplication::activeWindow() && !QApplication::activeModalWidget();
     bool takesKeys = entered;
     if (!main_) {
         const QScreen* screen = top_->screen();
