@@ -56,8 +56,14 @@ struct Drawn {
     QSize screenPx() const { return QGuiApplication::primaryScreen()->geometry().size(); }
 };
 
-// The real label is exactly as wide as its line in its font, and shows all of it.
+// The real label is exactly as wide as its line in its font, and shows all of it; a line wider
+// than the screen (a system's wide face at 32 points) is shown on the screen, cut in its middle.
 void checkTheLineFits(QLabel* line) {
+    if (line->text().contains(QChar(0x2026))) {
+        QVERIFY(line->parentWidget()->rect().contains(line->geometry()));
+        QVERIFY(line->fontMetrics().horizontalAdvance(line->text()) <= line->width());
+        return;
+    }
     QCOMPARE(line->width(), line->fontMetrics().size(Qt::TextSingleLine, line->text()).width());
     QVERIFY(line->sizeHint().width() <= line->width());
     QVERIFY(line->fontMetrics().horizontalAdvance(line->text()) <= line->width());
@@ -181,6 +187,8 @@ private slots:
                            "gas meter, the water heater in the cellar and the drain outside, "
                            "and whether the old pipes in the attic will last another winter");
         Drawn d(kDefaults, "2026-12-22\r\n2\r\n" + activity.toLatin1() + "\r\n23:30\r\n");
+        // A size whose countdown fits half the offscreen screen in any system's face.
+        d.f().Text7.setText(QStringLiteral("12"));
         d.tickAt(QTime(10, 15, 30));
         const QString tail = QStringLiteral(" in 13:14:30");
         QCOMPARE(d.f().Frame5.caption(), "Next Activity:  " + activity + tail);
