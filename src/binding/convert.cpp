@@ -4,6 +4,7 @@
 #include "io/text_file.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QWidget>
 
 namespace binding {
@@ -63,6 +64,20 @@ void useFormLook(QWidget* w) {
     static const QFont font = formFont();
     w->setPalette(palette);
     w->setFont(font);
+}
+
+QString cutToFit(const QFontMetrics& metrics, const QString& caption, int room, int kept) {
+    if (metrics.horizontalAdvance(caption) <= room)
+        return caption;
+    if (kept > 0 && kept < caption.size()) {
+        const QString end = caption.right(kept);
+        const int before = room - metrics.horizontalAdvance(end);
+        if (before >= metrics.horizontalAdvance(QChar(0x2026)))
+            return metrics.elidedText(caption.left(caption.size() - kept), Qt::ElideMiddle,
+                                      before) +
+                   end;
+    }
+    return metrics.elidedText(caption, Qt::ElideMiddle, room);
 }
 
 QString toWidgetText(const QString& model) {

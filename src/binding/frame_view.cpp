@@ -20,8 +20,9 @@ public:
 
     // A caption wider than the frame (the reminder panel's, a long activity) is shown cut in
     // its middle, so that its start and its countdown at the end are seen.
-    void setWholeTitle(const QString& title) {
+    void setWholeTitle(const QString& title, int kept) {
         whole_ = title;
+        kept_ = kept;
         fitTitle();
     }
 
@@ -62,13 +63,14 @@ private:
             const int text = metrics.horizontalAdvance(whole_);
             const int room = width() - 2 * std::max(0, label.left()) - (label.width() - text);
             if (text > room && room > 0)
-                shown = metrics.elidedText(whole_, Qt::ElideMiddle, room);
+                shown = cutToFit(metrics, whole_, room, kept_);
         }
         if (title() != shown)
             setTitle(shown);
     }
 
     QString whole_;
+    int kept_ = 0;
 };
 
 } // namespace
@@ -87,7 +89,7 @@ void FrameView::apply(ui::Prop prop) {
     if (!widget_ || applyCommon(prop))
         return;
     if (prop == ui::Prop::Caption)
-        static_cast<FrameBox*>(widget_.data())->setWholeTitle(frame_.caption());
+        static_cast<FrameBox*>(widget_.data())->setWholeTitle(frame_.caption(), frame_.keptEnd());
 }
 
 } // namespace binding

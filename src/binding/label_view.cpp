@@ -85,10 +85,9 @@ void LabelView::fit() {
     widget_->setGeometry(seen);
     const QString& caption = label_.caption();
     const QFontMetrics metrics(widget_->font());
-    widget_->setText(seen.width() >= model.width() ||
-                             metrics.horizontalAdvance(caption) <= seen.width()
+    widget_->setText(seen.width() >= model.width()
                          ? caption
-                         : metrics.elidedText(caption, Qt::ElideMiddle, seen.width()));
+                         : cutToFit(metrics, caption, seen.width(), label_.keptEnd()));
 }
 
 QWidget* LabelView::widget() const {

@@ -187,8 +187,8 @@ private slots:
                            "gas meter, the water heater in the cellar and the drain outside, "
                            "and whether the old pipes in the attic will last another winter");
         Drawn d(kDefaults, "2026-12-22\r\n2\r\n" + activity.toLatin1() + "\r\n23:30\r\n");
-        // A size whose countdown fits half the offscreen screen in any system's face.
-        d.f().Text7.setText(QStringLiteral("12"));
+        // A size at which the countdown takes more than half the screen, but fits it whole.
+        d.f().Text7.setText(QStringLiteral("60"));
         d.tickAt(QTime(10, 15, 30));
         const QString tail = QStringLiteral(" in 13:14:30");
         QCOMPARE(d.f().Frame5.caption(), "Next Activity:  " + activity + tail);
@@ -209,7 +209,10 @@ private slots:
                      " Time: 10:15:31  " + activity + " in 13:14:29 ");
             QVERIFY(QRect(QPoint(0, 0), d.screenPx()).contains(window->geometry()));
             QVERIFY(window->rect().contains(line->geometry()));
-            QVERIFY(line->text().endsWith(QStringLiteral(" in 13:14:29 ")));
+            // Whenever the countdown fits the screen at all (a system's wide faces may not).
+            if (line->fontMetrics().horizontalAdvance(QStringLiteral(" in 13:14:29 ")) <
+                line->width() - line->fontMetrics().horizontalAdvance(QStringLiteral("C\u2026")))
+                QVERIFY(line->text().endsWith(QStringLiteral(" in 13:14:29 ")));
             QVERIFY(line->text().contains(QChar(0x2026)));
             QVERIFY(line->fontMetrics().horizontalAdvance(line->text()) <= line->width());
             QTest::mouseClick(line, Qt::LeftButton);
