@@ -14,6 +14,9 @@ dpkg -s fonts-liberation >/dev/null 2>&1 || need+=(fonts-liberation)
 dpkg -s fonts-comic-neue >/dev/null 2>&1 || need+=(fonts-comic-neue)
 dpkg -s libxcb1-dev >/dev/null 2>&1 || need+=(libxcb1-dev)
 dpkg -s libcanberra-dev >/dev/null 2>&1 || need+=(libcanberra-dev)
+# The calendar files' module: libical, found through pkg-config.
+dpkg -s libical-dev >/dev/null 2>&1 || need+=(libical-dev)
+command -v pkg-config >/dev/null || need+=(pkg-config)
 if [ "${1:-}" = test ]; then
   command -v Xvfb >/dev/null || need+=(xvfb)
   command -v xdotool >/dev/null || need+=(xdotool)
@@ -27,6 +30,9 @@ if [ "${1:-}" = test ]; then
   command -v strace >/dev/null || need+=(strace)
   # The desktop's fonts and palette that the panels must not take.
   dpkg -s qt6ct >/dev/null 2>&1 || need+=(qt6ct)
+  # Other programs' readers of the exported calendar, for Debian's own python3.
+  dpkg -s python3-icalendar >/dev/null 2>&1 || need+=(python3-icalendar)
+  dpkg -s python3-recurring-ical-events >/dev/null 2>&1 || need+=(python3-recurring-ical-events)
   # The alarm sound a start without a sound card tries to play.
   [ -d /usr/share/sounds/freedesktop ] || need+=(sound-theme-freedesktop)
 fi

@@ -4,12 +4,14 @@
 #
 #   scripts/windows.sh        all of it: Qt (when not cached), the build, the tests, the zip and
 #                             the zip's own test
-#   scripts/windows.sh qt     only the Qt for Windows, into the cache
+#   scripts/windows.sh qt     only the Qt for Windows (and libical), into the cache
 #   scripts/windows.sh zip    Qt, the Release build and build-windows-release/dayloom-*.zip
 #
 # Qt is installed in ${XDG_CACHE_HOME:-~/.cache}/dayloom/qt-<version>-mingw<gcc>-<hash>, where the
 # hash covers Debian's package version, the option set, the compiler's version and the toolchain
-# file; a later run finds it there. Packages come from apt-get as root (a deb-src entry for the
+# file; a later run finds it there. libical, which the calendar module links, is built the same
+# way from Debian's libical3 source, static and with libical's own zone data, into
+# .../libical-<version>-mingw<gcc>-<hash>. Packages come from apt-get as root (a deb-src entry for the
 # running suite is added when apt-get source needs one). What cannot be installed or fetched
 # ends the script with status 3 and a SKIP line, so that a run by hand can tell it from a failing
 # test (status 1); under CI either fails the run. DAYLOOM_JOBS (at most 8 by default) caps the
@@ -130,9 +132,75 @@ build_qt() {
   rm -rf "$work"
 }
 
+# libical for Windows, from the source of the libical-dev this machine builds with.
+ical_package=$(dpkg-query -W -f '${Version}' libical-dev 2>/dev/null || true)
+ical_source=$(dpkg-query -W -f '${source:Package}' libical-dev 2>/dev/null || true)
+ical_options=(
+  -DCMAKE_BUILD_TYPE=Release -DSTATIC_ONLY=ON -DUSE_BUILTIN_TZDATA=ON
+  -DICAL_GLIB=OFF -DICAL_GLIB_VAPI=OFF -DGOBJECT_INTROSPECTION=OFF -DICAL_BUILD_DOCS=OFF
+  -DLIBICAL_BUILD_TESTING=OFF -DWITH_CXX_BINDINGS=OFF
+  -DCMAKE_DISABLE_FIND_PACKAGE_ICU=ON -DCMAKE_DISABLE_FIND_PACKAGE_BerkeleyDB=ON
+)
+ical_key=$(printf '%s\n' "$ical_package" "$gcc_version" "${ical_options[@]}" "$(cat "$toolchain")" |
+  sha256sum | cut -c1-12)
+ical_version=${ical_package%%-*}
+ical_prefix=$cache/libical-${ical_version#*:}-mingw$gcc_version-$ical_key
+
+# Debian's source of libical3. When the mirror has the upstream tarball and the .dsc but not
+# the Debian part (the packaging, whose patches do not touch the Windows build), the tarball is
+# used once its checksum matches the .dsc's.
+fetch_libical() { # work folder; prints the source folder
+  local work=$1
+  (cd "$work" && apt-get source -q "$ical_source=$ical_package" >source.log 2>&1) || true
+  local src
+  src=$(find "$work" -mindepth 1 -maxdepth 1 -type d -name 'libical*' | head -n1)
+  if [ -z "$src" ]; then
+    local dsc orig sum
+    dsc=$(find "$work" -maxdepth 1 -name '*.dsc' | head -n1)
+    orig=$(find "$work" -maxdepth 1 -name '*.orig.tar.*' | head -n1)
+    [ -n "$dsc" ] && [ -n "$orig" ] || return 1
+    sum=$(sed -n '/^Checksums-Sha256:/,/^[^ ]/p' "$dsc" | awk -v f="$(basename "$orig")" '$3 == f { print $1 }')
+    [ -n "$sum" ] && [ "$(sha256sum <"$orig" | cut -d' ' -f1)" = "$sum" ] || return 1
+    echo "Debian's packaging of libical3 cannot be fetched: its upstream tarball, checked against the .dsc, is used" >&2
+    tar -C "$work" -xf "$orig"
+    src=$(find "$work" -mindepth 1 -maxdepth 1 -type d -name 'libical*' | head -n1)
+  fi
+  [ -n "$src" ] && echo "$src"
+}
+
+build_libical() {
+  if [ -f "$ical_prefix/.complete" ]; then return 0; fi
+  if [ -z "$ical_package" ]; then
+    echo "SKIP: libical-dev is not installed: its source for Windows cannot be named"
+    exit 3
+  fi
+  echo "Building libical $ical_version for Windows into $ical_prefix (once; about 15 s)"
+  ensure_deb_src
+  local work=$cache/libical-work-$ical_key
+  rm -rf "$work" "$ical_prefix"
+  mkdir -p "$work"
+  local src
+  src=$(fetch_libical "$work") || {
+    cat "$work/source.log" >&2
+    echo "SKIP: Debian's libical3 source cannot be fetched"
+    exit 3
+  }
+  cmake -S "$src" -B "$work/build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+    -DCMAKE_INSTALL_PREFIX="$ical_prefix" "${ical_options[@]}" >"$work/configure.log" 2>&1 &&
+    cmake --build "$work/build" -j "$jobs" >"$work/build.log" 2>&1 &&
+    cmake --install "$work/build" >"$work/install.log" 2>&1 || {
+    tail -n 60 "$work"/*.log >&2
+    exit 1
+  }
+  printf '%s\n' "$ical_package" "$gcc_version" "${ical_options[@]}" >"$ical_prefix/.complete"
+  rm -rf "$work"
+}
+
 build_qt
+build_libical
 exec 9>&- # no process started from here on (Wine's server, an X server) holds the cache's lock
 echo "Qt for Windows: $qt_prefix"
+echo "libical for Windows: $ical_prefix"
 [ "$what" = qt ] && exit 0
 
 # --- Dayloom for Windows -------------------------------------------------------------------------
@@ -145,7 +213,7 @@ cross_build() {
   local type=$1 dir=$2
   shift 2
   cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-    -DDAYLOOM_WINDOWS_QT="$qt_prefix" -DCMAKE_CROSSCOMPILING_EMULATOR="$runner;$qt_prefix;$gcc_dlls;$(dirname "$pthread_dll")" \
+    -DDAYLOOM_WINDOWS_QT="$qt_prefix" -DDAYLOOM_WINDOWS_LIBICAL="$ical_prefix" -DCMAKE_CROSSCOMPILING_EMULATOR="$runner;$qt_prefix;$gcc_dlls;$(dirname "$pthread_dll")" \
     "$@" >/dev/null
   cmake --build "$dir" -j "$jobs"
 }
@@ -161,7 +229,9 @@ make_zip() {
   local stage=$dir/zip/$name
   rm -rf "$dir/zip" "$dir/$name.zip"
   mkdir -p "$stage/platforms" "$stage/styles"
-  cp "$dir/dayloom.exe" "$stage/"
+  cp "$dir/dayloom.exe" "$dir/dayloom_ical.dll" "$stage/"
+  # libical's zone data, which the calendar module reads beside itself.
+  cp -r "$ical_prefix/share/libical/zoneinfo" "$stage/zoneinfo"
   for lib in Core Gui Widgets Network; do cp "$qt_prefix/bin/Qt6$lib.dll" "$stage/"; done
   cp "$qt_prefix/plugins/platforms/qwindows.dll" "$stage/platforms/"
   cp "$qt_prefix/plugins/styles/qwindowsvistastyle.dll" "$stage/styles/"

@@ -5,6 +5,7 @@
 #include "app/form2.h"
 #include "app/messages.h"
 #include "app/preferences.h"
+#include "io/folder_changes.h"
 #include "ui/controls.h"
 #include "ui/services.h"
 #include "ui/window.h"
@@ -50,10 +51,11 @@ public:
     ui::Handler SelectToday;
     ui::Handler ResetCellBackgrounds;
     ui::Handler MarkNoteDays;
-    // Told by the desktop when a file of the data folder changed, appeared or went; and the
-    // files whose text the editors show, which the desktop watches besides the folder (both the
-    // guard's of unsaved edits).
-    ui::Handler DataFolderChanged;
+    // Told by the desktop which files of the data folder another program changed, added,
+    // removed or renamed, with the folder's names as listed once for them; and the files whose
+    // text the editors show, which the desktop watches besides the folder (both the guard's of
+    // unsaved edits).
+    std::function<void(const io::FolderChanges&)> DataFolderChanged;
     std::function<QStringList()> ShownFiles;
     // Raised by the desktop once the window's first frame is on the screen: work of the start
     // that the first paint need not wait for. Where nothing raises it, the first tick of Timer1
@@ -159,6 +161,8 @@ public:
 
     // Menu bar
     ui::MenuItem file{this, this, QStringLiteral("file")};
+    ui::MenuItem exportCalendar{this, &file, QStringLiteral("exportCalendar")};
+    ui::MenuItem publishCalendar{this, &file, QStringLiteral("publishCalendar")};
     ui::MenuItem exit{this, &file, QStringLiteral("exit")};
     ui::MenuItem view{this, this, QStringLiteral("view")};
     ui::MenuItem calendar{this, &view, QStringLiteral("calendar")};

@@ -182,19 +182,27 @@ int run(int argc, char** argv) {
     endWithTheDesktop(*app, form);
     takeInNames(form, *app, names);
     load(form, binding, services);
+    // Files another program (a sync program above all) changes reach the editors.
+    platform::FolderWatcher watcher;
+    watcher.onChange = [&form, &binding](const io::FolderChanges& changes) {
+        binding.dispatch().run([&form, &changes] {
+            // A copy: the handler may be the one that ends the window.
+            if (const auto told = form.DataFolderChanged)
+                told(changes);
+        });
+    };
+    // Its first listing waits for the window to be on the screen, and comes before the look
+    // for copies, whose boxes may wait for an answer.
+    platform::afterFirstPaint([&form, &watcher, &services] {
+        if (!form.isUnloaded())
+            watcher.watch(services.dataFolder(),
+                          [&form] { return form.ShownFiles ? form.ShownFiles() : QStringList(); });
+    });
     // What the start leaves until the window is on the screen (the look for kept and conflict
     // copies, whose boxes may wait for an answer) comes after the steps above.
     platform::afterFirstPaint([&form, &binding] {
         binding.dispatch().run([&form] { ui::raise(form.AfterFirstPaint); });
     });
-    // Files another program (a sync program above all) changes reach the editors.
-    platform::FolderWatcher watcher;
-    watcher.onChange = [&form, &binding] {
-        binding.dispatch().run([&form] { ui::raise(form.DataFolderChanged); });
-    };
-    if (!form.isUnloaded())
-        watcher.watch(services.dataFolder(),
-                      [&form] { return form.ShownFiles ? form.ShownFiles() : QStringList(); });
     const int status = form.isUnloaded() ? 0 : QApplication::exec();
     // The instance outlives the window: a request that arrives as it closes must not reach it.
     instance.onShowRequest = nullptr;

@@ -56,6 +56,8 @@ MenuItemView::MenuItemView(ui::MenuItem& item, QWidget* container, Dispatch& dis
         action_ = menu_->menuAction();
         return;
     }
+    if (item.separatorBefore())
+        menu->addSeparator();
     action_ = menu->addAction(drawnCaption(item.caption(), item.accessKey()));
     action_->setObjectName(item.name());
     connect(action_, &QAction::triggered, this, [this] {

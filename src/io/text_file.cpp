@@ -3,6 +3,7 @@
 #include "io/code_page.h"
 #include "io/file_error.h"
 #include "io/folder_names.h"
+#include "io/own_writes.h"
 #include "io/text_file_native.h"
 
 #include <QDateTime>
@@ -142,6 +143,7 @@ void writeFile(const QString& path, const QString& text, Encoding encoding) {
     if (!QFileInfo(folder).isDir())
         throw io::FileError(io::FileError::PathNotFound);
     native::replaceWhole(path, folder, encoding == Encoding::Utf8 ? text.toUtf8() : encode(text));
+    noteOwnWrite(path);
 }
 
 bool isTemporaryName(QStringView name) {
@@ -168,8 +170,10 @@ int removeLeftTemporaries(const QString& folder, qint64 olderThanSeconds) {
             return;
         // Removing takes the entry away; had a link taken its place meanwhile, it is the link
         // that goes.
-        if (QFile::remove(path))
+        if (QFile::remove(path)) {
+            noteOwnWrite(path);
             ++removed;
+        }
     });
     return removed;
 }
@@ -178,7 +182,10 @@ bool removeFile(const QString& path) {
     const QFileInfo info(path);
     if (!info.exists() || info.isDir())
         return false;
-    return QFile::remove(path);
+    const bool removed = QFile::remove(path);
+    if (removed)
+        noteOwnWrite(path);
+    return removed;
 }
 
 QString keepAside(const QString& path, OlderCopy older) {
@@ -198,8 +205,13 @@ QString keepAside(const QString& path, OlderCopy older) {
     // link standing at the new name to wherever it points. A copy kept before gives way to the
     // new one, or (a note's) stays while the new one takes the next free name; a bounded search,
     // so a folder holding a hundred copies of one note is left as it is.
-    return native::moveAside(path, older == OlderCopy::IsKept ? 100 : 1,
-                             older == OlderCopy::GivesWay, nameNumber);
+    const QString kept = native::moveAside(path, older == OlderCopy::IsKept ? 100 : 1,
+                                           older == OlderCopy::GivesWay, nameNumber);
+    if (!kept.isEmpty()) {
+        noteOwnWrite(path);
+        noteOwnWrite(info.dir().filePath(kept));
+    }
+    return kept;
 }
 
 QString numberField(long long value) {

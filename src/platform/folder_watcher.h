@@ -1,20 +1,35 @@
 #pragma once
 
+#include "io/file_stamp.h"
+#include "io/folder_changes.h"
+
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QHash>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
 
+#include <cstdint>
 #include <functional>
+#include <vector>
 
 class QFileSystemWatcher;
 
 namespace platform {
 
-// Watches the data folder and the files whose text the editors show, and tells once a short
-// quiet time after a burst of changes (a sync program writes a temporary file, then renames it
-// over the old one). A file replaced by a rename is no longer watched by the system: every
-// change arms the watch again on the files that are there.
+// Watches the data folder and the files whose text the editors show, and tells what changed, by
+// name, once a short quiet time after a burst of changes (a sync program writes a temporary
+// file, then renames it over the old one), or every two seconds while changes go on. The folder
+// is listed once per burst, each entry's stamp taken from the listing itself without a look at
+// the file (io::stampedNames), and the names are compared with those of the listing before:
+// what came, went, was renamed or was replaced. The watched files are looked at one by one as
+// well, for a write in place. A change that is the program's own write (the
+// path as the write left it, io::ownWriteStands) is never told. A file replaced by a rename is
+// no longer watched by the system, and a folder removed is not either: every change arms the
+// watch again on what is there, and while the folder is missing its parent is watched, so the
+// folder made again is found.
 class FolderWatcher final : public QObject {
     Q_OBJECT
 public:
@@ -22,23 +37,44 @@ public:
     ~FolderWatcher() override;
 
     // Starts watching a folder; `files` gives the files to watch besides it, asked anew at
-    // every change.
+    // every change. The folder is listed once here, as the first state changes are told from.
     void watch(const QString& folder, std::function<QStringList()> files);
-    // Runs on the event thread, at most once per quiet time.
-    std::function<void()> onChange;
+    // Runs on the event thread with what changed since it last ran, never with nothing.
+    std::function<void(const io::FolderChanges&)> onChange;
     // How long changes must stop before they are told, in ms.
-    void setQuietTime(int ms) { quiet_.setInterval(ms); }
+    void setQuietTime(int ms) { quietTime_ = ms; }
     // The folder and files the system watches now.
     QStringList watched() const;
+
+    // The folder's names as last listed (as io::fileNames gives them), with each one's stamp,
+    // in the listing's order.
+    struct Snapshot {
+        QByteArray listing;
+        struct Entry {
+            std::uint32_t at; // where the name stands in the listing
+            std::uint32_t length;
+            std::uint64_t print; // of the stamp
+            bool identified;
+        };
+        std::vector<Entry> entries;
+        // The entries' places by name, once sorted.
+        mutable std::vector<std::uint32_t> byName;
+    };
 
 private:
     void changed();
     void arm();
+    void tell();
 
     QFileSystemWatcher* watcher_;
     QString folder_;
     std::function<QStringList()> files_;
     QTimer quiet_;
+    int quietTime_ = 300;
+    QElapsedTimer since_; // since the first change not told yet
+    Snapshot last_;
+    // The watched files' stamps (io::fileStamp), by path.
+    QHash<QString, io::FileStamp> shown_;
 };
 
 } // namespace platform

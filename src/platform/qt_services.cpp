@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QMessageBox>
@@ -110,6 +111,13 @@ QSize QtServices::screenSize() const {
         main && main->screen() ? main->screen() : QGuiApplication::primaryScreen();
     const QSize px = screen ? screen->geometry().size() : QSize(1024, 768);
     return {toTwips(px.width()), toTwips(px.height())};
+}
+
+QString QtServices::saveFileName(const QString& title, const QString& suggested,
+                                 const QString& filter) {
+    if (beforeMessage)
+        beforeMessage();
+    return QFileDialog::getSaveFileName(QApplication::activeWindow(), title, suggested, filter);
 }
 
 ui::MessageResult QtServices::messageBox(const QString& text, const QString& title,

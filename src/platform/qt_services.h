@@ -86,6 +86,8 @@ public:
     void makeTopmost(ui::Window& window) override;
     QString startupFolder() override;
     QStringList startArguments() const override;
+    QString saveFileName(const QString& title, const QString& suggested,
+                         const QString& filter) override;
     QSize measureText(const QString& text, const ui::Font& font) const override;
 
 private:

@@ -7,6 +7,7 @@
 #include "io/code_page.h"
 #include "io/file_error.h"
 #include "io/folder_names.h"
+#include "io/own_writes.h"
 #include "io/text_file.h"
 #include "notes/note_names.h"
 #include "notes/notes.h"
@@ -18,6 +19,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <utility>
 
 namespace program {
 namespace {
@@ -229,8 +231,16 @@ void CopyOffers::offer(const QString& name, const QString& file, bool recovery) 
     }
 }
 
+void CopyOffers::keepListing(const QByteArray& listing) {
+    keptListing_ = listing;
+    keptAt_ = io::ownWriteCount();
+}
+
 void CopyOffers::offerKeptCopies(const QByteArray* listing) {
     shared_.offerPending = false;
+    const QByteArray kept = std::exchange(keptListing_, QByteArray());
+    if (!listing && !kept.isNull() && keptAt_ == io::ownWriteCount())
+        listing = &kept;
     for (const QString& name : folderNames(f_, {}, listing, &rawNames_)) {
         if (offered_.contains(name) || f_.isUnloaded())
             continue;
@@ -251,8 +261,8 @@ void CopyOffers::offerNoteConflicts() {
             offer(copy, name, false);
 }
 
-bool CopyOffers::scheduleConflictWaiting() const {
-    const QStringList names = folderNames(f_, {QStringLiteral("*conflict*")});
+bool CopyOffers::scheduleConflictWaiting(const QByteArray* listing) const {
+    const QStringList names = folderNames(f_, {QStringLiteral("*conflict*")}, listing);
     return std::any_of(names.begin(), names.end(), [this](const QString& name) {
         const auto original = conflictOriginal(name);
         return !offered_.contains(name) && original && aSchedule(*original);

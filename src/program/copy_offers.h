@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
+
 namespace app {
 class Form1;
 }
@@ -33,8 +35,11 @@ public:
     void offerKeptCopies(const QByteArray* listing = nullptr);
     // Offers the conflict copies of the note just chosen.
     void offerNoteConflicts();
-    // Whether a conflict copy of a schedule waits to be offered.
-    bool scheduleConflictWaiting() const;
+    // Whether a conflict copy of a schedule waits to be offered (from a listing handed in).
+    bool scheduleConflictWaiting(const QByteArray* listing = nullptr) const;
+    // The listing of a change of the folder, which the next offer of kept copies takes in place
+    // of a listing of its own unless the program wrote a file since.
+    void keepListing(const QByteArray& listing);
 
     // The start's look for copies: the conflicts' marks, and the copies offered when the main
     // window is shown. It reads the whole folder, so it runs after the first paint, and before
@@ -57,6 +62,8 @@ private:
     EditorDocument& repeat_;
     QSet<QString> offered_;
     QStringList conflicts_; // conflict copies of notes in the data folder
+    QByteArray keptListing_;
+    std::uint64_t keptAt_ = 0; // io::ownWriteCount() when the listing was read
     // The bytes of the copies' names that are not UTF-8, by the name as shown.
     QHash<QString, QByteArray> rawNames_;
     bool startLookDue_ = false;

@@ -8,7 +8,10 @@
 #include "schedule/repeat_file.h"
 #include "schedule/today_file.h"
 
+#include <QDir>
+
 #include <algorithm>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -41,9 +44,9 @@ struct Guard {
     // While a weekday is chosen back quietly, the weekday's load does not run.
     bool quiet = false;
     bool busy = false;
-    bool changedWhileBusy = false;
-    // A folder change while a box was open, followed at the next tick.
-    bool changedWhileAsking = false;
+    // The folder's changes not followed yet: told while others were followed, or while a box
+    // was open (then followed at the next tick).
+    std::optional<io::FolderChanges> waiting;
     std::vector<Held> renewal; // what the renewal under way may replace
 };
 
@@ -78,30 +81,48 @@ bool askBeforeWeekday(Form1& f, Guard& g) {
     return true;
 }
 
-void folderChanged(Form1& f, Guard& g) {
-    if (f.isUnloaded())
-        return;
-    if (g.busy) {
-        g.changedWhileBusy = true;
-        return;
-    }
-    if (g.shared.asking > 0) {
-        g.changedWhileAsking = true;
+// Another batch of changes joins those not followed yet; its listing is the newer.
+void join(std::optional<io::FolderChanges>& waiting, const io::FolderChanges& c) {
+    if (!waiting) {
+        waiting = c;
         return;
     }
-    g.changedWhileAsking = false;
-    g.busy = true;
-    do {
-        g.changedWhileBusy = false;
-        // The red marks follow notes that came or went.
-        f.File1.refresh();
+    waiting->changes.insert(waiting->changes.end(), c.changes.begin(), c.changes.end());
+    waiting->folder = c.folder;
+    waiting->listing = c.listing;
+}
+
+// One batch of another program's changes, from the one listing it carries: the list's names,
+// the red marks and the conflict copies follow names that came or went; an editor is looked at
+// only when its own file is named, so no other file is opened.
+void follow(Form1& f, Guard& g, const io::FolderChanges& c) {
+    const bool names = c.namesChanged();
+    if (names) {
+        if (QDir::cleanPath(c.folder) == QDir::cleanPath(f.File1.path()))
+            f.File1.refresh(c.listing);
+        else
+            f.File1.refresh();
         notes::MarkNoteDays(f);
-        g.offers.scanConflicts();
-        for (const Editor e : kEditors)
+        g.offers.scanConflicts(&c.listing);
+    }
+    for (const Editor e : kEditors)
+        if (g.of(e).loadedState().active && c.touches(g.of(e).fileName()))
             g.of(e).fileChanged();
-        if (g.offers.scheduleConflictWaiting())
-            g.shared.offerPending = true;
-    } while (g.changedWhileBusy && !f.isUnloaded());
+    if (names && g.offers.scheduleConflictWaiting(&c.listing)) {
+        g.shared.offerPending = true;
+        g.offers.keepListing(c.listing);
+    }
+}
+
+void followWaiting(Form1& f, Guard& g) {
+    if (f.isUnloaded() || g.busy || g.shared.asking > 0)
+        return;
+    g.busy = true;
+    while (g.waiting && !f.isUnloaded()) {
+        const io::FolderChanges c = std::move(*g.waiting);
+        g.waiting.reset();
+        follow(f, g, c);
+    }
     g.busy = false;
 }
 
@@ -207,15 +228,17 @@ void afterFirstPaint(Form1&, Guard& g) {
 void afterTick(Form1& f, Guard& g) {
     if (g.shared.asking > 0)
         return;
-    if (g.changedWhileAsking)
-        folderChanged(f, g);
+    followWaiting(f, g);
     g.offers.lookAtStart();
     if (g.shared.offerPending && f.isLoaded() && !f.isUnloaded() && f.visible())
         g.offers.offerKeptCopies();
 }
 
-void dataFolderChanged(Form1& f, Guard& g) {
-    folderChanged(f, g);
+void dataFolderChanged(Form1& f, Guard& g, const io::FolderChanges& c) {
+    if (f.isUnloaded())
+        return;
+    join(g.waiting, c);
+    followWaiting(f, g);
 }
 
 QStringList shownFiles(const Form1& f, const Guard& g) {

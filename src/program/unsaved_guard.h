@@ -1,5 +1,6 @@
 #pragma once
 
+#include "io/folder_changes.h"
 #include "program/editor_document.h"
 
 #include <QString>
@@ -56,9 +57,10 @@ void afterRenewal(app::Form1& f, Guard& g);
 void afterLoad(app::Form1& f, Guard& g);
 void afterFirstPaint(app::Form1& f, Guard& g);
 void afterTick(app::Form1& f, Guard& g);
-// A file of the data folder changed: the marks follow, and an editor whose file changed is
-// reloaded, or the user asked when it holds unsaved text.
-void dataFolderChanged(app::Form1& f, Guard& g);
+// Another program changed files of the data folder: the list and the marks follow from the
+// listing the change carries, and an editor whose file is named is reloaded, or the user asked
+// when it holds unsaved text. While a box is open the changes wait for the next tick.
+void dataFolderChanged(app::Form1& f, Guard& g, const io::FolderChanges& c);
 // The files the editors show, which the desktop watches besides the folder.
 QStringList shownFiles(const app::Form1& f, const Guard& g);
 // After MarkNoteDays: the days whose note a sync program left another version of.

@@ -8,6 +8,7 @@
 #include "calendar/calendar.h"
 #include "logon/logon.h"
 #include "notes/notes.h"
+#include "program/calendar_file.h"
 #include "program/preferences_file.h"
 #include "program/shell.h"
 #include "program/unsaved_guard.h"
@@ -27,11 +28,13 @@ using app::Form2;
 
 // What the chains keep between events, for as long as the window lives.
 struct Kept {
-    explicit Kept(Form1& f) : guard(makeGuard(f)) {}
+    explicit Kept(Form1& f)
+        : guard(makeGuard(f)), calendar(ical::moduleFolders(f.services.applicationFolder())) {}
     notes::NoteIndexCache noteIndex;
     alerts::State alerts;
     SettingsKeeper settings;
     std::shared_ptr<Guard> guard;
+    CalendarKeeper calendar;
 };
 
 void wireForm2(Form1& f, Form2& w) {
@@ -69,12 +72,15 @@ void wire(Form1& f) {
     };
     f.exit.onClick = [&f] { exit_Click(f); };
     f.about.onClick = [&f] { about_Click(f); };
+    f.exportCalendar.onClick = [&f, k] { exportCalendar_Click(f, k->calendar); };
+    f.publishCalendar.onClick = [&f, k] { publishCalendar_Click(f, k->calendar); };
     f.preferences.changed = [&f] { savePreferences(f); };
     // The renewal of the day: nobody is asked while it runs, and what it replaces is kept.
-    f.SelectToday = [&f, &g] {
+    f.SelectToday = [&f, k, &g] {
         beforeRenewal(f, g);
         SelectToday(f);
         afterRenewal(f, g);
+        calendarDayRenewed(f, k->calendar);
     };
     // Once the window is on the screen: what killed saves left behind goes, then the copies
     // are looked for.
@@ -82,7 +88,7 @@ void wire(Form1& f) {
         removeLeftTemporaries(f);
         afterFirstPaint(f, g);
     };
-    f.DataFolderChanged = [&f, &g] { dataFolderChanged(f, g); };
+    f.DataFolderChanged = [&f, &g](const io::FolderChanges& c) { dataFolderChanged(f, g, c); };
     f.ShownFiles = [&f, &g] { return shownFiles(f, g); };
 
     // The ticker: the reminder line (and the day's renewal), then the alerts of this tick from
@@ -92,6 +98,7 @@ void wire(Form1& f) {
         reminder::Timer1_Timer(f);
         alerts::Tick(f, k->alerts);
         keepSettings(f, k->settings);
+        keepCalendarPublished(f, k->calendar);
         afterTick(f, g);
     };
     f.Command7.onClick = [&f] { reminder::Command7_Click(f); };
@@ -143,10 +150,15 @@ void wire(Form1& f) {
             dayChosen(f, g);
         };
     f.Text2.onChange = [&f] { notes::Text2_Change(f); };
-    f.Command1.onClick = [&f, &g] { saveNote(f, g); };
-    f.Command2.onClick = [&f, &g] {
+    // A Save of a note or a schedule: then the published calendar, a few seconds later.
+    f.Command1.onClick = [&f, k, &g] {
+        saveNote(f, g);
+        calendarSourceSaved(f, k->calendar);
+    };
+    f.Command2.onClick = [&f, k, &g] {
         notes::Command2_Click(f);
         noteCleared(f, g);
+        calendarSourceSaved(f, k->calendar);
     };
 
     // The schedules. Combo2's Click: the guard's question about the shown weekday, then the
@@ -154,8 +166,14 @@ void wire(Form1& f) {
     f.Text4.onKeyPress = [&f](int& charCode) { schedule::TimeColumn_KeyPress(f.Text4, charCode); };
     f.Text6.onKeyPress = [&f](int& charCode) { schedule::TimeColumn_KeyPress(f.Text6, charCode); };
     f.Command3.onClick = [&f] { schedule::Command3_Click(f); };
-    f.Command4.onClick = [&f, &g] { saveEditor(f, g, Editor::Today); };
-    f.Command5.onClick = [&f, &g] { saveEditor(f, g, Editor::Repeat); };
+    f.Command4.onClick = [&f, k, &g] {
+        saveEditor(f, g, Editor::Today);
+        calendarSourceSaved(f, k->calendar);
+    };
+    f.Command5.onClick = [&f, k, &g] {
+        saveEditor(f, g, Editor::Repeat);
+        calendarSourceSaved(f, k->calendar);
+    };
     f.Command6.onClick = [&f] { schedule::Command6_Click(f); };
     f.Combo2.onClick = [&f, &g] {
         if (!mayChooseWeekday(f, g))

@@ -228,6 +228,21 @@ bool ready(const std::shared_future<QByteArray>& names) {
 
 } // namespace
 
+void FileList::refresh(const QByteArray& rawNames) {
+    // Names read before these are of the folder as it was.
+    if (coming_.valid()) {
+        coming_.wait();
+        coming_ = {};
+    }
+    primedNames_ = {};
+    primedFolder_ = QString();
+    joined_.clear();
+    starts_.clear();
+    listIndex_ = -1;
+    ++generation_;
+    take(rawNames);
+}
+
 void FileList::refresh() {
     // A read still on its way is of the folder as it was: this one reads it as it is now.
     if (coming_.valid()) {

@@ -194,6 +194,10 @@ public:
     // menu; none when empty.
     const QString& shortcut() const { return shortcut_; }
     void setShortcut(const QString& keys) { assign(shortcut_, keys, Prop::Shortcut); }
+    // A line drawn above the item in its menu, between groups of items; set as the window is
+    // built.
+    bool separatorBefore() const { return separatorBefore_; }
+    void setSeparatorBefore(bool on) { separatorBefore_ = on; }
     void click() { raise(onClick); }
     Event<Handler> onClick;
     std::vector<EventSlot*> events() override { return {&onClick}; }
@@ -204,6 +208,7 @@ private:
     QChar accessKey_;
     bool checked_ = false;
     bool checkable_ = false;
+    bool separatorBefore_ = false;
 };
 
 class ScrollBar final : public Control {
@@ -254,6 +259,9 @@ public:
     const QString& pattern() const { return pattern_; }
     void setPattern(const QString& p) { pattern_ = p; }
     void refresh();
+    // A refresh from the folder's names as they were just read elsewhere (as io::fileNames gives
+    // them), which does not read the folder again.
+    void refresh(const QByteArray& rawNames);
     int listCount() const;
     int listIndex() const;
     // Throws InvalidValue outside -1 to the last name.

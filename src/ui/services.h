@@ -67,6 +67,15 @@ public:
     // The arguments a start of the program must be given to use the same data folder (a
     // restart, the start at logon): none for the usual folder.
     virtual QStringList startArguments() const { return {}; }
+    // The desktop's dialog for the name of a file to write, starting at `suggested` and showing
+    // the files `filter` names ("iCalendar files (*.ics)"); empty when the user cancelled.
+    virtual QString saveFileName(const QString& title, const QString& suggested,
+                                 const QString& filter) {
+        Q_UNUSED(title);
+        Q_UNUSED(suggested);
+        Q_UNUSED(filter);
+        return {};
+    }
 };
 
 } // namespace ui

@@ -749,7 +749,8 @@ private slots:
                 drawn.append(item->text() + QLatin1Char('|') + item->shortcut().toString());
         }
         QCOMPARE(drawn,
-                 (QStringList{"&File", "E&xit|Ctrl+Q", "&View", "&Calendar|", "&Schedule|",
+                 (QStringList{"&File", "&Export to iCalendar...|", "&Publish Calendar File|", "|",
+                              "E&xit|Ctrl+Q", "&View", "&Calendar|", "&Schedule|",
                               "&Next Activity|", "&Alerts", "&Notify at Activity Time|",
                               "&Play a Sound|", "&Warn Beforehand|", "&Help", "&Abot Dayloom|"}));
         QCOMPARE(d.f().exit.caption(), QStringLiteral("Exit"));

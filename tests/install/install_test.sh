@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
 # The program as a user installs it: built for release by scripts/package.sh, installed with
 # cmake --install into a staging prefix, and packaged as a .deb.
-# 1. Exactly the expected files are installed, with a note that the prefix's bin is not on the
+# 1. Exactly the expected files are installed (the calendar module among them), with a note that the prefix's bin is not on the
 #    PATH; every icon has its size; the desktop entry and the AppStream metainfo validate and
 #    name the installed icon, executable and entry.
 # 2. --version, --help and wrong arguments answer as documented, without a desktop, and create
 #    no file; --help names the per-user folder for the installed copy and the folder beside the
 #    executable for a loose copy.
 # 3. Started from STAGE/bin under Xvfb, as root (who could write anywhere), the installed copy
-#    keeps its data in the per-user folder, ends on SIGTERM with its settings written there, and
+#    publishes its calendar through the installed module, keeps its data in the per-user folder, ends on SIGTERM with its settings written there, and
 #    writes nothing under STAGE.
 # 4. The Debian package holds the same files, names its dependencies, and lintian finds no error;
 #    its removal tells of the start at logon it leaves in the user's autostart folder.
@@ -62,6 +62,8 @@ version=$(sed -n 's/^project(Dayloom VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 expected=$(
   {
     echo bin/dayloom
+    # The calendar module, loaded on first use from the libraries' folder beside bin.
+    echo "lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/dayloom/dayloom_ical.so"
     echo share/applications/$id.desktop
     echo share/metainfo/$id.metainfo.xml
     echo share/icons/hicolor/scalable/apps/$id.svg
@@ -155,6 +157,14 @@ data=$xdg/Dayloom/data
   >"$work/gui.log" 2>&1 &
 pid=$!; pids+=("$pid")
 if wait_for 20 test -f "$data/today.sch"; then
+  # File > Publish Calendar File, from the keyboard: the installed module writes dayloom.ics.
+  window=$(DISPLAY=$display xdotool search --all --onlyvisible --pid "$pid" --name '^Dayloom$' | head -n1)
+  if [ -n "$window" ] && DISPLAY=$display xdotool windowfocus --sync "$window" key --clearmodifiers alt+f p &&
+    wait_for 10 grep -q '^BEGIN:VCALENDAR' "$data/dayloom.ics"; then
+    pass "the installed copy loads its calendar module and publishes dayloom.ics"
+  else
+    fail "File > Publish Calendar File wrote no dayloom.ics: $(ls "$data")"
+  fi
   rm -f "$data/data.dat"
   kill -TERM "$pid"
   wait_for 10 sh -c "! kill -0 $pid"

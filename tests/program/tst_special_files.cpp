@@ -376,7 +376,7 @@ private slots:
             QFile big(a.dataPath(kNoteName));
             QVERIFY(big.resize(big.size() + 1));
         }
-        ui::raise(f.DataFolderChanged);
+        changedOutside(f);
         QCOMPARE(a.services.messages.size(), size_t(1));
         QCOMPARE(f.Text2.text(), QStringLiteral("mine"));
         // No more than what a click costs, far below the file's 64 MiB.

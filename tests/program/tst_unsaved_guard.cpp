@@ -1,4 +1,5 @@
 #include "app_fixture.h"
+#include "io/folder_names.h"
 #include "program/kept_copies.h"
 
 #include <QDir>
@@ -671,7 +672,7 @@ private slots:
             a.writeData("repeat.sync-conflict-20040820-093000-ABCDEF7.sch",
                         QByteArray(a.readData("repeat.sch"))
                             .replace("[Tuesday]\r\n0", "[Tuesday]\r\n2\r\nTheirs\r\n09:00"));
-        ui::raise(f.DataFolderChanged);
+        changedOutside(f);
         a.services.messages.clear();
         a.services.answers = {MessageResult::Open, answer};
         f.Timer1.fire();
@@ -711,8 +712,8 @@ private slots:
         a.services.messages.clear();
         a.services.answers = {answer};
         replaceByRename(a, QStringLiteral("04-8-16"), "theirs\r\n");
-        ui::raise(f.DataFolderChanged);
-        ui::raise(f.DataFolderChanged); // told once only
+        changedOutside(f);
+        changedOutside(f); // told once only
         QCOMPARE(a.services.messages.size(), size_t(typed ? 1 : 0));
         const bool loaded = !typed || answer == MessageResult::Yes;
         QCOMPARE(f.Text2.text(),
@@ -720,6 +721,42 @@ private slots:
         QCOMPARE(a.readData("04-8-16"), QByteArray("theirs\r\n"));
         QCOMPARE(a.readData("04-8-16.unsaved"),
                  typed && loaded ? QByteArray("first\r\nmine\r\n") : QByteArray());
+    }
+
+    // A change names its files, and carries the folder's names as listed once for it: an editor
+    // whose file is not named is not looked at, a change of what files hold leaves the list as
+    // it was, and the marks follow the names the change carries, not a new look at the folder.
+    void onlyTheNamedFilesAreFollowed() {
+        using Kind = io::FolderChange::Kind;
+        Planner a;
+        Form1& f = a.startWithEveryEditorFilled();
+        const int read = f.File1.generation();
+        a.writeData("today.sch", "2004-08-20\r\n2\r\nTheirs\r\n09:00\r\n\r\n");
+        io::FolderChanges c;
+        c.folder = a.services.dataFolder();
+        c.listing = io::fileNames(c.folder);
+        c.changes = {{Kind::Changed, "04-8-16", {}}};
+        f.DataFolderChanged(c);
+        QCOMPARE(f.Text3.text(), QStringLiteral("Work\r\n"));
+        QCOMPARE(f.File1.generation(), read);
+        c.changes = {{Kind::Changed, "today.sch", {}}};
+        f.DataFolderChanged(c);
+        QCOMPARE(f.Text3.text(), QStringLiteral("Theirs\r\n"));
+        // A name the listing holds marks its day, though no file of it is on the disk now.
+        c.listing += QByteArray("04-8-3") + '\0';
+        c.changes = {{Kind::Added, "04-8-3", {}}};
+        f.DataFolderChanged(c);
+        QVERIFY(f.File1.generation() != read);
+        QCOMPARE(cellOf(f, 3).foreColor(), (ui::Rgb{255, 0, 0}));
+        QCOMPARE(f.Text2.text(), QStringLiteral("first\r\n"));
+        // The shown note written again by another program with the bytes it was loaded with:
+        // another program's change, which needs no question.
+        f.Text2.setText(QStringLiteral("typed"));
+        replaceByRename(a, QStringLiteral("04-8-16"), "first\r\n");
+        c.changes = {{Kind::Changed, "04-8-16", {}}};
+        f.DataFolderChanged(c);
+        QCOMPARE(f.Text2.text(), QStringLiteral("typed"));
+        QVERIFY(a.services.messages.empty());
     }
 
     // A file another program removes is shown as a start without it would show it, and nothing
@@ -751,8 +788,8 @@ private slots:
         a.services.messages.clear();
         a.services.answers = {answer};
         QVERIFY(QFile::remove(a.dataPath(file)));
-        ui::raise(f.DataFolderChanged);
-        ui::raise(f.DataFolderChanged); // told once only
+        changedOutside(f);
+        changedOutside(f); // told once only
         f.Timer1.fire();
         QCOMPARE(a.services.messages.size(), size_t(typed ? 1 : 0));
         if (typed)
@@ -814,7 +851,7 @@ private slots:
         Form1& f = a.startWithEveryEditorFilled();
         a.services.messages.clear();
         replaceByRename(a, file, "");
-        ui::raise(f.DataFolderChanged);
+        changedOutside(f);
         f.Timer1.fire();
         QCOMPARE(int(a.errors().size()), errors);
         QCOMPARE(int(a.services.messages.size()), errors);
@@ -918,7 +955,7 @@ private slots:
             if (a.services.messages.size() > 1)
                 return;
             replaceByRename(a, QStringLiteral("04-8-16"), "theirs\r\n");
-            ui::raise(f.DataFolderChanged);
+            changedOutside(f);
             shownMeanwhile = a.services.messages.size();
         };
         a.services.answers = {MessageResult::Cancel, MessageResult::No};
@@ -938,10 +975,10 @@ private slots:
         Planner a;
         Form1& f = a.start();
         a.writeData("04-8-3", "new\r\n");
-        ui::raise(f.DataFolderChanged);
+        changedOutside(f);
         QCOMPARE(cellOf(f, 3).foreColor(), (ui::Rgb{255, 0, 0}));
         QVERIFY(QFile::remove(a.dataPath("04-8-3")));
-        ui::raise(f.DataFolderChanged);
+        changedOutside(f);
         QCOMPARE(cellOf(f, 3).foreColor(), ui::kBlack);
         QVERIFY(a.services.messages.empty());
     }

@@ -1,7 +1,10 @@
 #include "app_fixture.h"
 
+#include "io/folder_names.h"
+
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 AppFixture::AppFixture() : AppFixture(QDateTime(QDate(2026, 12, 22), QTime(10, 15, 30))) {}
 
@@ -56,4 +59,21 @@ std::vector<FakeServices::Message> AppFixture::errors() const {
         if (m.title == QStringLiteral("Error"))
             out.push_back(m);
     return out;
+}
+
+void changedOutside(Form1& f) {
+    io::FolderChanges c;
+    c.folder = f.services.dataFolder();
+    c.listing = io::fileNames(c.folder);
+    QStringList listed;
+    io::forEachName(c.listing, [&listed](QByteArrayView name) {
+        listed.append(QString::fromUtf8(name.data(), name.size()));
+    });
+    for (const QString& name : listed)
+        c.changes.push_back({io::FolderChange::Kind::Added, name, {}});
+    for (const QString& path : f.ShownFiles())
+        if (const QString name = QFileInfo(path).fileName(); !listed.contains(name))
+            c.changes.push_back({io::FolderChange::Kind::Removed, name, {}});
+    if (const auto told = f.DataFolderChanged)
+        told(c);
 }

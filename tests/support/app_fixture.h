@@ -35,3 +35,8 @@ struct AppFixture {
     // The boxes titled "Error" shown so far, without the questions about unsaved text.
     std::vector<FakeServices::Message> errors() const;
 };
+
+// Tells the window that another program may have changed any file of the data folder, as the
+// desktop's watcher tells a change: every name listed now as come, and the editors' files that
+// are not there as gone, with the one listing.
+void changedOutside(Form1& f);

@@ -49,6 +49,13 @@ public:
     QString startupFolder() override { return startup; }
     QStringList arguments;
     QStringList startArguments() const override { return arguments; }
+    // What the save dialog answers, and the titles it was opened with.
+    QString saveAnswer;
+    QStringList saveDialogs;
+    QString saveFileName(const QString& title, const QString&, const QString&) override {
+        saveDialogs << title;
+        return saveAnswer;
+    }
     // A fixed measure: 12 twips per point and character wide, 24 twips per point high; or, when
     // set, the real one.
     std::function<QSize(const QString&, const ui::Font&)> measure;

@@ -3,7 +3,8 @@
 # into an empty folder in a fresh Wine prefix, --help naming the data folder beside the
 # executable, dayloom.exe started, its window found, the
 # reminder panel shown from the View menu, "Add to Startup" clicked and the batch file read back
-# byte for byte from the Startup folder the shell reports, then File > Exit and a data\data.dat
+# byte for byte from the Startup folder the shell reports, File > Publish Calendar File writing
+# data\dayloom.ics, then File > Exit and a data\data.dat
 # of twelve CR LF lines beside the executable.
 set -u
 zip=${1:?usage: zip_test.sh DAYLOOM-ZIP}
@@ -51,6 +52,13 @@ printf -v expected '%s\r\ncd\\\r\ncd %s\r\ndayloom\r\n' "${winapp:0:2}" "${winap
 [ "$(od -An -c "$startup/Dayloom.bat")" = "$(printf '%s' "$expected" | od -An -c)" ] ||
   fail "the batch file reads $(od -An -c "$startup/Dayloom.bat")"
 echo "PASS: Add to Startup writes Dayloom.bat into the Startup folder"
+# File > Publish Calendar File, by its letter in the open menu: the download's calendar module,
+# with libical's zone data beside it, writes data\dayloom.ics with the zone's rules.
+click 15 $((menu / 2))
+xdotool key p
+wait_for 20 grep -q '^BEGIN:VTIMEZONE' "$app/data/dayloom.ics" ||
+  fail "File > Publish Calendar File wrote no dayloom.ics with a zone: $(ls "$app/data"; head -c 300 "$app/data/dayloom.ics" 2>/dev/null)"
+echo "PASS: File > Publish Calendar File writes data\dayloom.ics through the download's calendar module"
 # File > Exit: the last item of the File menu.
 click 15 $((menu / 2))
 xdotool key Up Return
@@ -60,4 +68,4 @@ dat=$app/data/data.dat
   fail "data\\data.dat is not twelve CR LF lines"
 [ "$(tail -n1 "$dat")" = $'E\r' ] || fail "data.dat does not keep the registration"
 echo "PASS: File > Exit writes data\\data.dat of twelve lines beside the executable"
-echo "3 passed, 0 failed"
+echo "4 passed, 0 failed"
