@@ -120,6 +120,13 @@ QString QtServices::saveFileName(const QString& title, const QString& suggested,
     return QFileDialog::getSaveFileName(QApplication::activeWindow(), title, suggested, filter);
 }
 
+QString QtServices::openFileName(const QString& title, const QString& folder,
+                                 const QString& filter) {
+    if (beforeMessage)
+        beforeMessage();
+    return QFileDialog::getOpenFileName(QApplication::activeWindow(), title, folder, filter);
+}
+
 ui::MessageResult QtServices::messageBox(const QString& text, const QString& title,
                                          ui::MessageButtons buttons) {
     if (beforeMessage)

@@ -176,6 +176,17 @@ bool mayClose(Form1&, Guard& g) {
                        [&g](Editor e) { return g.of(e).mayReplace(true); });
 }
 
+bool mayImport(Form1& f, Guard& g) {
+    return mayClose(f, g);
+}
+
+void afterImport(Form1& f, Guard& g) {
+    for (const Editor e : kEditors)
+        g.of(e).reload();
+    f.File1.refresh();
+    ui::raise(f.MarkNoteDays);
+}
+
 void beforeUnload(Form1& f, Guard& g) {
     if (!f.closedBySystem)
         return;
