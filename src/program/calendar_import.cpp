@@ -230,7 +230,11 @@ private:
             listed(i, QStringLiteral("its day's note cannot be read"));
             return;
         }
-        const QStringList present = io::splitLines(*text);
+        // A lone line feed, which the calendar's text cannot tell from a line break, counts as
+        // one here.
+        QStringList present;
+        for (const QString& l : io::splitLines(*text))
+            present << l.split(QLatin1Char('\n'));
         if (contains(present, lines)) {
             ++r_.already;
             return;
