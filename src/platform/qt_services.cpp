@@ -140,6 +140,8 @@ ui::MessageResult QtServices::messageBox(const QString& text, const QString& tit
         return box.exec() == QMessageBox::Yes ? ui::MessageResult::Yes : ui::MessageResult::No;
     }
     if (buttons == ui::MessageButtons::Ok) {
+        // A report (the import's above all) can be selected and copied.
+        box.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
         box.setStandardButtons(QMessageBox::Ok);
         box.exec();
         return ui::MessageResult::Ok;

@@ -472,6 +472,16 @@ private:
     bool todayChanged_ = false;
 };
 
+// A box stays on the screen: a long list names its first items and counts the rest.
+constexpr qsizetype kNamedAtMost = 30;
+
+QString named(const QStringList& items) {
+    QString text = items.mid(0, kNamedAtMost).join(QLatin1Char('\n'));
+    if (items.size() > kNamedAtMost)
+        text += QStringLiteral("\nand %1 more").arg(items.size() - kNamedAtMost);
+    return text;
+}
+
 QString plural(int n, const QString& one, const QString& many) {
     return QStringLiteral("%1 %2").arg(n).arg(n == 1 ? one : many);
 }
@@ -512,10 +522,10 @@ QString ImportReport::words() const {
             QStringLiteral("\n%1 that the notes' code page cannot hold became \"?\".")
                 .arg(plural(replaced, QStringLiteral("character"), QStringLiteral("characters")));
     if (!notImported.isEmpty())
-        text += QStringLiteral("\n\nNot imported:\n") + notImported.join(QLatin1Char('\n'));
+        text += QStringLiteral("\n\nNot imported:\n") + named(notImported);
     if (!keptBothNamed.isEmpty())
         text += QStringLiteral("\n\nKept both (added below the note's own text):\n") +
-                keptBothNamed.join(QLatin1Char('\n'));
+                named(keptBothNamed);
     return text;
 }
 
