@@ -78,11 +78,6 @@ struct Importer : AppFixture {
 class CalendarImport : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() {
-        // A lone character of the notes' code page, whatever it is here.
-        QVERIFY(io::representable(QChar(0xE9)));
-    }
-
     // Export, then import into an empty folder that carries the exported folder's id: the
     // same files, byte for byte, but for the cases the mapping cannot carry.
     void anExportImportedBackGivesTheSameFiles_data() {
@@ -343,6 +338,8 @@ private slots:
                  "DTSTAMP:20261201T000000Z", "DTSTART;VALUE=DATE:20261229",
                  QString::fromUtf8("SUMMARY:\xe2\x98\x83 and \xf0\x9d\x84\x9e"), "END:VEVENT",
                  "END:VCALENDAR"});
+        // Whatever 8-bit code page the notes are in, it holds neither.
+        QVERIFY(!io::representable(QChar(0x2603)));
         const QString box = a.import(wide);
         QVERIFY2(box.contains("2 characters that the notes' code page cannot hold became \"?\"."),
                  qPrintable(box));
