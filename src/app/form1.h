@@ -61,6 +61,9 @@ public:
     // that the first paint need not wait for. Where nothing raises it, the first tick of Timer1
     // stands in (the guard's of unsaved edits).
     ui::Handler AfterFirstPaint;
+    // Returns once every copy of unsaved text asked for while it was typed is written or removed
+    // (the guard's, whose writes run on a thread of their own): what a test waits for.
+    ui::Handler SettleCopies;
 
     // Options and places kept in the preferences file, beside the settings file.
     Preferences preferences;

@@ -1,6 +1,7 @@
 #include "platform/qt_services.h"
 
 #include "app/program_name.h"
+#include "platform/state_folder.h"
 #include "platform/units.h"
 #include "platform/window_state.h"
 #include "ui/window.h"
@@ -93,6 +94,12 @@ void QtServices::useDataFolder(const QString& folder) {
     dataFolder_ = folder;
     dataFolderProblem_.clear();
     namedFolder_ = true;
+}
+
+QString QtServices::stateFolder() {
+    if (stateFolder_.isEmpty())
+        stateFolder_ = platform::stateFolder(dataFolder_);
+    return stateFolder_;
 }
 
 QStringList QtServices::startArguments() const {

@@ -80,6 +80,8 @@ public:
                                  ui::MessageButtons buttons) override;
     QString applicationFolder() const override;
     QString dataFolder() const override { return dataFolder_; }
+    // platform::stateFolder of the data folder, made at the first ask, never before.
+    QString stateFolder() override;
     QString executableName() const override;
     QString executablePath() const override;
     bool startProgram(const QString& path) override;
@@ -96,6 +98,7 @@ private:
     QString applicationFolder_;
     QString dataFolder_;
     QString dataFolderProblem_;
+    QString stateFolder_;
     bool namedFolder_ = false;
 };
 

@@ -284,6 +284,8 @@ void CopyOffers::lookAtStart() {
     if (!startLookDue_ || shared_.asking > 0 || f_.isUnloaded())
         return;
     startLookDue_ = false;
+    if (beforeLook)
+        beforeLook();
     const QByteArray listing = io::fileNames(f_.services.dataFolder());
     scanConflicts(&listing);
     if (f_.visible())

@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 
 namespace app {
 class Form1;
@@ -48,6 +49,9 @@ public:
     void startLookDue();
     void painted();
     void lookAtStart();
+    // Runs at the start's look before the folder is read (the copies an earlier run left
+    // elsewhere are kept in the data folder then).
+    std::function<void()> beforeLook;
 
 private:
     enum class Opened { Yes, Refused, Failed };

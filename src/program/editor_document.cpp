@@ -222,15 +222,19 @@ bool EditorDocument::changedOnDisk(const QByteArray& now) const {
     return now != loaded_.disk;
 }
 
-QString EditorDocument::keep(const std::pair<QString, QString>& t, const Loaded& as) const {
+QString EditorDocument::copyText(const std::pair<QString, QString>& t, const Loaded& as) const {
     if (empty(t))
         return {};
-    QString text;
     if (e_ == Editor::Note)
-        text = notes::noteFileText(t.first);
-    else
-        text = scheduleCopyText(
-            {e_ == Editor::Today ? as.key : schedule::sectionHeader(as.key), t.first, t.second});
+        return notes::noteFileText(t.first);
+    return scheduleCopyText(
+        {e_ == Editor::Today ? as.key : schedule::sectionHeader(as.key), t.first, t.second});
+}
+
+QString EditorDocument::keep(const std::pair<QString, QString>& t, const Loaded& as) const {
+    const QString text = copyText(t, as);
+    if (text.isEmpty())
+        return {};
     return keepCopy(f_, fileOf(e_, as.key), text);
 }
 

@@ -109,6 +109,10 @@ public:
     // empty when there was nothing to keep or it could not be written.
     QString keep(const std::pair<QString, QString>& t, const Loaded& as) const;
     QString keep(const std::pair<QString, QString>& t) const { return keep(t, loaded_); }
+    // The text a copy of texts holds, as the editor was loaded as `as` (a note's lines, or a
+    // schedule's with what it was for); empty when there is nothing to keep.
+    QString copyText(const std::pair<QString, QString>& t, const Loaded& as) const;
+    QString copyText(const std::pair<QString, QString>& t) const { return copyText(t, loaded_); }
 
 private:
     bool ownSave(bool read);

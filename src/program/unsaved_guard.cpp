@@ -5,6 +5,7 @@
 #include "notes/notes.h"
 #include "program/copy_offers.h"
 #include "program/editor_document.h"
+#include "program/typing_copies.h"
 #include "schedule/repeat_file.h"
 #include "schedule/today_file.h"
 
@@ -32,7 +33,9 @@ struct Held {
 struct Guard {
     explicit Guard(Form1& f)
         : note(f, Editor::Note, shared), today(f, Editor::Today, shared),
-          repeat(f, Editor::Repeat, shared), offers(f, shared, note, today, repeat) {}
+          repeat(f, Editor::Repeat, shared), offers(f, shared, note, today, repeat), typing(f) {
+        offers.beforeLook = [this] { typing.adoptLeftovers(); };
+    }
 
     EditorDocument& of(Editor e) {
         return e == Editor::Note ? note : e == Editor::Today ? today : repeat;
@@ -41,6 +44,7 @@ struct Guard {
     GuardShared shared;
     EditorDocument note, today, repeat;
     CopyOffers offers;
+    TypingCopies typing;
     // While a weekday is chosen back quietly, the weekday's load does not run.
     bool quiet = false;
     bool busy = false;
@@ -53,6 +57,12 @@ struct Guard {
 namespace {
 
 constexpr Editor kEditors[] = {Editor::Note, Editor::Today, Editor::Repeat};
+
+// Each editor's copy while typing follows what it holds now.
+void followEditors(Guard& g) {
+    for (const Editor e : kEditors)
+        g.typing.follow(g.of(e));
+}
 
 // A weekday chosen back without loading it.
 void chooseWeekdayQuietly(Form1& f, Guard& g, int index) {
@@ -124,6 +134,7 @@ void followWaiting(Form1& f, Guard& g) {
         follow(f, g, c);
     }
     g.busy = false;
+    followEditors(g);
 }
 
 } // namespace
@@ -139,11 +150,13 @@ bool mayChooseDay(Form1& f, Guard& g, int n) {
 
 void dayChosen(Form1&, Guard& g) {
     g.note.loaded();
+    followEditors(g);
     g.offers.offerNoteConflicts();
 }
 
 void beforeMonthChange(Form1&, Guard& g) {
     g.note.mayReplace(false);
+    followEditors(g);
 }
 
 bool mayChooseWeekday(Form1& f, Guard& g) {
@@ -152,10 +165,13 @@ bool mayChooseWeekday(Form1& f, Guard& g) {
 
 void weekdayChosen(Form1&, Guard& g) {
     g.repeat.loaded();
+    followEditors(g);
 }
 
 bool saveEditor(Form1&, Guard& g, Editor e) {
-    return g.of(e).save();
+    const bool saved = g.of(e).save();
+    followEditors(g);
+    return saved;
 }
 
 void saveNote(Form1& f, Guard& g) {
@@ -165,10 +181,12 @@ void saveNote(Form1& f, Guard& g) {
     if (!g.note.loadedState().active || g.note.loadedState().key != name)
         g.note.loaded();
     g.note.save();
+    followEditors(g);
 }
 
 void noteCleared(Form1&, Guard& g) {
     g.note.loaded();
+    followEditors(g);
 }
 
 bool mayClose(Form1&, Guard& g) {
@@ -188,11 +206,15 @@ void afterImport(Form1& f, Guard& g) {
 }
 
 void beforeUnload(Form1& f, Guard& g) {
-    if (!f.closedBySystem)
-        return;
-    for (const Editor e : kEditors)
-        if (g.of(e).modified())
-            g.of(e).keep(g.of(e).texts());
+    // Closed by the user, every editor's text was answered for, and its copy while typing goes.
+    // Ended by the desktop or a signal, the text is kept beside its file; a copy while typing
+    // stays only when that could not be done, and the next start keeps it there.
+    for (const Editor e : kEditors) {
+        EditorDocument& doc = g.of(e);
+        const bool kept = !f.closedBySystem || !doc.modified() ||
+                          doc.copyText(doc.texts()).isEmpty() || !doc.keep(doc.texts()).isEmpty();
+        g.typing.end(doc, kept);
+    }
 }
 
 void beforeRenewal(Form1&, Guard& g) {
@@ -222,6 +244,7 @@ void afterRenewal(Form1& f, Guard& g) {
     }
     if (kept)
         g.shared.offerPending = true;
+    followEditors(g);
 }
 
 void afterLoad(Form1& f, Guard& g) {
@@ -237,6 +260,9 @@ void afterFirstPaint(Form1&, Guard& g) {
 }
 
 void afterTick(Form1& f, Guard& g) {
+    // The copies while typing first, under an open box too: the text typed before it opened.
+    followEditors(g);
+    g.typing.tell(g.shared.asking == 0);
     if (g.shared.asking > 0)
         return;
     followWaiting(f, g);
@@ -262,6 +288,10 @@ QStringList shownFiles(const Form1& f, const Guard& g) {
 
 void conflictMarks(Form1&, Guard& g) {
     g.offers.markConflicts();
+}
+
+void settleCopies(Form1&, Guard& g) {
+    g.typing.settle();
 }
 
 } // namespace program

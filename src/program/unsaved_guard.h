@@ -71,5 +71,7 @@ void dataFolderChanged(app::Form1& f, Guard& g, const io::FolderChanges& c);
 QStringList shownFiles(const app::Form1& f, const Guard& g);
 // After MarkNoteDays: the days whose note a sync program left another version of.
 void conflictMarks(app::Form1& f, Guard& g);
+// Returns once the copies of text while it is typed, asked for so far, are written or removed.
+void settleCopies(app::Form1& f, Guard& g);
 
 } // namespace program

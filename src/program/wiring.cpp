@@ -92,6 +92,7 @@ void wire(Form1& f) {
     };
     f.DataFolderChanged = [&f, &g](const io::FolderChanges& c) { dataFolderChanged(f, g, c); };
     f.ShownFiles = [&f, &g] { return shownFiles(f, g); };
+    f.SettleCopies = [&f, &g] { settleCopies(f, g); };
 
     // The ticker: the reminder line (and the day's renewal), then the alerts of this tick from
     // the snapshot the line used, then the settings kept, then the offers of copies, which may

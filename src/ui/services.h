@@ -55,6 +55,10 @@ public:
     // Where the program keeps its files: the application folder followed by "data", or the
     // per-user application data folder when that one cannot be written.
     virtual QString dataFolder() const = 0;
+    // The data folder's state folder on this computer, made where missing: what belongs to this
+    // computer alone (the copies of text while it is typed), never carried by a sync program.
+    // Empty when there is none.
+    virtual QString stateFolder() { return {}; }
     // The executable's file name without its extension, and its full path.
     virtual QString executableName() const = 0;
     virtual QString executablePath() const = 0;

@@ -7,7 +7,11 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include <QMap>
+
 #include <filesystem>
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -24,6 +28,11 @@ ui::Label& cellOf(Form1& f, int day) {
         if (f.dayCell(n).caption() == QString::number(day))
             return f.dayCell(n);
     qFatal("no cell shows day %d", day);
+}
+
+QByteArray readBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // Replaces a file of the data folder as a sync program does: a temporary file renamed over it.
@@ -981,6 +990,159 @@ private slots:
         changedOutside(f);
         QCOMPARE(cellOf(f, 3).foreColor(), ui::kBlack);
         QVERIFY(a.services.messages.empty());
+    }
+
+    // The life of the copies kept while text is typed: after each step (and the tick that
+    // follows it, as a second passes), the copies that lie in the state folder and their bytes,
+    // and never one in the data folder while the program runs.
+    void copiesWhileTyping() {
+        Planner a;
+        Form1& f = a.start();
+        using Copies = QMap<QString, QByteArray>;
+        const QString typing = a.services.stateFolder() + QStringLiteral("/typing");
+        const auto copies = [&] {
+            Copies found;
+            for (const QString& name : QDir(typing).entryList(QDir::Files))
+                found.insert(name, readBytes(typing + QLatin1Char('/') + name));
+            return found;
+        };
+        struct Row {
+            const char* step;
+            std::function<void()> run;
+            Copies expected;
+        };
+        const std::vector<Row> rows = {
+            {"typed",
+             [&] { cellOf(f, 16).click(), f.Text2.setText(QStringLiteral("one")); },
+             {{"04-8-16.unsaved", "one\r\n"}}},
+            {"typed on",
+             [&] { f.Text2.setText(QStringLiteral("one\r\ntwo")); },
+             {{"04-8-16.unsaved", "one\r\ntwo\r\n"}}},
+            {"saved", [&] { f.Command1.click(); }, {}},
+            {"typed again",
+             [&] { f.Text2.setText(QStringLiteral("three")); },
+             {{"04-8-16.unsaved", "three\r\n"}}},
+            {"typed back to the saved text",
+             [&] { f.Text2.setText(QStringLiteral("one\r\ntwo")); },
+             {}},
+            {"typed, then another day chosen and the text discarded",
+             [&] {
+                 f.Text2.setText(QStringLiteral("four"));
+                 f.Timer1.fire();
+                 a.services.answers = {MessageResult::Discard};
+                 cellOf(f, 17).click();
+             },
+             {}},
+            {"two editors at once",
+             [&] {
+                 f.Text2.setText(QStringLiteral("five"));
+                 f.Text3.setText(QStringLiteral("Work"));
+                 f.Text4.setText(QStringLiteral("08:00"));
+             },
+             {{"04-8-17.unsaved", "five\r\n"},
+              {"today.sch.unsaved", "2004-08-20\r\n1\r\nWork\r\n08:00\r\n"}}},
+            {"the schedule's Save", [&] { f.Command4.click(); }, {{"04-8-17.unsaved", "five\r\n"}}},
+            {"a weekday typed",
+             [&] {
+                 f.Text5.setText(QStringLiteral("Gym"));
+                 f.Text6.setText(QStringLiteral("18:00"));
+             },
+             {{"04-8-17.unsaved", "five\r\n"},
+              {"repeat.sch.unsaved", "[Friday]\r\n1\r\nGym\r\n18:00\r\n"}}},
+            {"the weekday's file changed by another program and the other version loaded",
+             [&] {
+                 a.services.answers = {MessageResult::Yes};
+                 replaceByRename(a, QStringLiteral("repeat.sch"),
+                                 "[Friday]\r\n1\r\nSwim\r\n06:00\r\n");
+                 changedOutside(f);
+             },
+             {{"04-8-17.unsaved", "five\r\n"}}},
+        };
+        for (const Row& row : rows) {
+            row.run();
+            f.Timer1.fire();
+            ui::raise(f.SettleCopies);
+            QVERIFY2(copies() == row.expected, row.step);
+            // Only what the user was told of lies in the data folder: the weekday's text kept
+            // beside its file when the other version was loaded.
+            const bool told = f.Text5.text().startsWith(QStringLiteral("Swim"));
+            QVERIFY2(a.keptCopies() ==
+                         (told ? QStringList{QStringLiteral("repeat.sch.unsaved")} : QStringList{}),
+                     row.step);
+        }
+        QVERIFY(a.errors().empty());
+        // Closed at the window with the text discarded: no copy is left anywhere.
+        a.services.answers = {MessageResult::Discard};
+        QVERIFY(f.mayUnload());
+        f.unload();
+        QCOMPARE(copies(), Copies());
+        QCOMPARE(a.keptCopies(), QStringList{QStringLiteral("repeat.sch.unsaved")});
+    }
+
+    // The run ends with no one to answer: a signal keeps the texts beside their files as
+    // recovery copies and lets the copies go; a run that just stops (killed, its display lost)
+    // leaves them, and the next start keeps them beside their files and offers them in the
+    // boxes and by the names of every recovery copy.
+    void copiesWhileTypingAtTheEnd_data() {
+        QTest::addColumn<bool>("signal");
+        QTest::newRow("ended by a signal") << true;
+        QTest::newRow("killed") << false;
+    }
+    void copiesWhileTypingAtTheEnd() {
+        QFETCH(bool, signal);
+        Planner a;
+        Form1& f = a.typedNote(QStringLiteral("typed\r\nnote"));
+        f.Text3.setText(QStringLiteral("Work"));
+        f.Text4.setText(QStringLiteral("08:00"));
+        f.Timer1.fire();
+        ui::raise(f.SettleCopies);
+        const QString typing = a.services.stateFolder() + QStringLiteral("/typing");
+        QCOMPARE(QDir(typing).entryList(QDir::Files).size(), 2);
+        QCOMPARE(a.keptCopies(), QStringList());
+        if (signal) {
+            f.closedBySystem = true;
+            f.unload();
+            QCOMPARE(QDir(typing).entryList(QDir::Files), QStringList());
+            QCOMPARE(a.keptCopies(), (QStringList{"04-8-16.unsaved", "today.sch.unsaved"}));
+        }
+        // The window goes without its unload, as the process would.
+        a.form.reset();
+        a.services.messages.clear();
+        a.services.answers = {MessageResult::Keep, MessageResult::Keep};
+        a.form = program::build(a.services);
+        a.start();
+        QCOMPARE(a.services.messages.size(), size_t(2));
+        QCOMPARE(a.services.messages[0].text,
+                 QStringLiteral("Text of the note for 16 August 2004 that was not saved was "
+                                "kept as 04-8-16.unsaved.\nOpen it in its editor, delete it, or "
+                                "keep it for later?"));
+        QVERIFY(a.services.messages[1].text.contains("today.sch.unsaved"));
+        QCOMPARE(a.readData("04-8-16.unsaved"), QByteArray("typed\r\nnote\r\n"));
+        QCOMPARE(a.readData("today.sch.unsaved"),
+                 QByteArray("2004-08-20\r\n1\r\nWork\r\n08:00\r\n"));
+        QCOMPARE(QDir(typing).entryList(QDir::Files), QStringList());
+    }
+
+    // A copy that cannot be written (a file stands where its folder should be) is told once in
+    // a box, not at every tick; the text is not touched.
+    void aCopyWhileTypingThatCannotBeWritten() {
+        Planner a;
+        QVERIFY(QDir().mkpath(a.services.stateFolder()));
+        QFile blocker(a.services.stateFolder() + QStringLiteral("/typing"));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        Form1& f = a.typedNote();
+        for (int tick = 0; tick < 3; ++tick) {
+            f.Timer1.fire();
+            ui::raise(f.SettleCopies);
+            f.Text2.setText(f.Text2.text() + QLatin1Char('x'));
+        }
+        f.Timer1.fire();
+        QCOMPARE(a.errors().size(), size_t(1));
+        QVERIFY2(a.errors()[0].text.contains(QStringLiteral("could not be kept as")),
+                 qPrintable(a.errors()[0].text));
+        QVERIFY(a.errors()[0].text.contains(QStringLiteral("04-8-16")));
+        QCOMPARE(f.Text2.text(), QStringLiteral("typedxxx"));
     }
 };
 

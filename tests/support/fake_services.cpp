@@ -1,9 +1,18 @@
 #include "fake_services.h"
 
+#include <QDir>
+
 #include <cmath>
 
 FakeServices::FakeServices() {
     startup = folder_.path() + QStringLiteral("/Startup");
+    state = folder_.path() + QStringLiteral("/state");
+}
+
+QString FakeServices::stateFolder() {
+    if (!state.isEmpty() && !QDir().mkpath(state))
+        return {};
+    return state;
 }
 
 ui::MessageResult FakeServices::messageBox(const QString& text, const QString& title,

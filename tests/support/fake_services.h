@@ -42,6 +42,9 @@ public:
                                  ui::MessageButtons buttons) override;
     QString applicationFolder() const override { return folder_.path(); }
     QString dataFolder() const override { return folder_.path() + QStringLiteral("/data"); }
+    // A folder beside the data folder, made at the first ask; a test may name another.
+    QString state;
+    QString stateFolder() override;
     QString executableName() const override { return QStringLiteral("dayloom"); }
     QString executablePath() const override { return folder_.path() + QStringLiteral("/dayloom"); }
     bool startProgram(const QString& path) override;
