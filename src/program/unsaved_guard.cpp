@@ -201,6 +201,7 @@ bool mayImport(Form1& f, Guard& g) {
 void afterImport(Form1& f, Guard& g) {
     for (const Editor e : kEditors)
         g.of(e).reload();
+    followEditors(g);
     f.File1.refresh();
     ui::raise(f.MarkNoteDays);
 }
