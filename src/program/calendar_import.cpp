@@ -503,9 +503,21 @@ QString ImportReport::words() const {
                         QStringLiteral("weekly activities")));
     int left = 0;
     QStringList kinds;
+    // The reasons that are things counted take their plural.
+    static const std::map<QString, QString> kPlurals = {
+        {QStringLiteral("task"), QStringLiteral("tasks")},
+        {QStringLiteral("invitation"), QStringLiteral("invitations")},
+        {QStringLiteral("daily repeat"), QStringLiteral("daily repeats")},
+        {QStringLiteral("monthly repeat"), QStringLiteral("monthly repeats")},
+        {QStringLiteral("yearly repeat"), QStringLiteral("yearly repeats")},
+        {QStringLiteral("repeat of another kind"), QStringLiteral("repeats of another kind")},
+        {QStringLiteral("weekly all-day event"), QStringLiteral("weekly all-day events")},
+        {QStringLiteral("item of another kind"), QStringLiteral("items of another kind")}};
     for (const auto& [reason, n] : reasons) {
         left += n;
-        kinds << QStringLiteral("%1 %2").arg(n).arg(reason);
+        const auto plural = kPlurals.find(reason);
+        kinds << QStringLiteral("%1 %2").arg(n).arg(
+            n > 1 && plural != kPlurals.end() ? plural->second : reason);
     }
     if (left > 0)
         text +=

@@ -323,7 +323,11 @@ private slots:
                  "UID:i1", "DTSTAMP:20261201T000000Z", "DTSTART:20261230T100000", "SUMMARY:Meeting",
                  "END:VEVENT", "END:VCALENDAR"});
         const auto before = folderFiles(a);
-        QVERIFY(a.import(invitation).contains("1 not imported: 1 invitation"));
+        QVERIFY(a.import(invitation).contains("1 not imported: 1 invitation."));
+        QByteArray two = invitation;
+        two.replace("END:VCALENDAR", "BEGIN:VEVENT\r\nUID:i2\r\nDTSTART:20261231T100000\r\n"
+                                     "SUMMARY:Another\r\nEND:VEVENT\r\nEND:VCALENDAR");
+        QVERIFY(a.import(two).contains("2 not imported: 2 invitations."));
         QVERIFY(folderFiles(a) == before);
 
         const QByteArray latin1 = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:x\r\nBEGIN:VEVENT\r\n"
