@@ -379,6 +379,11 @@ private:
             if (n >= 0 && !days.contains(int(n) + 1))
                 days.append(int(n) + 1);
         }
+        // A time of another zone may fall on the day before or after here: its weekdays move
+        // with it.
+        const int shift = int(i.start.date.daysTo(at.date));
+        for (int& d : days)
+            d = ((d - 1 + shift) % 7 + 7) % 7 + 1;
         if (days.isEmpty())
             days.append(at.date.dayOfWeek());
         const bool ownRepeat = own && own->kind == QLatin1String("repeat");

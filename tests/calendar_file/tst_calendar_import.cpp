@@ -233,6 +233,9 @@ private slots:
                              "DESCRIPTION:a long li", " ne folded"});
         file << event("w1", {"DTSTART;TZID=Europe/Berlin:20260105T070000",
                              "RRULE:FREQ=WEEKLY;BYDAY=MO,WE", "SUMMARY:Swim"});
+        // Monday 07:00 in Tokyo is Sunday evening in Berlin and New York.
+        file << event("w9", {"DTSTART;TZID=Asia/Tokyo:20260105T070000",
+                             "RRULE:FREQ=WEEKLY;BYDAY=MO", "SUMMARY:Tokyo call"});
         file << event("w2", {"DTSTART:20260106T180000", "RRULE:FREQ=WEEKLY", "SUMMARY:Choir"});
         file << event("w3", {"DTSTART:20260107T080000", "RRULE:FREQ=WEEKLY;INTERVAL=2",
                              "SUMMARY:Fortnightly"});
@@ -257,7 +260,7 @@ private slots:
         file << "END:VCALENDAR";
         const QString box = a.import(ics(file));
         QCOMPARE(a.services.messages.back().title, kBoxTitle);
-        QVERIFY2(box.contains("\n9 days' notes, 2 activities of today, 3 weekly activities; 11 "
+        QVERIFY2(box.contains("\n9 days' notes, 2 activities of today, 4 weekly activities; 11 "
                               "not imported: 1 before 2003 or after 2099, 1 monthly repeat, 1 "
                               "over more than 31 days, 1 repeats every 2 weeks, 1 task, 1 weekly "
                               "with a count, 2 weekly with changed or left-out days, 1 weekly, "
@@ -300,7 +303,8 @@ private slots:
                          "Swim\r\n" +
                          swim +
                          "\r\n[Thursday]\r\n0\r\n[Friday]\r\n0\r\n[Saturday]\r\n0\r\n"
-                         "[Sunday]\r\n0\r\n"));
+                         "[Sunday]\r\n2\r\nTokyo call\r\n" +
+                         here(QDate(2026, 1, 5), QTime(7, 0), "Asia/Tokyo") + "\r\n"));
         // The editors show what the files now hold, and the new notes' days are red.
         QCOMPARE(a.f().Text3.text(), acts);
 
