@@ -22,53 +22,7 @@ faketime_library=$(find /usr/lib /usr/local/lib -name libfaketime.so.1 2>/dev/nu
 # libfaketime comes before the sanitizer's runtime in an instrumented build.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
 
-# Ports of this run: each side's GUI and its listening port.
-base=$((21000 + ($$ % 5000) * 4))
-gui_a=$base; port_a=$((base + 1)); gui_b=$((base + 2)); port_b=$((base + 3))
-key_a=dayloom-test-key-a; key_b=dayloom-test-key-b
-
-# A side of the test: $work/X/home, $work/X/run (the runtime folder), $work/X/planner (the data
-# folder), $work/X/st (Syncthing's home).
-for side in a b; do
-  mkdir -p "$work/$side/home" "$work/$side/run" "$work/$side/planner/.stfolder"
-  chmod 700 "$work/$side/run"
-done
-id_a=$(syncthing generate --home "$work/a/st" --no-default-folder --skip-port-probing 2>&1 | sed -n 's/.*Device ID: *//p')
-id_b=$(syncthing generate --home "$work/b/st" --no-default-folder --skip-port-probing 2>&1 | sed -n 's/.*Device ID: *//p')
-[ -n "$id_a" ] && [ -n "$id_b" ] || skip "syncthing cannot make its keys here"
-
-# Every edit before the first start, so no start ever looks beyond 127.0.0.1.
-configure() { # home own-port peer-id peer-port gui-port api-key folder own-id
-  local c=$1/config.xml
-  sed -i \
-    -e "0,/<address>dynamic<\/address>/s||<address>tcp://127.0.0.1:$2</address>|" \
-    -e "s|<address>127.0.0.1:8384</address>|<address>127.0.0.1:$5</address>|" \
-    -e "s|<apikey>[^<]*</apikey>|<apikey>$6</apikey>|" \
-    -e "s|<listenAddress>default</listenAddress>|<listenAddress>tcp://127.0.0.1:$2</listenAddress>|" \
-    -e "s|<globalAnnounceServer>default</globalAnnounceServer>|<globalAnnounceServer></globalAnnounceServer>|" \
-    -e "s|<stunServer>default</stunServer>|<stunServer></stunServer>|" \
-    -e "s#<\(globalAnnounceEnabled\|localAnnounceEnabled\|relaysEnabled\|natEnabled\|startBrowser\|crashReportingEnabled\|restartOnWakeup\)>true<#<\1>false<#" \
-    -e "s|<autoUpgradeIntervalH>[0-9]*<|<autoUpgradeIntervalH>0<|" \
-    -e "s|<urAccepted>[-0-9]*<|<urAccepted>-1<|" \
-    -e "s|<reconnectionIntervalS>[0-9]*<|<reconnectionIntervalS>5<|" \
-    -e "s|^\( *\)<gui |\1<device id=\"$3\" name=\"peer\" compression=\"metadata\" introducer=\"false\"><address>tcp://127.0.0.1:$4</address></device>\n\1<folder id=\"dayloom\" label=\"dayloom\" path=\"$7\" type=\"sendreceive\" rescanIntervalS=\"60\" fsWatcherEnabled=\"true\" fsWatcherDelayS=\"1\"><device id=\"$8\"></device><device id=\"$3\"></device><maxConflicts>10</maxConflicts></folder>\n\1<gui |" \
-    "$c"
-}
-configure "$work/a/st" "$port_a" "$id_b" "$port_b" "$gui_a" "$key_a" "$work/a/planner" "$id_a"
-configure "$work/b/st" "$port_b" "$id_a" "$port_a" "$gui_b" "$key_b" "$work/b/planner" "$id_b"
-
-rest() { # side method path
-  local gui=$gui_a key=$key_a
-  [ "$1" = b ] && { gui=$gui_b; key=$key_b; }
-  curl -s -m 5 -X "$2" -H "X-API-Key: $key" "http://127.0.0.1:$gui$3"
-}
-connected() { rest a GET /rest/system/connections | tr -d ' \n' | grep -q '"connected":true'; }
-for side in a b; do
-  (exec env HOME="$work/$side/home" STNODEFAULTFOLDER=1 syncthing serve --home "$work/$side/st" \
-    --no-browser --no-restart --no-upgrade --logfile="$work/syncthing-$side.log") >/dev/null 2>&1 &
-  pids+=("$!")
-done
-wait_for 30 connected || skip "the two syncthing instances do not connect on this machine"
+. "$here/../support/two_syncthings.sh"
 
 
 # The folder as both sides start with it: publishing on, one folder id, today's schedule of
