@@ -93,13 +93,15 @@ private slots:
         f["26-12-24"] = "Presents\r\n\r\nwrap them\r\n";
         f["26-12-1"] = "caf\xe9 \xe4\r\n";
         f["03-1-1"] = "x\r\n";
+        // The characters the calendar's text escapes.
+        f["26-12-5"] = "a, b; c\\ d\r\n";
         f["99-12-31"] = QByteArray("0123456789abcde\r\n").repeated(64 * 1024 / 17 + 1);
         Files e = f;
         // Notes with nothing to show are not exported: there is no event to bring them back.
         f["26-12-2"] = "";
         f["26-12-3"] = "\r\n";
         QTest::newRow("notes, empty, 0 bytes, one line, 64 KiB, code page")
-            << f << e << "4 days' notes, 0 activities of today, 0 weekly activities.";
+            << f << e << "5 days' notes, 0 activities of today, 0 weekly activities.";
 
         f.clear();
         f["repeat.sch"] = repeat;
