@@ -28,6 +28,10 @@ if [ "${1:-}" = test ]; then
   command -v dbus-daemon >/dev/null || need+=(dbus-daemon)
   command -v dbus-monitor >/dev/null || need+=(dbus-bin)
   command -v strace >/dev/null || need+=(strace)
+  # The code page's test: the note box's text from the clipboard, the Japanese locale generated.
+  command -v xclip >/dev/null || need+=(xclip)
+  command -v xmodmap >/dev/null || need+=(x11-xserver-utils)
+  command -v localedef >/dev/null && [ -f /usr/share/i18n/locales/ja_JP ] || need+=(locales)
   # Other programs' readers of the exported calendar, for Debian's own python3.
   dpkg -s python3-icalendar >/dev/null 2>&1 || need+=(python3-icalendar)
   dpkg -s python3-recurring-ical-events >/dev/null 2>&1 || need+=(python3-recurring-ical-events)

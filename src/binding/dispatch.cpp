@@ -2,6 +2,7 @@
 
 #include "app/messages.h"
 #include "binding/view.h"
+#include "io/code_page.h"
 #include "io/file_error.h"
 #include "ui/control.h"
 #include "ui/services.h"
@@ -39,7 +40,8 @@ void Dispatch::flush() {
 
 QString Dispatch::refusedCharacterTip() {
     return QStringLiteral("This character cannot be stored; notes and schedules are kept in the "
-                          "Western (Windows-1252) character set.");
+                          "%1 character set.")
+        .arg(io::codePageName(io::codePage()));
 }
 
 void Dispatch::refuseCharacter(const ui::Control& box, QWidget* widget) {

@@ -142,7 +142,10 @@ void writeFile(const QString& path, const QString& text, Encoding encoding) {
     const QString folder = info.absolutePath();
     if (!QFileInfo(folder).isDir())
         throw io::FileError(io::FileError::PathNotFound);
-    native::replaceWhole(path, folder, encoding == Encoding::Utf8 ? text.toUtf8() : encode(text));
+    native::replaceWhole(path, folder,
+                         encoding == Encoding::Utf8             ? text.toUtf8()
+                         : encoding == Encoding::SystemCodePage ? encodeForSystem(text)
+                                                                : encode(text));
     noteOwnWrite(path);
 }
 

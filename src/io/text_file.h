@@ -59,9 +59,10 @@ QStringList splitLines(const QString& text);
 // file can be opened.
 std::optional<FileError> openFailure(const QString& path);
 
-// How a text is stored: in the 8-bit code page, as the program's own files are, or in UTF-8, as
-// the desktop's files are.
-enum class Encoding { CodePage, Utf8 };
+// How a text is stored: in the data folder's 8-bit code page, as the program's own files are, in
+// the system's own code page, as the Windows Startup folder's batch file is, or in UTF-8, as the
+// desktop's files are.
+enum class Encoding { CodePage, SystemCodePage, Utf8 };
 
 // Replaces the file with the text, encoded. Written to a temporary file, its data synced to
 // the disk, renamed over the old file and the folder synced, so a failure, a crash or a power

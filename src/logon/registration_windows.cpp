@@ -1,4 +1,5 @@
-// The start at logon on Windows: the batch file in the Startup folder, in the code page.
+// The start at logon on Windows: the batch file in the Startup folder, in the system's code page
+// (cmd reads it so, whichever code page the data folder keeps).
 #include "app/form1.h"
 #include "io/text_file.h"
 #include "logon/registration.h"
@@ -19,7 +20,8 @@ QStringList registrationFiles(const QString& folder) {
 void writeRegistration(app::Form1& f, const QString& folder) {
     io::writeFile(registrationFile(folder),
                   batchFileText(QDir::toNativeSeparators(f.services.applicationFolder()),
-                                f.services.executableName()));
+                                f.services.executableName()),
+                  io::Encoding::SystemCodePage);
 }
 
 } // namespace logon

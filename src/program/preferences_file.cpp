@@ -3,19 +3,68 @@
 #include "app/form1.h"
 #include "app/preferences.h"
 #include "app/program_name.h"
+#include "io/code_page.h"
 #include "io/file_error.h"
 #include "io/ini_text.h"
 #include "io/text_file.h"
+#include "program/settings.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <cstdio>
 
 namespace program {
+namespace {
+
+// The code page the preferences file records, read before the file's text can be: the key and
+// its number are ASCII in every code page, and no trail byte of a double-byte code page is a
+// line break. Empty when the file records none.
+QString recordedCodePage(const QString& path) {
+    // What the reading refuses (a link, a FIFO, a folder) records nothing; a FIFO would wait.
+    const QFileInfo entry(path);
+    QFile file(path);
+    if (!entry.isFile() || entry.isSymLink() || !file.open(QIODevice::ReadOnly))
+        return {};
+    const QString text = QString::fromLatin1(file.read(1 << 20));
+    const io::IniReading reading =
+        io::parseIni(text.split(QRegularExpression(QStringLiteral("[\r\n]"))));
+    return reading.values.value(kCodePageKey);
+}
+
+// Uses the code page the folder records or, when it records none, the one it gets: the settings
+// file there means the folder has been read as this program has read it so far; a new folder
+// takes the locale's. A record this program cannot use reads as the former code page.
+void chooseCodePage(app::Form1& f, const QString& recorded) {
+    if (!recorded.isNull()) {
+        bool number = false;
+        const unsigned page = recorded.trimmed().toUInt(&number);
+        if (number && io::useCodePage(page))
+            return;
+    }
+    // A record that cannot be used is not written over, so the choice must not change with
+    // the settings file the first run leaves: it is the one the folder was read with so far.
+    const bool existing = QFileInfo::exists(f.dataFile(kSettingsFileName)) || !recorded.isNull();
+    const unsigned page = existing ? io::formerCodePage() : io::localeCodePage();
+    if (!io::useCodePage(page))
+        io::useCodePage(io::formerCodePage());
+    if (!recorded.isNull())
+        std::fprintf(
+            stderr,
+            "%s: the code page \"%s\" that %s names is not one this program can use; "
+            "the folder is read as %u and the file is left as it is.\n",
+            qUtf8Printable(app::kProgramName), qUtf8Printable(recorded.trimmed()),
+            qUtf8Printable(QDir::toNativeSeparators(f.dataFile(app::kPreferencesFileName))),
+            io::codePage());
+}
+
+} // namespace
 
 void loadPreferences(app::Form1& f) {
     const QString path = f.dataFile(app::kPreferencesFileName);
+    chooseCodePage(f, recordedCodePage(path));
     io::IniReading reading;
     try {
         io::LineReader reader(path);
@@ -44,6 +93,10 @@ void loadPreferences(app::Form1& f) {
         reading.values.clear();
     }
     f.preferences.assign(std::move(reading.values));
+    // Recorded too when a damaged file was kept aside: its own record, when legible, was
+    // followed.
+    if (!f.preferences.values().contains(kCodePageKey))
+        f.preferences.setText(kCodePageKey, QString::number(io::codePage()));
 }
 
 bool savePreferences(app::Form1& f) {

@@ -58,7 +58,7 @@ private slots:
         QCOMPARE(a.notes.size(), size_t(1));
         QCOMPARE(a.app.readData("today.sch"), kToday);
         QCOMPARE(a.app.readData("data.dat"), settings);
-        QVERIFY(!a.app.dataExists("dayloom.ini"));
+        QCOMPARE(a.app.readData("dayloom.ini"), AppFixture::codePageRecord());
         QVERIFY(a.app.services.messages.empty());
     }
 

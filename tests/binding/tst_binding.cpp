@@ -437,6 +437,7 @@ private slots:
         if (!held) {
             QTRY_VERIFY(QToolTip::isVisible());
             QCOMPARE(QToolTip::text(), binding::Dispatch::refusedCharacterTip());
+            QVERIFY(QToolTip::text().contains(io::codePageName(page)));
             QToolTip::hideText();
         }
         QTest::mouseClick(d.w<QPushButton>(d.f().Command1), Qt::LeftButton);

@@ -271,7 +271,8 @@ private slots:
         const auto told = [&] {
             QStringList texts;
             for (const auto& m : a.services.messages)
-                if (m.text.contains("could not be kept"))
+                // The copies made while typing have a box of their own words.
+                if (m.text.contains("that was not saved could not be kept"))
                     texts << m.text;
             return texts;
         };

@@ -1,5 +1,6 @@
 #include "app_fixture.h"
 
+#include "io/code_page.h"
 #include "io/folder_names.h"
 
 #include <QDir>
@@ -59,6 +60,10 @@ std::vector<FakeServices::Message> AppFixture::errors() const {
         if (m.title == QStringLiteral("Error"))
             out.push_back(m);
     return out;
+}
+
+QByteArray AppFixture::codePageRecord() {
+    return "[text]\r\ncodePage=" + QByteArray::number(io::codePage()) + "\r\n";
 }
 
 void changedOutside(Form1& f) {

@@ -32,6 +32,9 @@ struct AppFixture {
     // A file's bytes; a null array when there is no such file.
     QByteArray readData(const QString& name) const;
     bool dataExists(const QString& name) const;
+    // What the preferences file holds when the start recorded the code page and nothing else:
+    // "[text]", "codePage=" the code page in use.
+    static QByteArray codePageRecord();
     // The boxes titled "Error" shown so far, without the questions about unsaved text.
     std::vector<FakeServices::Message> errors() const;
 };
