@@ -179,9 +179,14 @@ private:
         for (qsizetype i = 0; i < text.size(); ++i) {
             const QChar c = text[i];
             if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
-                ++i;
-                out += QLatin1Char('?');
-                ++replaced;
+                // One character, held whole (UTF-8) or not at all.
+                const QString pair = text.mid(i++, 2);
+                if (io::representable(pair)) {
+                    out += pair;
+                } else {
+                    out += QLatin1Char('?');
+                    ++replaced;
+                }
             } else if (!io::representable(c)) {
                 out += QLatin1Char('?');
                 ++replaced;

@@ -348,8 +348,10 @@ private slots:
                  "DTSTAMP:20261201T000000Z", "DTSTART;VALUE=DATE:20261229",
                  QString::fromUtf8("SUMMARY:\xe2\x98\x83 and \xf0\x9d\x84\x9e"), "END:VEVENT",
                  "END:VCALENDAR"});
-        // Whatever 8-bit code page the notes are in, it holds neither.
-        QVERIFY(!io::representable(QChar(0x2603)));
+        // The data folder's code page here is an 8-bit one (a new folder takes the locale's):
+        // it holds neither.
+        if (io::representable(QString::fromUtf8("\xe2\x98\x83")))
+            QSKIP("the notes' code page holds every character here");
         const QString box = a.import(wide);
         QVERIFY2(box.contains("2 characters that the notes' code page cannot hold became \"?\"."),
                  qPrintable(box));
