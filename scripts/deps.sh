@@ -28,6 +28,8 @@ if [ "${1:-}" = test ]; then
   command -v dbus-daemon >/dev/null || need+=(dbus-daemon)
   command -v dbus-monitor >/dev/null || need+=(dbus-bin)
   command -v strace >/dev/null || need+=(strace)
+  # The desktop's fonts and palette that the panels must not take.
+  dpkg -s qt6ct >/dev/null 2>&1 || need+=(qt6ct)
   # The code page's test: the note box's text from the clipboard, the Japanese locale generated.
   command -v xclip >/dev/null || need+=(xclip)
   command -v xmodmap >/dev/null || need+=(x11-xserver-utils)

@@ -1,5 +1,6 @@
 #include "binding/binding.h"
 
+#include "binding/convert.h"
 #include "binding/day_grid.h"
 #include "binding/planner.h"
 #include "binding/view.h"
@@ -10,6 +11,7 @@
 #include <QApplication>
 #include <QMainWindow>
 #include <QTimer>
+#include <QWidget>
 
 #include <algorithm>
 #include <utility>
@@ -75,6 +77,7 @@ void Binding::draw(ui::Window& window) {
         add(*c, view(c->parent() ? *c->parent() : window));
     }
     windows_.emplace_back(&window, top);
+    restack(window);
     if (!grid_)
         if (const auto planner = Planner::find(window)) {
             grid_ = new DayGrid(
@@ -110,6 +113,45 @@ void Binding::build(const ui::Control& frame) {
         add(*c, view(c->parent() ? *c->parent() : window));
     }
     restoreTabOrder(window);
+    if (frame.parent() == &window)
+        restack(window);
+}
+
+namespace {
+
+bool holds(const ui::Control& frame, const ui::Control& control) {
+    return control.left() >= frame.left() && control.top() >= frame.top() &&
+           control.left() + control.width() <= frame.left() + frame.width() &&
+           control.top() + control.height() <= frame.top() + frame.height();
+}
+
+} // namespace
+
+void Binding::restack(ui::Window& window) {
+    // A frame's widgets made after the year's stepper would otherwise lie above it; the panel
+    // that moves up into the calendar's place still covers it.
+    std::vector<const ui::Control*> frames;
+    std::vector<const ui::Control*> others;
+    for (const ui::Control* c : window.controls())
+        if (c->parent() == &window)
+            (c->kind() == ui::Kind::Frame ? frames : others).push_back(c);
+    const auto raise = [this](const ui::Control& c) {
+        const View* v = view(c);
+        if (QWidget* w = v ? v->widget() : nullptr; w && !w->isWindow())
+            w->raise();
+    };
+    std::vector<bool> placed(others.size(), false);
+    for (const ui::Control* f : frames) {
+        raise(*f);
+        for (std::size_t i = 0; i < others.size(); ++i)
+            if (!placed[i] && holds(*f, *others[i])) {
+                raise(*others[i]);
+                placed[i] = true;
+            }
+    }
+    for (std::size_t i = 0; i < others.size(); ++i)
+        if (!placed[i])
+            raise(*others[i]);
 }
 
 void Binding::buildShown(ui::Window& window) {
@@ -160,6 +202,8 @@ View* Binding::add(ui::Control& control, View* parent) {
     v->setParent(this);
     v->setNames(names_);
     views_[&control] = v;
+    if (QWidget* w = v->widget(); w && !w->isWindow())
+        useFormLook(w);
     v->applyAll();
     return v;
 }

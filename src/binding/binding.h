@@ -77,6 +77,9 @@ private:
     void buildShown(ui::Window& window);
     // Puts the window's widgets in the tab order of its controls, after a late build.
     void restoreTabOrder(ui::Window& window);
+    // Stacks the controls placed on the window itself: the frames in the window's order, and
+    // every other control directly above the first frame that holds its place.
+    void restack(ui::Window& window);
     void showWindow(ui::Window& window);
     void forget(ui::Window& window);
     View* view(const ui::Control& control) const;

@@ -4,6 +4,7 @@
 #include "io/text_file.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QWidget>
 
 namespace binding {
@@ -24,6 +25,59 @@ void setColours(QWidget* w, ui::Rgb back, ui::Rgb fore) {
     p.setColor(QPalette::WindowText, toQColor(fore));
     w->setPalette(p);
     w->setAutoFillBackground(true);
+}
+
+namespace {
+
+QPalette formPalette() {
+    const QColor black(0, 0, 0), white(255, 255, 255), button(240, 240, 240), grey(120, 120, 120);
+    QPalette p(black, button, white, QColor(160, 160, 160), QColor(200, 200, 200), black, white,
+               white, white);
+    p.setColor(QPalette::ButtonText, black);
+    p.setColor(QPalette::Shadow, QColor(105, 105, 105));
+    p.setColor(QPalette::AlternateBase, QColor(245, 245, 245));
+    p.setColor(QPalette::Highlight, QColor(0, 120, 215));
+    p.setColor(QPalette::HighlightedText, white);
+    p.setColor(QPalette::Link, QColor(0, 0, 255));
+    p.setColor(QPalette::LinkVisited, QColor(128, 0, 128));
+    p.setColor(QPalette::ToolTipBase, QColor(255, 255, 220));
+    p.setColor(QPalette::ToolTipText, black);
+    p.setColor(QPalette::PlaceholderText, grey);
+    for (const QPalette::ColorRole role :
+         {QPalette::WindowText, QPalette::Text, QPalette::ButtonText, QPalette::HighlightedText})
+        p.setColor(QPalette::Disabled, role, grey);
+    p.setColor(QPalette::Disabled, QPalette::Highlight, QColor(200, 200, 200));
+    // Every role of every group set, so none is resolved against the desktop's palette.
+    for (int g = 0; g < QPalette::NColorGroups; ++g)
+        for (int r = 0; r < QPalette::NColorRoles; ++r) {
+            const auto group = QPalette::ColorGroup(g);
+            const auto role = QPalette::ColorRole(r);
+            p.setBrush(group, role, p.brush(group, role));
+        }
+    return p;
+}
+
+} // namespace
+
+void useFormLook(QWidget* w) {
+    static const QPalette palette = formPalette();
+    static const QFont font = formFont();
+    w->setPalette(palette);
+    w->setFont(font);
+}
+
+QString cutToFit(const QFontMetrics& metrics, const QString& caption, int room, int kept) {
+    if (metrics.horizontalAdvance(caption) <= room)
+        return caption;
+    if (kept > 0 && kept < caption.size()) {
+        const QString end = caption.right(kept);
+        const int before = room - metrics.horizontalAdvance(end);
+        if (before >= metrics.horizontalAdvance(QChar(0x2026)))
+            return metrics.elidedText(caption.left(caption.size() - kept), Qt::ElideMiddle,
+                                      before) +
+                   end;
+    }
+    return metrics.elidedText(caption, Qt::ElideMiddle, room);
 }
 
 QString toWidgetText(const QString& model) {

@@ -6,11 +6,13 @@
 #include <QColor>
 #include <QString>
 
+class QFontMetrics;
 class QWidget;
 
 // Conversions between the model's units and texts and the widgets'.
 namespace binding {
 
+using platform::formFont;
 using platform::toPixels;
 using platform::toQFont;
 using platform::toTwips;
@@ -19,6 +21,13 @@ using platform::twipsPerPixel;
 QColor toQColor(ui::Rgb c);
 // Paints a widget's background and text in the model's colours.
 void setColours(QWidget* w, ui::Rgb back, ui::Rgb fore);
+// The form's own look, set on a window's panel area and every control in it: the form's font
+// and a light palette (white fields and labels, black text, light grey buttons) in which every
+// colour is set, so the desktop's font and palette never reach the panels.
+void useFormLook(QWidget* w);
+// A caption as a place of ROOM pixels shows it: whole when it fits, else cut in its middle,
+// before its last KEPT characters when those fit.
+QString cutToFit(const QFontMetrics& metrics, const QString& caption, int room, int kept);
 
 // A model text holds CR LF line breaks, and may hold a lone CR or a lone LF as ordinary
 // characters. A widget shows CR LF as its line break and the lone ones as the visible symbols

@@ -7,6 +7,8 @@
 #include <QStyleOptionGroupBox>
 #include <QStylePainter>
 
+#include <algorithm>
+
 namespace binding {
 namespace {
 
@@ -16,7 +18,20 @@ class FrameBox final : public QGroupBox {
 public:
     using QGroupBox::QGroupBox;
 
+    // A caption wider than the frame (the reminder panel's, a long activity) is shown cut in
+    // its middle, so that its start and its countdown at the end are seen.
+    void setWholeTitle(const QString& title, int kept) {
+        whole_ = title;
+        kept_ = kept;
+        fitTitle();
+    }
+
 protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QGroupBox::resizeEvent(event);
+        fitTitle();
+    }
+
     void paintEvent(QPaintEvent*) override {
         QStylePainter painter(this);
         QStyleOptionGroupBox option;
@@ -34,6 +49,28 @@ protected:
         option.subControls &= ~QStyle::SC_GroupBoxFrame;
         painter.drawComplexControl(QStyle::CC_GroupBox, option);
     }
+
+private:
+    void fitTitle() {
+        const QFontMetrics metrics(font());
+        QString shown = whole_;
+        if (!whole_.isEmpty()) {
+            QStyleOptionGroupBox option;
+            initStyleOption(&option);
+            option.text = whole_;
+            const QRect label = style()->subControlRect(QStyle::CC_GroupBox, &option,
+                                                        QStyle::SC_GroupBoxLabel, this);
+            const int text = metrics.horizontalAdvance(whole_);
+            const int room = width() - 2 * std::max(0, label.left()) - (label.width() - text);
+            if (text > room && room > 0)
+                shown = cutToFit(metrics, whole_, room, kept_);
+        }
+        if (title() != shown)
+            setTitle(shown);
+    }
+
+    QString whole_;
+    int kept_ = 0;
 };
 
 } // namespace
@@ -52,7 +89,7 @@ void FrameView::apply(ui::Prop prop) {
     if (!widget_ || applyCommon(prop))
         return;
     if (prop == ui::Prop::Caption)
-        widget_->setTitle(frame_.caption());
+        static_cast<FrameBox*>(widget_.data())->setWholeTitle(frame_.caption(), frame_.keptEnd());
 }
 
 } // namespace binding

@@ -4,10 +4,12 @@
 #include "binding/dispatch.h"
 #include "binding/label_accessible.h"
 #include "ui/controls.h"
+#include "ui/window.h"
 
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 
 #include <algorithm>
 
@@ -54,6 +56,38 @@ LabelView::LabelView(ui::Label& label, QWidget* parent, Dispatch& dispatch)
     widget_->setMargin(0);
     readOnlyItsName(widget_);
     watch(widget_);
+    if (parent && parent->isWindow())
+        watch(parent);
+}
+
+void LabelView::fit() {
+    const QRect model(toPixels(label_.left()), toPixels(label_.top()), toPixels(label_.width()),
+                      toPixels(label_.height()));
+    QWidget* window = widget_->parentWidget();
+    QRect seen = model;
+    if (window && window->isWindow()) {
+        // On a window of its own (the compact window) a line longer than the screen is shown
+        // where the screen shows it, cut in its middle: its start and its countdown are seen.
+        // The model keeps the whole caption, and assistive technology reads it.
+        const ui::Window& w = label_.window();
+        QRect global = model.translated(toPixels(w.left()), toPixels(w.top()));
+        QRect on = window->geometry();
+        if (const QScreen* screen = window->screen())
+            on &= screen->geometry();
+        const int left = std::max(global.left(), on.left());
+        const int right = std::min(global.right(), on.right());
+        if (left <= right && (left != global.left() || right != global.right())) {
+            global.setLeft(left);
+            global.setRight(right);
+            seen = global.translated(-window->geometry().topLeft());
+        }
+    }
+    widget_->setGeometry(seen);
+    const QString& caption = label_.caption();
+    const QFontMetrics metrics(widget_->font());
+    widget_->setText(seen.width() >= model.width()
+                         ? caption
+                         : cutToFit(metrics, caption, seen.width(), label_.keptEnd()));
 }
 
 QWidget* LabelView::widget() const {
@@ -61,13 +95,20 @@ QWidget* LabelView::widget() const {
 }
 
 void LabelView::apply(ui::Prop prop) {
+    if (widget_ && prop == ui::Prop::Geometry) {
+        fit();
+        return;
+    }
     if (!widget_ || applyCommon(prop))
         return;
     switch (prop) {
-    case ui::Prop::Caption: widget_->setText(label_.caption()); break;
+    case ui::Prop::Caption: fit(); break;
     case ui::Prop::BackColor:
     case ui::Prop::ForeColor: setColours(widget_, label_.backColor(), label_.foreColor()); break;
-    case ui::Prop::Font: widget_->setFont(toQFont(label_.font())); break;
+    case ui::Prop::Font:
+        widget_->setFont(toQFont(label_.font()));
+        fit();
+        break;
     case ui::Prop::Alignment: widget_->setAlignment(alignment(label_.alignment())); break;
     case ui::Prop::Shape:
         static_cast<MarkedLabel*>(widget_.data())->marked = label_.cornerMark();
@@ -77,7 +118,14 @@ void LabelView::apply(ui::Prop prop) {
     }
 }
 
-bool LabelView::filter(QObject*, QEvent* event) {
+bool LabelView::filter(QObject* watched, QEvent* event) {
+    if (watched != widget_) {
+        // Its window moved or took another size: the part of the line on the screen changed.
+        if (event->type() == QEvent::Move || event->type() == QEvent::Resize ||
+            event->type() == QEvent::Show)
+            fit();
+        return false;
+    }
     if (event->type() != QEvent::MouseButtonRelease ||
         static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton)
         return false;

@@ -20,6 +20,9 @@ protected:
     bool filter(QObject* watched, QEvent* event) override;
 
 private:
+    // Places the label and its text as the model holds them, but on the screen only.
+    void fit();
+
     ui::Label& label_;
     QPointer<QLabel> widget_;
 };

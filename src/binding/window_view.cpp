@@ -3,22 +3,28 @@
 #include "binding/convert.h"
 #include "binding/dispatch.h"
 #include "binding/window_accessible.h"
+#include "ui/controls.h"
 #include "ui/window.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLayout>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QStyle>
+#include <QTimer>
 
 #include <algorithm>
 
 namespace binding {
 namespace {
+
+const QString kWayBack = QStringLiteral("Esc or a click returns");
+constexpr int kWayBackMs = 3000;
 
 bool hasMenus(const ui::Window& window) {
     return std::any_of(window.controls().begin(), window.controls().end(), [&](ui::Control* c) {
@@ -46,6 +52,7 @@ WindowView::WindowView(ui::Window& window, Dispatch& dispatch)
         });
     }
     top_->setObjectName(window.name());
+    useFormLook(panel_);
     watch(top_);
 }
 
@@ -78,6 +85,21 @@ void WindowView::applyFlags() {
         top_->show();
 }
 
+QRect WindowView::onItsScreen(QRect r) const {
+    // A strip as wide as a line longer than the screen stands on the screen; its line is cut
+    // to fit (the label's view).
+    if (const QScreen* screen = top_->screen()) {
+        const QRect g = screen->geometry();
+        const int left = std::max(r.left(), g.left());
+        const int right = std::min(r.right(), g.right());
+        if (left <= right) {
+            r.setLeft(left);
+            r.setRight(right);
+        }
+    }
+    return r;
+}
+
 void WindowView::setNamesake(const ui::Window& main) {
     namesake_ = &main;
     apply(ui::Prop::Caption);
@@ -89,19 +111,53 @@ QString WindowView::title() const {
 }
 
 void WindowView::applyVisible() {
-    if (main_ || !window_.visible()) {
-        top_->setVisible(window_.visible());
+    if (!window_.visible()) {
+        top_->setVisible(false);
         return;
     }
-    const QScreen* screen = top_->screen();
-    const bool coversScreen = screen && top_->width() >= screen->geometry().width() &&
-                              top_->height() >= screen->geometry().height();
-    top_->setAttribute(Qt::WA_ShowWithoutActivating, window_.inTaskbar() ? false : !coversScreen);
+    // A window the user reaches from another of the program's (a button of the main window, a
+    // click on the strip) takes the keyboard with it; one that shows by itself (a start at
+    // logon, even under a box the start asks) leaves it where it is.
+    const bool entered = QApplication::activeWindow() && !QApplication::activeModalWidget();
+    bool takesKeys = entered;
+    if (!main_) {
+        const QScreen* screen = top_->screen();
+        takesKeys = takesKeys || (screen && top_->width() >= screen->geometry().width() &&
+                                  top_->height() >= screen->geometry().height());
+        top_->setAttribute(Qt::WA_ShowWithoutActivating, !window_.inTaskbar() && !takesKeys);
+    }
     top_->setVisible(true);
-    if (coversScreen) {
+    if (takesKeys) {
         top_->raise();
         top_->activateWindow();
     }
+    if (!main_ && takesKeys && !window_.inTaskbar())
+        showWayBack();
+}
+
+void WindowView::showWayBack() {
+    const QScreen* screen = top_->screen();
+    if (!screen || top_->width() < screen->geometry().width() ||
+        top_->height() < screen->geometry().height())
+        return;
+    // Nothing on a window over the whole screen tells how to leave it: a line does, in the
+    // window's own colours, for a few seconds. It is the binding's, no control of the window.
+    ui::Rgb fore = ui::kBlack;
+    for (const ui::Control* c : window_.controls())
+        if (c->kind() == ui::Kind::Label) {
+            fore = static_cast<const ui::Label*>(c)->foreColor();
+            break;
+        }
+    delete wayBack_.data();
+    auto* hint = new QLabel(kWayBack, top_);
+    hint->setObjectName(QStringLiteral("wayBack"));
+    hint->setAttribute(Qt::WA_TransparentForMouseEvents);
+    setColours(hint, window_.backColor(), fore);
+    hint->adjustSize();
+    hint->move((top_->width() - hint->width()) / 2, top_->height() - 3 * hint->height());
+    hint->show();
+    wayBack_ = hint;
+    QTimer::singleShot(kWayBackMs, hint, &QObject::deleteLater);
 }
 
 void WindowView::apply(ui::Prop prop) {
@@ -117,8 +173,9 @@ void WindowView::apply(ui::Prop prop) {
             panel_->setFixedSize(toPixels(window_.width() - kFrameWidth),
                                  toPixels(std::max(0, window_.height() - kFrameHeight)));
         else
-            top_->setGeometry(toPixels(window_.left()), toPixels(window_.top()),
-                              toPixels(window_.width()), toPixels(window_.height()));
+            top_->setGeometry(
+                onItsScreen(QRect(toPixels(window_.left()), toPixels(window_.top()),
+                                  toPixels(window_.width()), toPixels(window_.height()))));
         break;
     default: break;
     }

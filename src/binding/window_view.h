@@ -3,6 +3,7 @@
 #include "binding/view.h"
 
 class QMainWindow;
+class QRect;
 namespace ui {
 class Window;
 }
@@ -43,6 +44,8 @@ protected:
 private:
     void applyFlags();
     void applyVisible();
+    void showWayBack();
+    QRect onItsScreen(QRect r) const;
     QString title() const;
 
     ui::Window& window_;
@@ -50,6 +53,7 @@ private:
     QPointer<QWidget> top_;
     QPointer<QMainWindow> main_;
     QPointer<QWidget> panel_;
+    QPointer<QWidget> wayBack_;
 };
 
 } // namespace binding

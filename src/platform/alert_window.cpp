@@ -3,6 +3,8 @@
 #include "app/program_name.h"
 #include "platform/window_state.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -11,13 +13,52 @@
 #include <QVBoxLayout>
 
 namespace platform {
+namespace {
+
+// A window manager cuts a long title at its end, where the activity's time and kind may stand.
+constexpr int kTitleActivity = 40;
+
+// A screen reader announces a window of the role alert as it appears: named by its activity,
+// described by its time.
+class AlertAccessible final : public QAccessibleWidget {
+public:
+    explicit AlertAccessible(QWidget* w) : QAccessibleWidget(w, QAccessible::AlertMessage) {}
+    QString text(QAccessible::Text t) const override {
+        const auto* alert = static_cast<const AlertWindow*>(widget());
+        if (t == QAccessible::Name)
+            return alert->summary();
+        if (t == QAccessible::Description)
+            return alert->time();
+        return QAccessibleWidget::text(t);
+    }
+};
+
+QAccessibleInterface* alertAccessible(const QString&, QObject* object) {
+    if (auto* alert = qobject_cast<AlertWindow*>(object))
+        return new AlertAccessible(alert);
+    return nullptr;
+}
+
+} // namespace
+
+QString alertTitle(const QString& summary) {
+    if (summary.size() <= kTitleActivity)
+        return app::kProgramName + QStringLiteral(": ") + summary;
+    const int head = (kTitleActivity - 1) / 2;
+    const int tail = kTitleActivity - 1 - head;
+    return app::kProgramName + QStringLiteral(": ") + summary.left(head) + QChar(0x2026) +
+           summary.right(tail);
+}
 
 AlertWindow::AlertWindow(const QString& summary, const QString& time)
-    : QWidget(nullptr, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus) {
+    : QWidget(nullptr, Qt::Tool | Qt::WindowStaysOnTopHint), summary_(summary), time_(time) {
+    static const bool accessible = (QAccessible::installFactory(alertAccessible), true);
+    (void)accessible;
     setObjectName(QStringLiteral("alert"));
     setAttribute(Qt::WA_DeleteOnClose);
+    // It never takes the focus by itself; a click or the window switcher gives it.
     setAttribute(Qt::WA_ShowWithoutActivating);
-    setWindowTitle(app::kProgramName + QStringLiteral(": ") + summary);
+    setWindowTitle(alertTitle(summary));
 
     auto* what = new QLabel(summary, this);
     what->setObjectName(QStringLiteral("activity"));
@@ -31,8 +72,7 @@ AlertWindow::AlertWindow(const QString& summary, const QString& time)
     snooze->setObjectName(QStringLiteral("snooze"));
     auto* open = new QPushButton(QStringLiteral("Show ") + app::kProgramName, this);
     open->setObjectName(QStringLiteral("open"));
-    for (QPushButton* b : {snooze, open})
-        b->setFocusPolicy(Qt::NoFocus);
+    snooze->setDefault(true);
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(snooze);

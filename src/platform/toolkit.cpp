@@ -9,7 +9,6 @@
 #include "platform/warnings_once.h"
 
 #include <QApplication>
-#include <QFont>
 
 namespace platform {
 
@@ -36,12 +35,8 @@ std::unique_ptr<QApplication> makeApplication(int& argc, char** argv) {
             setApplicationIcon(*app, isInstalledCopy(QCoreApplication::applicationDirPath()));
             QApplication::setQuitOnLastWindowClosed(false);
             substituteFreeFaces();
-            // The panels are laid out for a compact dialog font of about eleven pixels.
-            QFont font(QStringLiteral("Liberation Sans"));
-            font.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
-                              QStringLiteral("Helvetica")});
-            font.setPointSizeF(8.25);
-            QApplication::setFont(font);
+            // The panels take the form's own font and colours (the views set them); the menus
+            // and the boxes keep the desktop's.
         },
         true);
     return app;

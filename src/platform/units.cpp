@@ -1,6 +1,6 @@
 #include "platform/units.h"
 
-#include <QApplication>
+#include <QGuiApplication>
 #include <QScreen>
 
 #include <cmath>
@@ -20,8 +20,27 @@ int toTwips(int pixels) {
     return int(std::lround(pixels * twipsPerPixel()));
 }
 
+QFont formFont() {
+    QFont font;
+    font.setFamilies(
+        {QStringLiteral("Liberation Sans"), QStringLiteral("Arial"), QStringLiteral("Helvetica")});
+    font.setPointSizeF(ui::Font{}.points);
+    font.setWeight(QFont::Normal);
+    font.setStyle(QFont::StyleNormal);
+    font.setUnderline(false);
+    font.setStrikeOut(false);
+    font.setOverline(false);
+    font.setStretch(QFont::Unstretched);
+    font.setCapitalization(QFont::MixedCase);
+    font.setLetterSpacing(QFont::PercentageSpacing, 100);
+    font.setWordSpacing(0);
+    font.setKerning(true);
+    font.setFixedPitch(false);
+    return font;
+}
+
 QFont toQFont(const ui::Font& f) {
-    QFont font = QApplication::font();
+    QFont font = formFont();
     if (!f.name.isEmpty()) {
         font.setFamilies({f.name});
     }

@@ -20,9 +20,12 @@ void Timer1_Timer(Form1& f) {
     const QDateTime now = f.services.now();
     const ReminderLine line =
         reminderLine(f.TodayActivitiesSnapshot, f.TodayTimesSnapshot, now.time());
+    // Shown in a place too narrow for it, the line is cut before its countdown.
+    f.Frame5.setKeptEnd(line.countdownEnd);
     f.Frame5.setCaption(line.panelCaption);
     // Touching the compact window loads it when it is not.
     Form2& w = f.form2();
+    w.Label1.setKeptEnd(line.countdownEnd ? line.countdownEnd + 1 : 0);
     w.Label1.setCaption(line.stripCaption);
     // The compact mode leaves the window centred away from the left edge; the maximized mode and
     // a freshly loaded window stand at 0 and are left alone.

@@ -98,6 +98,7 @@ ReminderLine reminderLine(const QString& activities, const QString& times, const
     }
     line.panelCaption = QStringLiteral("Next Activity: ") + reminder.mid(9);
     line.stripCaption = QStringLiteral(" Time: ") + reminder + QLatin1Char(' ');
+    line.countdownEnd = line.hasNext ? int(line.countdown.size()) + 4 : 0;
     return line;
 }
 

@@ -17,6 +17,9 @@ struct ReminderLine {
     // The caption of the reminder panel and the one of the compact window's line.
     QString panelCaption;
     QString stripCaption;
+    // The characters at the end of the panel's caption that tell the time left (" in " and the
+    // countdown), none without a next activity; the strip's caption has one blank more.
+    int countdownEnd = 0;
 };
 
 QString clockText(const QTime& now);

@@ -173,6 +173,11 @@ public:
     void setEnabled(bool v);
     const QString& toolTip() const { return toolTip_; }
     void setToolTip(const QString& t) { assign(toolTip_, t, Prop::ToolTip); }
+    // How many characters at the end of the caption a place too narrow for it still shows whole
+    // (a countdown): the cut falls in the middle of what stands before them. It goes with the
+    // caption set after it and tells no one; a display hint, the caption stays whole.
+    int keptEnd() const { return keptEnd_; }
+    void setKeptEnd(int characters) { keptEnd_ = characters; }
 
 protected:
     void notify(Prop prop);
@@ -194,6 +199,7 @@ private:
     bool visible_ = true;
     bool enabled_ = true;
     QString toolTip_;
+    int keptEnd_ = 0;
 };
 
 } // namespace ui

@@ -9,7 +9,9 @@
 #    dunst's menu, brings the notification again 5 minutes later on the program's clock; its
 #    own action then shows the main window of a program started as the compact strip.
 # 2. With a session bus that has no notification service, and with no session bus at all, the
-#    program shows its own alert window, above the others, without taking the focus.
+#    program shows its own alert window, above the others, without taking the focus; on the
+#    accessibility bus (at-spi2-core on the first) it is an alert named by the activity, its
+#    buttons focusable.
 set -u
 exe=${1:?usage: notification_test.sh EXECUTABLE}
 . "$(dirname "$0")/../support/session.sh"
@@ -146,11 +148,28 @@ own_window() { # folder
   wait_for 10 sh -c "! kill -0 $app" || fail "$1: the program did not end"
 }
 start_bus empty
+python=/usr/bin/python3
+launcher=/usr/libexec/at-spi-bus-launcher
+if ! [ -x "$launcher" ] || ! "$python" -c 'import pyatspi' 2>/dev/null; then
+  # shellcheck source=../../scripts/install_packages.sh
+  . "$(dirname "$0")/../../scripts/install_packages.sh"
+  (install_packages at-spi2-core python3-pyatspi) >/dev/null 2>&1 ||
+    skip "at-spi2-core and python3-pyatspi cannot be installed here"
+fi
+DBUS_SESSION_BUS_ADDRESS="$bus" "$launcher" --launch-immediately >"$work/atspi.log" 2>&1 &
+pids+=("$!")
+wait_for 10 sh -c "dbus-send --bus='$bus' --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress | grep -q unix" ||
+  skip "the AT-SPI bus does not start here"
 prepare empty
 started=$(date +%s.%N)
-launch empty DBUS_SESSION_BUS_ADDRESS="$bus"
+launch empty DBUS_SESSION_BUS_ADDRESS="$bus" QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+DBUS_SESSION_BUS_ADDRESS="$bus" timeout 60 "$python" "$(dirname "$0")/../binding/accessibility_probe.py" \
+  alert "Call plumber" >"$work/probe.log" 2>&1
+probed=$?
+cat "$work/probe.log"
+[ "$probed" = 0 ] || fail "the own alert window does not read as an alert on the accessibility bus"
 own_window "a bus without a notification service"
-echo "PASS: on a bus without a notification service the program shows its own alert window, above, without the focus"
+echo "PASS: on a bus without a notification service the program shows its own alert window, above, without the focus, an alert with focusable buttons to a screen reader"
 prepare nobus
 launch nobus -u DBUS_SESSION_BUS_ADDRESS
 own_window "no session bus"

@@ -1,7 +1,8 @@
 """Reads the running program through the AT-SPI bus as a screen reader does.
 
 Prints what the bus reads for the day cells it touches and ends with status 1 at the first
-thing that does not read as it should.
+thing that does not read as it should. "accessibility_probe.py alert ACTIVITY" reads the
+program's own alert window instead: an alert named by the activity, its buttons focusable.
 """
 import datetime
 import sys
@@ -158,4 +159,25 @@ def main():
         fail("the reminder panel lost its name as its line went on")
 
 
-main()
+def alert_main(activity):
+    app = wait_for(20, find_app)
+    if app is None:
+        fail("the program never appeared on the accessibility bus")
+    alert = wait_for(20, lambda: next((n for n in app if n is not None and
+                                       n.getRoleName() == "alert"), None))
+    if alert is None:
+        fail("no window of the role alert: %s" % [read(n) for n in app if n is not None])
+    print("alert window:", read(alert))
+    if alert.name != activity:
+        fail("the alert is named %r, not %r" % (alert.name, activity))
+    buttons = [n for n in walk(alert) if n.getRoleName() == "push button"]
+    for b in buttons:
+        print("its button:", read(b))
+    if len(buttons) != 2 or any(pyatspi.STATE_FOCUSABLE not in states(b) for b in buttons):
+        fail("the alert's buttons are not two focusable buttons")
+
+
+if len(sys.argv) == 3 and sys.argv[1] == "alert":
+    alert_main(sys.argv[2])
+else:
+    main()

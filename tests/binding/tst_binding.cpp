@@ -169,6 +169,11 @@ private slots:
                 QCOMPARE(d.binding.widget(*fr)->isVisibleTo(d.binding.panelArea()), fr->visible());
                 QCOMPARE(d.binding.widget(*fr)->y(), fr->top() / 15);
             }
+            // The year's stepper is seen exactly while the calendar is: the panel that moves up
+            // into its place lies above it.
+            const QWidget* atStepper = d.binding.panelArea()->childAt(
+                (d.f().VScroll1.left() + 60) / 15, (d.f().VScroll1.top() + 120) / 15);
+            QCOMPARE(atStepper == d.binding.widget(d.f().VScroll1), d.f().Frame1.visible());
         }
         for (const char* item : {"calendar", "schedule", "activity"})
             if (static_cast<ui::MenuItem*>(d.f().find(QString::fromLatin1(item)))->checked())

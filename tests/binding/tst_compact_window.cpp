@@ -7,6 +7,7 @@
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
+#include <QGroupBox>
 #include <QLabel>
 #include <QMainWindow>
 #include <QPointer>
@@ -31,14 +32,14 @@ const QByteArray kDefaults = "1\r\n0\r\n0\r\n256\r\n256\r\n256\r\n0\r\n0\r\n0\r\
 struct Drawn {
     AppFixture app;
     Binding binding{app.f(), app.services};
-    explicit Drawn(const QByteArray& settings = kDefaults) {
+    explicit Drawn(const QByteArray& settings = kDefaults, const QByteArray& today = kToday) {
         app.services.measure = platform::textSize;
         const QSize px = QGuiApplication::primaryScreen()->geometry().size();
         app.services.screen = {binding::toTwips(px.width()), binding::toTwips(px.height())};
         app.services.onTopmost = [this](ui::Window& w) {
             platform::keepAboveOthers(binding.windowWidget(w), w.inTaskbar());
         };
-        app.writeData("today.sch", kToday);
+        app.writeData("today.sch", today);
         app.writeData("data.dat", settings);
         app.start();
         if (f().visible() && !f().activity.checked())
@@ -55,8 +56,14 @@ struct Drawn {
     QSize screenPx() const { return QGuiApplication::primaryScreen()->geometry().size(); }
 };
 
-// The real label is exactly as wide as its line in its font, and shows all of it.
+// The real label is exactly as wide as its line in its font, and shows all of it; a line wider
+// than the screen (a system's wide face at 32 points) is shown on the screen, cut in its middle.
 void checkTheLineFits(QLabel* line) {
+    if (line->text().contains(QChar(0x2026))) {
+        QVERIFY(line->parentWidget()->rect().contains(line->geometry()));
+        QVERIFY(line->fontMetrics().horizontalAdvance(line->text()) <= line->width());
+        return;
+    }
     QCOMPARE(line->width(), line->fontMetrics().size(Qt::TextSingleLine, line->text()).width());
     QVERIFY(line->sizeHint().width() <= line->width());
     QVERIFY(line->fontMetrics().horizontalAdvance(line->text()) <= line->width());
@@ -156,6 +163,69 @@ private slots:
         QCOMPARE(screen->geometry(), QRect(QPoint(0, 0), d.screenPx()));
         QCOMPARE(line->pos(), at);
         checkTheLineFits(line);
+
+        // How to leave it is told for three seconds in the window's colours, beside the model.
+        const QPointer<QLabel> wayBack = screen->findChild<QLabel*>(QStringLiteral("wayBack"));
+        QVERIFY(wayBack && wayBack->isVisible());
+        QCOMPARE(wayBack->text(), QStringLiteral("Esc or a click returns"));
+        QCOMPARE(wayBack->palette().color(QPalette::Window), QColor(255, 128, 255));
+        QCOMPARE(wayBack->palette().color(QPalette::WindowText),
+                 line->palette().color(QPalette::WindowText));
+        QVERIFY(!wayBack->geometry().intersects(line->geometry()));
+        QTRY_VERIFY_WITH_TIMEOUT(!wayBack, 4000);
+        QVERIFY(screen->isVisible());
+    }
+
+    // A line longer than its place is shown cut in its middle, its countdown whole, in the
+    // reminder panel, in the window over the screen and in a strip that would outgrow the
+    // screen; the model and a screen reader keep the whole line.
+    void aLongActivityLeavesTheCountdownInSight() {
+        // Wider than the screen even in the strip's small font.
+        const QString activity =
+            QStringLiteral("Call the plumber about the boiler pressure, the radiators upstairs, "
+                           "the tap in the kitchen and the leak under the bath; ask about the "
+                           "gas meter, the water heater in the cellar and the drain outside, "
+                           "and whether the old pipes in the attic will last another winter");
+        Drawn d(kDefaults, "2026-12-22\r\n2\r\n" + activity.toLatin1() + "\r\n23:30\r\n");
+        // A size at which the countdown takes more than half the screen, but fits it whole.
+        d.f().Text7.setText(QStringLiteral("60"));
+        d.tickAt(QTime(10, 15, 30));
+        const QString tail = QStringLiteral(" in 13:14:30");
+        QCOMPARE(d.f().Frame5.caption(), "Next Activity:  " + activity + tail);
+        auto* panel = qobject_cast<QGroupBox*>(d.binding.widget(d.f().Frame5));
+        // Its start as far as half the room before the countdown holds it (a system's wide
+        // faces hold less).
+        const QFontMetrics metrics = panel->fontMetrics();
+        const QString start = QStringLiteral("Next Activity:");
+        QVERIFY(panel->title().startsWith(start.left(1)));
+        if (2 * metrics.horizontalAdvance(start + QChar(0x2026)) + metrics.horizontalAdvance(tail) <
+            panel->width() * 3 / 4)
+            QVERIFY(panel->title().startsWith(start));
+        QVERIFY(panel->title().endsWith(tail));
+        QVERIFY(panel->title().contains(QChar(0x2026)));
+        QVERIFY(panel->fontMetrics().horizontalAdvance(panel->title()) < panel->width());
+        QCOMPARE(panel->accessibleDescription(), d.f().Frame5.caption());
+
+        for (const ui::Button* mode : {&d.f().Command9, &d.f().Command7}) {
+            d.click(*mode);
+            d.tickAt(QTime(10, 15, 31));
+            QWidget* window = d.strip();
+            QLabel* line = d.line();
+            QVERIFY(window->isVisible());
+            QCOMPARE(d.f().form2().Label1.caption(),
+                     " Time: 10:15:31  " + activity + " in 13:14:29 ");
+            QVERIFY(QRect(QPoint(0, 0), d.screenPx()).contains(window->geometry()));
+            QVERIFY(window->rect().contains(line->geometry()));
+            // Whenever the countdown fits the screen at all (a system's wide faces may not).
+            if (line->fontMetrics().horizontalAdvance(QStringLiteral(" in 13:14:29 ")) <
+                line->width() - line->fontMetrics().horizontalAdvance(QStringLiteral("C\u2026")))
+                QVERIFY(line->text().endsWith(QStringLiteral(" in 13:14:29 ")));
+            QVERIFY(line->text().contains(QChar(0x2026)));
+            QVERIFY(line->fontMetrics().horizontalAdvance(line->text()) <= line->width());
+            QTest::mouseClick(line, Qt::LeftButton);
+            QVERIFY(d.binding.mainWindow()->isVisible());
+            d.tickAt(QTime(10, 15, 32));
+        }
     }
 
     void aClickOnTheLineOrTheBareWindowReturns_data() {
@@ -185,7 +255,7 @@ private slots:
         QVERIFY(d.strip() && !d.strip()->isVisible());
         d.click(d.f().Command7);
         checkTheStrip(d);
-        QCOMPARE(d.line()->font(), QApplication::font());
+        QCOMPARE(d.line()->font(), platform::formFont());
     }
 
     // Escape, Enter and Space on the compact window, and the "press" action assistive

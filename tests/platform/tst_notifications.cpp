@@ -1,6 +1,7 @@
 #include "platform/alert_window.h"
 #include "platform/notifications.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
@@ -77,6 +78,23 @@ private slots:
         QCOMPARE(seen, soundHints);
     }
 
+    void theOwnAlertsTitleIsShortWithBothEndsOfTheActivity_data() {
+        QTest::addColumn<QString>("summary");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("short") << "Lunch"
+                               << "Dayloom: Lunch";
+        QTest::newRow("forty") << QString(40, u'a') << "Dayloom: " + QString(40, u'a');
+        QTest::newRow("long") << "Missed: Call the plumber about the boiler pressure at 10:30"
+                              << QStringLiteral(
+                                     "Dayloom: Missed: Call the pl\u2026er pressure at 10:30");
+    }
+    void theOwnAlertsTitleIsShortWithBothEndsOfTheActivity() {
+        QFETCH(QString, summary);
+        QFETCH(QString, title);
+        QCOMPARE(platform::alertTitle(summary), title);
+        QCOMPARE(AlertWindow(summary, QStringLiteral("10:30")).windowTitle(), title);
+    }
+
     // No session bus: each alert is a window of the program's own, which answers as the
     // notification's buttons do and never takes the focus.
     void withoutABusTheAlertsAreWindowsOfTheProgramsOwn() {
@@ -104,8 +122,16 @@ private slots:
             QCOMPARE(lunch->findChild<QLabel*>(QStringLiteral("time"))->text(),
                      QStringLiteral("12:00"));
             QVERIFY(lunch->windowFlags() & Qt::WindowStaysOnTopHint);
-            QVERIFY(lunch->windowFlags() & Qt::WindowDoesNotAcceptFocus);
+            // It never takes the focus by itself, but may be given it: its buttons are reached
+            // by Tab, and a screen reader announces it as an alert named by its activity.
+            QVERIFY(!(lunch->windowFlags() & Qt::WindowDoesNotAcceptFocus));
             QVERIFY(lunch->testAttribute(Qt::WA_ShowWithoutActivating));
+            for (const QPushButton* b : lunch->findChildren<QPushButton*>())
+                QVERIFY(b->focusPolicy() & Qt::TabFocus);
+            QAccessibleInterface* read = QAccessible::queryAccessibleInterface(lunch);
+            QCOMPARE(read->role(), QAccessible::AlertMessage);
+            QCOMPARE(read->text(QAccessible::Name), QStringLiteral("Lunch"));
+            QCOMPARE(read->text(QAccessible::Description), QStringLiteral("12:00"));
             // The second stands above the first, and neither at the top where the strip is.
             QVERIFY(!lunch->frameGeometry().intersects(call->frameGeometry()));
             QVERIFY(call->y() < lunch->y());

@@ -13,6 +13,17 @@
 class StyleTest : public QObject {
     Q_OBJECT
 private slots:
+    // "-style NAME" on the command line chooses the style the program's own wraps; the test
+    // runs with "-style Windows" and "-style Fusion" as well, DAYLOOM_STYLE naming the style.
+    void theStyleChosenOnTheCommandLineIsTheOneInUse() {
+        const QString chosen = qEnvironmentVariable("DAYLOOM_STYLE");
+        platform::useStyle();
+        auto* style = qobject_cast<QProxyStyle*>(QApplication::style());
+        QVERIFY(style);
+        if (!chosen.isEmpty())
+            QCOMPARE(style->baseStyle()->name().toLower(), chosen.toLower());
+    }
+
     void theMenuBarLoadsNoImagePluginAndLooksTheSame() {
         platform::useStyle();
         auto* style = qobject_cast<QProxyStyle*>(QApplication::style());

@@ -116,6 +116,10 @@ private slots:
         QCOMPARE(line.stripCaption, strip);
         QCOMPARE(line.clock.size(), 9);
         QCOMPARE(line.hasNext, panel != QStringLiteral("Next Activity: "));
+        // The end a narrow place keeps whole is the time left, in both captions.
+        QCOMPARE(panel.right(line.countdownEnd),
+                 line.hasNext ? " in " + line.countdown : QString());
+        QCOMPARE(strip.right(line.countdownEnd + 1).chopped(1), panel.right(line.countdownEnd));
     }
 
     void theMaximizedSizeTakesANumberFromOneToAThousand_data() {

@@ -1,12 +1,18 @@
 // Looks at a window on the X display for the tests of the built executable, which cannot read
 // a colour otherwise: "red WINDOW" prints how many of its pixels are a day number's red,
 // "mark WINDOW" the box of today's grey mark as LEFT TOP WIDTH HEIGHT (nothing when none shows).
-// "ping WINDOW" returns once the program owning the window has handled every event the X server
-// sent it before: the window is pinged as a window manager pings it (_NET_WM_PING), and the
-// program answers in the order of its events.
+// "dark WINDOW X Y W H" prints how many pixels of that box of the window are dark (a glyph, an
+// arrow; a frame's inside has none), "rows WINDOW UP H FILE" keeps as a picture H rows of the
+// window from UP rows above its bottom (in a panel area below a menu bar of any height),
+// "selection" the text selected last (X's primary selection). "ping WINDOW" returns once the
+// program owning the window has handled every event the X server sent it before: the window is
+// pinged as a window manager pings it (_NET_WM_PING), and the program answers in the order of its
+// events.
+#include <QClipboard>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
+#include <QRect>
 #include <QScreen>
 
 #include <xcb/xcb.h>
@@ -68,6 +74,13 @@ int ping(xcb_window_t window) {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2 && std::strcmp(argv[1], "selection") == 0) {
+        QGuiApplication app(argc, argv);
+        std::printf(
+            "%s\n",
+            QGuiApplication::clipboard()->text(QClipboard::Selection).toLocal8Bit().constData());
+        return 0;
+    }
     if (argc < 3)
         return 2;
     if (std::strcmp(argv[1], "ping") == 0) {
@@ -82,6 +95,23 @@ int main(int argc, char** argv) {
     // "png WINDOW FILE" keeps the picture, to look at when a test fails.
     if (std::strcmp(argv[1], "png") == 0)
         return argc == 4 && image.save(QString::fromLocal8Bit(argv[3])) ? 0 : 1;
+    if (std::strcmp(argv[1], "rows") == 0 && argc == 6) {
+        return image.copy(0, image.height() - std::atoi(argv[3]), image.width(), std::atoi(argv[4]))
+                       .save(QString::fromLocal8Bit(argv[5]))
+                   ? 0
+                   : 1;
+    }
+    if (std::strcmp(argv[1], "dark") == 0 && argc == 7) {
+        const QRect box(std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]),
+                        std::atoi(argv[6]));
+        long dark = 0;
+        for (int y = box.top(); y <= box.bottom(); ++y)
+            for (int x = box.left(); x <= box.right(); ++x)
+                if (image.rect().contains(x, y) && qGray(image.pixel(x, y)) < 128)
+                    ++dark;
+        std::printf("%ld\n", dark);
+        return 0;
+    }
     if (std::strcmp(argv[1], "red") == 0) {
         long red = 0;
         for (int y = 0; y < image.height(); ++y)
