@@ -164,6 +164,7 @@ public:
 
     // Menu bar
     ui::MenuItem file{this, this, QStringLiteral("file")};
+    ui::MenuItem importCalendar{this, &file, QStringLiteral("importCalendar")};
     ui::MenuItem exportCalendar{this, &file, QStringLiteral("exportCalendar")};
     ui::MenuItem publishCalendar{this, &file, QStringLiteral("publishCalendar")};
     ui::MenuItem exit{this, &file, QStringLiteral("exit")};

@@ -16,7 +16,7 @@ namespace ical {
 
 // What the module gives. Bumped whenever this interface changes, so a module left from another
 // build is refused rather than called wrongly.
-inline constexpr int kEngineInterface = 1;
+inline constexpr int kEngineInterface = 2;
 
 class Engine {
 public:
@@ -30,6 +30,10 @@ public:
     // PRODID, DTSTAMP, LAST-MODIFIED and the VTIMEZONE components. Null for bytes that are no
     // calendar.
     virtual QByteArray meaning(const QByteArray& bytes) const = 0;
+    // Reads a file's content lines, unfolded and in UTF-8 (as scanLines gives them). Every
+    // property the library cannot make sense of is a damage: `damaged` is then the index of
+    // the first line that holds one, and `why` the library's words; -1 when there is none.
+    virtual ReadCalendar read(const QList<QByteArray>& lines, int& damaged, QString& why) const = 0;
 };
 
 // The module's file name, without the folder.

@@ -187,6 +187,129 @@ void strip(icalcomponent* c) {
         strip(k);
 }
 
+// The zone a TZID names: the file's own VTIMEZONE first (a name that is no IANA name among
+// them), then the library's zone data.
+icaltimezone* zoneNamed(icalcomponent* root, const char* tzid) {
+    if (!tzid || !*tzid)
+        return nullptr;
+    if (icaltimezone* own = icalcomponent_get_timezone(root, tzid))
+        return own;
+    return icaltimezone_get_builtin_timezone(tzid);
+}
+
+// A property's time as the program takes it: a date, a floating time, or an instant.
+ical::Moment moment(icalcomponent* root, icalproperty* p, icaltimetype t) {
+    ical::Moment m;
+    if (icaltime_is_null_time(t) || !icaltime_is_valid_time(t))
+        return m;
+    m.date = QDate(t.year, t.month, t.day);
+    if (t.is_date) {
+        m.dateOnly = true;
+        return m;
+    }
+    m.time = QTime(t.hour, t.minute, t.second);
+    const icaltimezone* zone = icaltime_is_utc(t) ? icaltimezone_get_utc_timezone() : nullptr;
+    if (!zone && p) {
+        icalparameter* id = icalproperty_get_first_parameter(p, ICAL_TZID_PARAMETER);
+        if (id)
+            zone = zoneNamed(root, icalparameter_get_tzid(id));
+    }
+    if (!zone) {
+        // No zone, or one that neither the file nor the zone data knows: as it stands.
+        m.floating = true;
+        return m;
+    }
+    m.utc = static_cast<qint64>(icaltime_as_timet_with_zone(t, zone));
+    return m;
+}
+
+ical::ReadItem item(icalcomponent* root, icalcomponent* c) {
+    ical::ReadItem r;
+    switch (icalcomponent_isa(c)) {
+    case ICAL_VEVENT_COMPONENT: r.kind = ical::ReadItem::Kind::Event; break;
+    case ICAL_VJOURNAL_COMPONENT: r.kind = ical::ReadItem::Kind::Journal; break;
+    case ICAL_VTODO_COMPONENT: r.kind = ical::ReadItem::Kind::Task; break;
+    default: r.kind = ical::ReadItem::Kind::Other; break;
+    }
+    if (const char* uid = icalcomponent_get_uid(c))
+        r.uid = QString::fromUtf8(uid);
+    r.summary = icalcomponent_get_first_property(c, ICAL_SUMMARY_PROPERTY)
+                    ? QString::fromUtf8(icalcomponent_get_summary(c))
+                    : QString();
+    r.description = icalcomponent_get_first_property(c, ICAL_DESCRIPTION_PROPERTY)
+                        ? QString::fromUtf8(icalcomponent_get_description(c))
+                        : QString();
+    if (icalproperty* p = icalcomponent_get_first_property(c, ICAL_DTSTART_PROPERTY))
+        r.start = moment(root, p, icalproperty_get_dtstart(p));
+    if (icalproperty* p = icalcomponent_get_first_property(c, ICAL_DTEND_PROPERTY)) {
+        r.end = moment(root, p, icalproperty_get_dtend(p));
+    } else if (icalproperty* d = icalcomponent_get_first_property(c, ICAL_DURATION_PROPERTY)) {
+        icalproperty* s = icalcomponent_get_first_property(c, ICAL_DTSTART_PROPERTY);
+        if (s) {
+            const icaltimetype end =
+                icaltime_add(icalproperty_get_dtstart(s), icalproperty_get_duration(d));
+            r.end = moment(root, s, end);
+        }
+    }
+    if (icalproperty* p = icalcomponent_get_first_property(c, ICAL_RRULE_PROPERTY)) {
+        const icalrecurrencetype rule = icalproperty_get_rrule(p);
+        r.frequency = QString::fromUtf8(icalrecur_freq_to_string(rule.freq));
+        r.interval = rule.interval > 0 ? rule.interval : 1;
+        r.hasCount = rule.count > 0;
+        if (!icaltime_is_null_time(rule.until))
+            r.until = moment(root, nullptr, rule.until);
+        if (r.until.valid() && !rule.until.is_date && icaltime_is_utc(rule.until)) {
+            r.until.floating = false;
+            r.until.utc = static_cast<qint64>(
+                icaltime_as_timet_with_zone(rule.until, icaltimezone_get_utc_timezone()));
+        }
+        for (int i = 0; i < ICAL_BY_DAY_SIZE && rule.by_day[i] != ICAL_RECURRENCE_ARRAY_MAX; ++i) {
+            const int position = icalrecurrencetype_day_position(rule.by_day[i]);
+            const icalrecurrencetype_weekday day =
+                icalrecurrencetype_day_day_of_week(rule.by_day[i]);
+            QString text = QString::fromUtf8(icalrecur_weekday_to_string(day));
+            if (position != 0)
+                text.prepend(QString::number(position));
+            r.byDay << text;
+        }
+    }
+    for (icalproperty* p = icalcomponent_get_first_property(c, ICAL_EXDATE_PROPERTY); p;
+         p = icalcomponent_get_next_property(c, ICAL_EXDATE_PROPERTY))
+        r.exceptions << moment(root, p, icalproperty_get_exdate(p));
+    if (icalproperty* p = icalcomponent_get_first_property(c, ICAL_RECURRENCEID_PROPERTY))
+        r.overrides = moment(root, p, icalproperty_get_recurrenceid(p));
+    return r;
+}
+
+bool hasError(icalcomponent* c) {
+    if (icalcomponent_get_first_property(c, ICAL_XLICERROR_PROPERTY))
+        return true;
+    for (icalcomponent* k = icalcomponent_get_first_component(c, ICAL_ANY_COMPONENT); k;
+         k = icalcomponent_get_next_component(c, ICAL_ANY_COMPONENT))
+        if (hasError(k))
+            return true;
+    return false;
+}
+
+QString firstError(icalcomponent* c) {
+    if (icalproperty* p = icalcomponent_get_first_property(c, ICAL_XLICERROR_PROPERTY))
+        return QString::fromUtf8(icalproperty_get_xlicerror(p)).trimmed();
+    for (icalcomponent* k = icalcomponent_get_first_component(c, ICAL_ANY_COMPONENT); k;
+         k = icalcomponent_get_next_component(c, ICAL_ANY_COMPONENT)) {
+        const QString e = firstError(k);
+        if (!e.isEmpty())
+            return e;
+    }
+    return {};
+}
+
+// The component a line sits in, which decides how the library reads it.
+Component alone(const QByteArray& kind, const QByteArray& line) {
+    const QByteArray text = "BEGIN:VCALENDAR\r\nBEGIN:" + kind + "\r\n" + line + "\r\nEND:" + kind +
+                            "\r\nEND:VCALENDAR\r\n";
+    return Component(icalparser_parse_string(text.constData()));
+}
+
 class LibicalEngine final : public ical::Engine {
 public:
     QByteArray write(const ical::Calendar& calendar) const override {
@@ -225,6 +348,74 @@ public:
             return {};
         strip(c.get());
         return text(c.get());
+    }
+
+    ical::ReadCalendar read(const QList<QByteArray>& lines, int& damaged,
+                            QString& why) const override {
+        damaged = -1;
+        ical::ReadCalendar out;
+        QByteArray text;
+        for (const QByteArray& l : lines)
+            text += l + "\r\n";
+        Component parsed(icalparser_parse_string(text.constData()));
+        if (!parsed) {
+            damaged = 0;
+            why = QStringLiteral("no calendar");
+            return out;
+        }
+        if (hasError(parsed.get())) {
+            why = firstError(parsed.get());
+            // The library names no line: each line is read again alone, in the component it
+            // stands in, until one gives the error.
+            std::vector<QByteArray> open;
+            for (qsizetype k = 0; k < lines.size() && damaged < 0; ++k) {
+                const QByteArray upperLine = lines[k].toUpper();
+                if (upperLine.startsWith("BEGIN:")) {
+                    open.push_back(upperLine.mid(6).trimmed());
+                    continue;
+                }
+                if (upperLine.startsWith("END:")) {
+                    if (!open.empty())
+                        open.pop_back();
+                    continue;
+                }
+                const QByteArray kind = open.size() >= 2 ? open.back() : QByteArray("VEVENT");
+                if (kind == "VCALENDAR")
+                    continue;
+                Component one = alone(kind, lines[k]);
+                if (!one || hasError(one.get())) {
+                    damaged = int(k);
+                    const QString own = one ? firstError(one.get()) : QString();
+                    if (!own.isEmpty())
+                        why = own;
+                }
+            }
+            if (damaged < 0)
+                damaged = 0;
+            return out;
+        }
+        std::vector<icalcomponent*> calendars;
+        if (icalcomponent_isa(parsed.get()) == ICAL_VCALENDAR_COMPONENT) {
+            calendars.push_back(parsed.get());
+        } else {
+            for (icalcomponent* k =
+                     icalcomponent_get_first_component(parsed.get(), ICAL_VCALENDAR_COMPONENT);
+                 k; k = icalcomponent_get_next_component(parsed.get(), ICAL_VCALENDAR_COMPONENT))
+                calendars.push_back(k);
+        }
+        for (icalcomponent* cal : calendars) {
+            if (icalproperty* m = icalcomponent_get_first_property(cal, ICAL_METHOD_PROPERTY))
+                out.method = QString::fromUtf8(icalvalue_as_ical_string(icalproperty_get_value(m)))
+                                 .toUpper();
+            for (icalcomponent* k = icalcomponent_get_first_component(cal, ICAL_ANY_COMPONENT); k;
+                 k = icalcomponent_get_next_component(cal, ICAL_ANY_COMPONENT)) {
+                const icalcomponent_kind kind = icalcomponent_isa(k);
+                if (kind == ICAL_VTIMEZONE_COMPONENT)
+                    continue;
+                out.items << item(cal, k);
+            }
+        }
+        return out;
     }
 };
 

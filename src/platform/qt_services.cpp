@@ -127,6 +127,13 @@ QString QtServices::saveFileName(const QString& title, const QString& suggested,
     return QFileDialog::getSaveFileName(QApplication::activeWindow(), title, suggested, filter);
 }
 
+QString QtServices::openFileName(const QString& title, const QString& folder,
+                                 const QString& filter) {
+    if (beforeMessage)
+        beforeMessage();
+    return QFileDialog::getOpenFileName(QApplication::activeWindow(), title, folder, filter);
+}
+
 ui::MessageResult QtServices::messageBox(const QString& text, const QString& title,
                                          ui::MessageButtons buttons) {
     if (beforeMessage)
@@ -140,6 +147,8 @@ ui::MessageResult QtServices::messageBox(const QString& text, const QString& tit
         return box.exec() == QMessageBox::Yes ? ui::MessageResult::Yes : ui::MessageResult::No;
     }
     if (buttons == ui::MessageButtons::Ok) {
+        // A report (the import's above all) can be selected and copied.
+        box.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
         box.setStandardButtons(QMessageBox::Ok);
         box.exec();
         return ui::MessageResult::Ok;

@@ -194,6 +194,18 @@ bool mayClose(Form1&, Guard& g) {
                        [&g](Editor e) { return g.of(e).mayReplace(true); });
 }
 
+bool mayImport(Form1& f, Guard& g) {
+    return mayClose(f, g);
+}
+
+void afterImport(Form1& f, Guard& g) {
+    for (const Editor e : kEditors)
+        g.of(e).reload();
+    followEditors(g);
+    f.File1.refresh();
+    ui::raise(f.MarkNoteDays);
+}
+
 void beforeUnload(Form1& f, Guard& g) {
     // Closed by the user, every editor's text was answered for, and its copy while typing goes.
     // Ended by the desktop or a signal, the text is kept beside its file; a copy while typing

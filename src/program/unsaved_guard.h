@@ -46,6 +46,12 @@ void saveNote(app::Form1& f, Guard& g);
 void noteCleared(app::Form1& f, Guard& g);
 // The window's QueryUnload: asks about every editor in turn; false keeps the window open.
 bool mayClose(app::Form1& f, Guard& g);
+// File > Import iCalendar..., which may change any note and both schedules: asks about every
+// editor in turn (Save, Discard, Cancel); false calls the import off.
+bool mayImport(app::Form1& f, Guard& g);
+// After the import wrote its files: every editor shows what its file now holds, and the days'
+// marks follow the notes.
+void afterImport(app::Form1& f, Guard& g);
 // Before shut-down: ended by the desktop or a signal, no one may be there to answer, so every
 // unsaved text is kept beside its file.
 void beforeUnload(app::Form1& f, Guard& g);

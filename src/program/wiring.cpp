@@ -9,6 +9,7 @@
 #include "logon/logon.h"
 #include "notes/notes.h"
 #include "program/calendar_file.h"
+#include "program/calendar_import.h"
 #include "program/preferences_file.h"
 #include "program/shell.h"
 #include "program/unsaved_guard.h"
@@ -72,6 +73,7 @@ void wire(Form1& f) {
     };
     f.exit.onClick = [&f] { exit_Click(f); };
     f.about.onClick = [&f] { about_Click(f); };
+    f.importCalendar.onClick = [&f, k, &g] { importCalendar_Click(f, k->calendar, g); };
     f.exportCalendar.onClick = [&f, k] { exportCalendar_Click(f, k->calendar); };
     f.publishCalendar.onClick = [&f, k] { publishCalendar_Click(f, k->calendar); };
     f.preferences.changed = [&f] { savePreferences(f); };

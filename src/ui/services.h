@@ -80,6 +80,14 @@ public:
         Q_UNUSED(filter);
         return {};
     }
+    // The desktop's dialog for the name of a file to read, as saveFileName.
+    virtual QString openFileName(const QString& title, const QString& folder,
+                                 const QString& filter) {
+        Q_UNUSED(title);
+        Q_UNUSED(folder);
+        Q_UNUSED(filter);
+        return {};
+    }
 };
 
 } // namespace ui

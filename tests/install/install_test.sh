@@ -148,7 +148,7 @@ run "$work/loose/bin/dayloom" --help
 
 # 3. The installed copy under a real X server.
 exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
 pids+=("$!")
 wait_for 10 test -s "$work/display" || abort "no X server"
 display=":$(head -n1 "$work/display")"

@@ -59,6 +59,13 @@ public:
         saveDialogs << title;
         return saveAnswer;
     }
+    // What the open dialog answers, and the titles it was opened with.
+    QString openAnswer;
+    QStringList openDialogs;
+    QString openFileName(const QString& title, const QString&, const QString&) override {
+        openDialogs << title;
+        return openAnswer;
+    }
     // A fixed measure: 12 twips per point and character wide, 24 twips per point high; or, when
     // set, the real one.
     std::function<QSize(const QString&, const ui::Font&)> measure;

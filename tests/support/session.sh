@@ -48,10 +48,15 @@ shown_window() {
 }
 gone() { ! shown_window "$1" >/dev/null; }
 # An X server of the test's own, named by DISPLAY; its process id in $xserver.
+# The server never resets when its last client goes (-noreset): at a reset it makes its listening
+# sockets anew where another server starting at that moment has taken the file of one away, and
+# a client connecting then finds no server ("could not connect to display"). Seen with servers of
+# other tests starting beside it: 2 of 36 runs of the single-instance test, none of 108 with the
+# flag.
 start_x_server() {
   need_tools Xvfb
   exec 3>"$work/display"
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
   xserver=$!
   pids+=("$xserver")
   wait_for 10 test -s "$work/display" || fail "no X server"
