@@ -8,9 +8,14 @@ set(DAYLOOM_DESKTOP_DIR ${CMAKE_CURRENT_LIST_DIR}/../desktop)
 set(DAYLOOM_ICON_SIZES 16 22 24 32 48 64 128 256)
 
 # The program knows an installed copy of itself by its desktop entry, found where the
-# installation puts it relative to the executable (../share/applications/... by default).
-file(RELATIVE_PATH DAYLOOM_INSTALLED_ENTRY ${CMAKE_INSTALL_FULL_BINDIR}
-  ${CMAKE_INSTALL_FULL_DATADIR}/applications/${DAYLOOM_APP_ID}.desktop)
+# installation puts it relative to the executable (../share/applications/... by default); on
+# Windows by the marker the installer writes beside dayloom.exe (packaging/windows/dayloom.nsi).
+if(WIN32)
+  set(DAYLOOM_INSTALLED_ENTRY dayloom-installed.txt)
+else()
+  file(RELATIVE_PATH DAYLOOM_INSTALLED_ENTRY ${CMAKE_INSTALL_FULL_BINDIR}
+    ${CMAKE_INSTALL_FULL_DATADIR}/applications/${DAYLOOM_APP_ID}.desktop)
+endif()
 foreach(target dayloom_platform dayloom_qt)
   target_compile_definitions(${target} PRIVATE DAYLOOM_VERSION="${PROJECT_VERSION}"
     DAYLOOM_APP_ID="${DAYLOOM_APP_ID}" DAYLOOM_INSTALLED_ENTRY="${DAYLOOM_INSTALLED_ENTRY}")
@@ -20,6 +25,9 @@ endforeach()
 # before any icon theme is looked up.
 target_sources(dayloom PRIVATE ${DAYLOOM_DESKTOP_DIR}/dayloom.qrc)
 set_target_properties(dayloom PROPERTIES AUTORCC ON)
+if(WIN32)
+  include(${CMAKE_CURRENT_LIST_DIR}/windows_resources.cmake)
+endif()
 
 install(TARGETS dayloom RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${DAYLOOM_DESKTOP_DIR}/${DAYLOOM_APP_ID}.desktop

@@ -2,10 +2,11 @@
 # The Windows build: Dayloom cross-built with MinGW-w64 against a Qt for Windows that this script
 # builds from Debian's own qt6-base source, its tests run under Wine, and the portable download.
 #
-#   scripts/windows.sh        all of it: Qt (when not cached), the build, the tests, the zip and
-#                             the zip's own test
+#   scripts/windows.sh        all of it: Qt (when not cached), the build, the tests, the zip, the
+#                             installer and their own tests (tests/windows)
 #   scripts/windows.sh qt     only the Qt for Windows (and libical), into the cache
-#   scripts/windows.sh zip    Qt, the Release build and build-windows-release/dayloom-*.zip
+#   scripts/windows.sh zip    Qt, the Release build, build-windows-release/dayloom-*.zip and
+#                             the installer dayloom-*-setup.exe beside it
 #
 # Qt is installed in ${XDG_CACHE_HOME:-~/.cache}/dayloom/qt-<version>-mingw<gcc>-<hash>, where the
 # hash covers Debian's package version, the option set, the compiler's version and the toolchain
@@ -37,6 +38,7 @@ command -v perl >/dev/null || need+=(perl)
 command -v dpkg-source >/dev/null || need+=(dpkg-dev)
 command -v $triple-g++-posix >/dev/null || need+=(g++-mingw-w64-x86-64-posix)
 command -v localedef >/dev/null && [ -d /usr/share/i18n/locales ] || need+=(locales)
+command -v icotool >/dev/null || need+=(icoutils)
 dpkg -s qt6-base-dev >/dev/null 2>&1 || need+=(qt6-base-dev)
 dpkg -s qt6-base-dev-tools >/dev/null 2>&1 || need+=(qt6-base-dev-tools)
 if [ "$what" != qt ]; then
@@ -46,6 +48,8 @@ if [ "$what" != qt ]; then
   command -v unzip >/dev/null || need+=(unzip)
   command -v Xvfb >/dev/null || need+=(xvfb)
   command -v xdotool >/dev/null || need+=(xdotool)
+  command -v makensis >/dev/null || need+=(nsis)
+  command -v xprop >/dev/null || need+=(x11-utils)
 fi
 (install_packages ${need[@]+"${need[@]}"}) || {
   echo "SKIP: the Windows stage cannot install ${need[*]}"
@@ -237,11 +241,21 @@ make_zip() {
   cp "$qt_prefix/plugins/styles/qwindowsvistastyle.dll" "$stage/styles/"
   cp "$gcc_dlls/libstdc++-6.dll" "$gcc_dlls/libgcc_s_seh-1.dll" "$pthread_dll" "$stage/"
   $triple-strip --strip-unneeded "$stage"/*.exe "$stage"/*.dll "$stage"/*/*.dll
-  cp README.md "$stage/README.txt"
-  cp LICENSE "$stage/LICENSE.txt"
+  # The Windows user's readme and the licence with Windows' line ends.
+  sed 's/$/\r/' packaging/windows/README.txt >"$stage/README.txt"
+  sed 's/$/\r/' LICENSE >"$stage/LICENSE.txt"
   (cd "$dir/zip" && TZ=UTC zip -q -X -r "../$name.zip" "$name")
   zip_file=$root/$dir/$name.zip
   echo "Windows download: $zip_file ($(du -h "$zip_file" | cut -f1))"
+  # The installer of the same files (packaging/windows/dayloom.nsi), beside the zip.
+  setup_file=$root/$dir/$name-setup.exe
+  makensis -V2 -DVERSION="$version" -DSTAGE="$root/$stage" -DOUTFILE="$setup_file" \
+    -DICON="$root/$dir/dayloom.ico" -DCOPYRIGHT="$(grep -m1 '^Copyright' LICENSE)" \
+    packaging/windows/dayloom.nsi >"$dir/makensis.log" 2>&1 || {
+    cat "$dir/makensis.log" >&2
+    exit 1
+  }
+  echo "Windows installer: $setup_file ($(du -h "$setup_file" | cut -f1))"
 }
 
 if [ "$what" = zip ]; then
@@ -274,11 +288,16 @@ run_ctest build-windows --timeout 120 -j "$jobs"
 echo "Windows suite under Wine in $((SECONDS - start)) s"
 
 make_zip
-# The download's test ends with 77 when it cannot run here: a skip of this stage outside CI.
+# The downloads' tests end with 77 when they cannot run here: a skip of this stage outside CI.
 status=0
-tests/windows/zip_test.sh "$zip_file" || status=$?
-if [ "$status" = 77 ] && [ -z "${CI:-}" ]; then
-  echo "SKIP: the download's test cannot run here"
-  exit 3
-fi
+for t in "tests/windows/resources_test.sh $root/build-windows-release/dayloom.exe" \
+  "tests/windows/zip_test.sh $zip_file" "tests/windows/installer_test.sh $setup_file"; do
+  one=0
+  $t || one=$?
+  if [ "$one" = 77 ] && [ -z "${CI:-}" ]; then
+    echo "SKIP: ${t%% *} cannot run here"
+    exit 3
+  fi
+  [ "$one" = 0 ] || status=$one
+done
 exit "$status"

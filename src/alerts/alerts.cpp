@@ -18,6 +18,8 @@ void showOptions(Form1& f) {
     const int warn = warnMinutes(f);
     for (int n = 0; n < kWarnChoiceCount; ++n)
         warnItem(f, n).setChecked(kWarnChoices[n] == warn);
+    f.holdAlerts.setVisible(f.alertChannel.canHold);
+    f.holdAlerts.setChecked(holdOn(f));
 }
 
 } // namespace
@@ -40,7 +42,8 @@ void Tick(Form1& f, State& state) {
         state.shown.emplace(id, alert);
         if (state.shown.size() > kAnswered)
             state.shown.erase(state.shown.begin());
-        f.alertChannel.show({id, alertSummary(alert), alert.time, soundOn(f)});
+        f.alertChannel.show(
+            {id, alertSummary(alert), alert.time, soundOn(f), f.alertChannel.canHold && holdOn(f)});
     }
 }
 
@@ -58,6 +61,15 @@ int warnMinutes(const Form1& f) {
         if (choice == minutes)
             return minutes;
     return 0;
+}
+
+bool holdOn(const Form1& f) {
+    return f.preferences.flag(kHoldKey, true);
+}
+
+void holdAlerts_Click(Form1& f) {
+    f.preferences.setFlag(kHoldKey, !holdOn(f));
+    showOptions(f);
 }
 
 void notify_Click(Form1& f) {

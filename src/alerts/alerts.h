@@ -22,6 +22,9 @@ inline const QString kNotifyKey = QStringLiteral("alerts/notify");
 inline const QString kSoundKey = QStringLiteral("alerts/sound");
 // Minutes before each activity: 0 (none), 5, 10, 15 or 30; anything else reads as 0.
 inline const QString kWarnKey = QStringLiteral("alerts/warnBefore");
+// Alerts held while the user presents or plays full screen (on at first; offered where the
+// desktop tells it).
+inline const QString kHoldKey = QStringLiteral("alerts/holdDuringPresentations");
 
 // The warning choices of the Alerts menu, in its order (warnNone, warn5 ... warn30).
 inline constexpr int kWarnChoices[] = {0, 5, 10, 15, 30};
@@ -42,11 +45,13 @@ void Tick(app::Form1& f, State& state);
 void notify_Click(app::Form1& f);
 void sound_Click(app::Form1& f);
 void warn_Click(app::Form1& f, int n);
+void holdAlerts_Click(app::Form1& f);
 // The snooze of the shown alert `id`.
 void Snooze(app::Form1& f, State& state, int id);
 
 bool notifyOn(const app::Form1& f);
 bool soundOn(const app::Form1& f);
 int warnMinutes(const app::Form1& f);
+bool holdOn(const app::Form1& f);
 
 } // namespace alerts

@@ -222,10 +222,13 @@ void Form1::buildMenus() {
     warn10.setCaption(QStringLiteral("10 minutes"));
     warn15.setCaption(QStringLiteral("15 minutes"));
     warn30.setCaption(QStringLiteral("30 minutes"));
-    for (ui::MenuItem* item : {&notify, &sound, &warnNone, &warn5, &warn10, &warn15, &warn30})
+    holdAlerts.setCaption(QStringLiteral("Hold Alerts During Presentations"));
+    holdAlerts.setVisible(false);
+    for (ui::MenuItem* item :
+         {&notify, &sound, &warnNone, &warn5, &warn10, &warn15, &warn30, &holdAlerts})
         item->setCheckable(true);
     // As the alerts' defaults are; the first tick shows the options as kept.
-    for (ui::MenuItem* item : {&notify, &sound, &warnNone})
+    for (ui::MenuItem* item : {&notify, &sound, &warnNone, &holdAlerts})
         item->setChecked(true);
     help.setCaption(QStringLiteral("Help"));
     // "Abot Dayloom" is the menu item's stored caption; the tests expect it as it is.
@@ -236,7 +239,8 @@ void Form1::buildMenus() {
         {&exit, 'x'},     {&view, 'V'},           {&calendar, 'C'},       {&schedule, 'S'},
         {&activity, 'N'}, {&alerts, 'A'},         {&notify, 'N'},         {&sound, 'P'},
         {&warn, 'W'},     {&warnNone, 'N'},       {&warn5, '5'},          {&warn10, '0'},
-        {&warn15, '1'},   {&warn30, '3'},         {&help, 'H'},           {&about, 'A'}};
+        {&warn15, '1'},   {&warn30, '3'},         {&holdAlerts, 'H'},     {&help, 'H'},
+        {&about, 'A'}};
     for (const auto& [item, letter] : keys)
         item->setAccessKey(QLatin1Char(letter));
 }

@@ -181,6 +181,8 @@ public:
     ui::MenuItem warn10{this, &warn, QStringLiteral("warn10")};
     ui::MenuItem warn15{this, &warn, QStringLiteral("warn15")};
     ui::MenuItem warn30{this, &warn, QStringLiteral("warn30")};
+    // Shown where the desktop can tell a presentation (alertChannel.canHold).
+    ui::MenuItem holdAlerts{this, &alerts, QStringLiteral("holdAlerts")};
     ui::MenuItem help{this, this, QStringLiteral("help")};
     ui::MenuItem about{this, &help, QStringLiteral("about")};
 

@@ -73,7 +73,10 @@ void WindowView::applyFlags() {
     if (window_.border() == ui::Border::None)
         flags |= Qt::FramelessWindowHint;
     else
-        flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+        // A fixed border: Windows draws no sizing frame (Qt's sizes alone fix it elsewhere, but
+        // a sizing frame there lets the user drag the window larger than what it paints).
+        flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                 Qt::MSWindowsFixedSizeDialogHint;
     // Kept above the others by the services, apart from the border.
     flags |= top_->windowFlags() & Qt::WindowStaysOnTopHint;
     top_->setAttribute(Qt::WA_ShowWithoutActivating, !window_.inTaskbar());

@@ -4,6 +4,7 @@
 #include "platform/qt_services.h"
 
 #include <QFileInfo>
+#include <QTimer>
 #include <QWidget>
 
 namespace platform {
@@ -30,13 +31,73 @@ QVariantMap notificationHints(const app::AlertNote& note, const QStringList& cap
     return hints;
 }
 
+QString fitBalloon(const QString& text, int limit) {
+    if (text.size() <= limit)
+        return text;
+    const QChar ellipsis(0x2026);
+    // The last blank at which the words before it and the ellipsis fit.
+    const int blank = text.lastIndexOf(QLatin1Char(' '), limit - 1);
+    QString fitted = text.left(blank > 0 ? blank : limit - 1);
+    while (fitted.endsWith(QLatin1Char(' ')))
+        fitted.chop(1);
+    // A cut between the halves of a character outside the basic plane drops the first half.
+    if (!fitted.isEmpty() && fitted.back().isHighSurrogate())
+        fitted.chop(1);
+    return fitted + ellipsis;
+}
+
+app::AlertNote heldTogether(const std::vector<app::AlertNote>& held) {
+    if (held.size() == 1)
+        return held.front();
+    app::AlertNote together{
+        held.back().id, QStringLiteral("%1 alerts").arg(held.size()), {}, false, false};
+    QStringList lines;
+    for (const app::AlertNote& note : held) {
+        lines << note.summary + QLatin1Char(' ') + note.body;
+        together.sound = together.sound || note.sound;
+    }
+    together.body = lines.join(QLatin1Char('\n'));
+    return together;
+}
+
 Notifications::Notifications(app::AlertChannel& channel)
-    : channel_(channel), native_(makeNative()) {
+    : userState(desktopUserState()), channel_(channel), native_(makeNative()) {
     channel_.show = [this](const app::AlertNote& note) { show(note); };
+    channel_.canHold = bool(userState);
+    // While alerts are held the desktop is asked again twice a second: they come within a
+    // second of the user's return.
+    heldCheck_ = new QTimer(this);
+    heldCheck_->setInterval(500);
+    connect(heldCheck_, &QTimer::timeout, this, [this] {
+        if (!userState || userState() == UserState::Accepts)
+            releaseHeld();
+    });
+}
+
+void Notifications::show(const app::AlertNote& note) {
+    if (!note.holdWhileBusy || !userState) {
+        present(note);
+        return;
+    }
+    held_.push_back(note);
+    if (userState() == UserState::Accepts)
+        releaseHeld();
+    else
+        heldCheck_->start();
+}
+
+void Notifications::releaseHeld() {
+    heldCheck_->stop();
+    if (held_.empty())
+        return;
+    const app::AlertNote together = heldTogether(held_);
+    held_.clear();
+    present(together);
 }
 
 Notifications::~Notifications() {
     channel_.show = nullptr;
+    channel_.canHold = false;
     for (const QPointer<AlertWindow>& w : windows_)
         delete w.data();
 }

@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+class QTimer;
 class QWidget;
 
 namespace platform {
@@ -26,6 +27,19 @@ QString sessionBusAddress(const QString& named, const QString& runtimeFolder);
 // The hints of an alert's notification: critical (it stays until dismissed), the program's
 // desktop entry, and the alarm sound when the server can play one and the alert is to be heard.
 QVariantMap notificationHints(const app::AlertNote& note, const QStringList& capabilities);
+
+// A line of a balloon of the notification area within Windows' limit of `limit` characters
+// (63 for the title, 255 for the text): whole when it fits, else its words that fit and "…",
+// never a word cut (a first word longer than the line alone is cut, with the "…").
+QString fitBalloon(const QString& text, int limit);
+
+// What the desktop says of the user before an alert: whether it may be shown now, or the user
+// is busy, plays full screen or presents.
+enum class UserState { Accepts, Busy, FullScreen, Presentation };
+
+// The alerts held while the user was busy, shown as one: the one alert itself, or "N alerts"
+// with each alert's activity and time on a line of its own, heard when any was to be heard.
+app::AlertNote heldTogether(const std::vector<app::AlertNote>& held);
 
 // Shows the alerts on the desktop: on Linux through the desktop's notification service over
 // D-Bus, with a snooze button and the program's own action; on Windows as a balloon of the
@@ -43,8 +57,14 @@ public:
     // The main window's widget, brought to the front by an alert's own action.
     std::function<QWidget*()> mainWindow;
 
-    // Through the desktop's service where there is one, else in the program's own window.
+    // Through the desktop's service where there is one, else in the program's own window. An
+    // alert to be held while the user is busy waits until the desktop accepts alerts again, and
+    // the held alerts are then shown together within a second.
     void show(const app::AlertNote& note);
+
+    // The desktop's answer before an alert (the shell's on Windows); none elsewhere, where
+    // nothing is held. Replaced by the tests.
+    std::function<UserState()> userState;
 
 private:
     // The state of the desktop's service (notifications_dbus.cpp, notifications_windows.cpp).
@@ -53,6 +73,12 @@ private:
         void operator()(Native* native) const;
     };
     std::unique_ptr<Native, NativeDeleter> makeNative();
+    // The desktop's own answer (notifications_windows.cpp), or none.
+    static std::function<UserState()> desktopUserState();
+
+    // Shows one alert now (notifications_dbus.cpp, notifications_windows.cpp).
+    void present(const app::AlertNote& note);
+    void releaseHeld();
 
     void showOwn(const app::AlertNote& note);
     void playSound();
@@ -62,6 +88,8 @@ private:
     app::AlertChannel& channel_;
     std::unique_ptr<Native, NativeDeleter> native_;
     std::vector<QPointer<AlertWindow>> windows_;
+    std::vector<app::AlertNote> held_;
+    QTimer* heldCheck_ = nullptr;
 };
 
 } // namespace platform

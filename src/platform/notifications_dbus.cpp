@@ -134,7 +134,12 @@ std::unique_ptr<Notifications::Native, Notifications::NativeDeleter> Notificatio
     return native;
 }
 
-void Notifications::show(const app::AlertNote& note) {
+std::function<UserState()> Notifications::desktopUserState() {
+    // The desktop's notification server keeps its own quiet times: nothing is held here.
+    return {};
+}
+
+void Notifications::present(const app::AlertNote& note) {
     if (!native_->haveBus()) {
         showOwn(note);
         return;

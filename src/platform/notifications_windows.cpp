@@ -8,6 +8,8 @@
 
 #include <windows.h>
 
+#include <shellapi.h>
+
 namespace platform {
 
 struct Notifications::Native {
@@ -23,7 +25,21 @@ std::unique_ptr<Notifications::Native, Notifications::NativeDeleter> Notificatio
     return std::unique_ptr<Native, NativeDeleter>(new Native);
 }
 
-void Notifications::show(const app::AlertNote& note) {
+std::function<UserState()> Notifications::desktopUserState() {
+    return [] {
+        QUERY_USER_NOTIFICATION_STATE state;
+        if (FAILED(SHQueryUserNotificationState(&state)))
+            return UserState::Accepts;
+        switch (state) {
+        case QUNS_BUSY: return UserState::Busy;
+        case QUNS_RUNNING_D3D_FULL_SCREEN: return UserState::FullScreen;
+        case QUNS_PRESENTATION_MODE: return UserState::Presentation;
+        default: return UserState::Accepts;
+        }
+    };
+}
+
+void Notifications::present(const app::AlertNote& note) {
     if (!QSystemTrayIcon::isSystemTrayAvailable()) {
         showOwn(note);
         return;
@@ -36,7 +52,9 @@ void Notifications::show(const app::AlertNote& note) {
         native_->tray->show();
     }
     native_->lastNote = note.id;
-    native_->tray->showMessage(note.summary, note.body, QSystemTrayIcon::Information, 0);
+    // The shell keeps 63 characters of the title and 255 of the text.
+    native_->tray->showMessage(fitBalloon(note.summary, 63), fitBalloon(note.body, 255),
+                               QSystemTrayIcon::Information, 0);
     if (note.sound)
         playSound();
 }

@@ -115,6 +115,7 @@ void wire(Form1& f) {
     f.alertChannel.snooze = [&f, k](int id) { alerts::Snooze(f, k->alerts, id); };
     f.notify.onClick = [&f] { alerts::notify_Click(f); };
     f.sound.onClick = [&f] { alerts::sound_Click(f); };
+    f.holdAlerts.onClick = [&f] { alerts::holdAlerts_Click(f); };
     for (int n = 0; n < alerts::kWarnChoiceCount; ++n)
         alerts::warnItem(f, n).onClick = [&f, n] { alerts::warn_Click(f, n); };
 

@@ -103,6 +103,38 @@ private slots:
         QVERIFY(later.empty());
     }
 
+    // Offered last in the Alerts menu where the desktop tells a presentation, on at first; kept
+    // in dayloom.ini and handed to the desktop with each alert. Absent elsewhere, and nothing
+    // is then to be held.
+    void holdAlertsDuringPresentationsIsOfferedWhereTheDesktopCanTell() {
+        {
+            Alerting a;
+            a.tickAt(QTime(10, 32, 0));
+            QVERIFY(!a.f().holdAlerts.visible());
+            QVERIFY(!a.notes.back().holdWhileBusy);
+        }
+        Alerting a;
+        a.f().alertChannel.canHold = true;
+        a.tickAt(QTime(10, 31, 59));
+        QVERIFY(a.f().holdAlerts.visible());
+        QVERIFY(a.f().holdAlerts.checked());
+        QCOMPARE(a.f().holdAlerts.caption(), QStringLiteral("Hold Alerts During Presentations"));
+        QStringList alertsMenu;
+        for (const ui::Control* c : a.f().controls())
+            if (c->parent() == &a.f().alerts)
+                alertsMenu << c->name();
+        QCOMPARE(alertsMenu, (QStringList{"notify", "sound", "warn", "holdAlerts"}));
+        a.tickAt(QTime(10, 32, 0));
+        QVERIFY(a.notes.back().holdWhileBusy);
+        a.f().holdAlerts.click();
+        QVERIFY(!a.f().holdAlerts.checked());
+        QVERIFY(a.app.readData("dayloom.ini").contains("holdDuringPresentations=false"));
+        a.tickAt(QTime(11, 59, 59));
+        a.tickAt(QTime(12, 0, 0));
+        QCOMPARE(a.summaries(), (QStringList{"Call plumber", "Lunch"}));
+        QVERIFY(!a.notes.back().holdWhileBusy);
+    }
+
     void anUnknownWarningReadsAsNone() {
         Alerting a;
         a.f().preferences.setText(alerts::kWarnKey, QStringLiteral("7"));

@@ -191,6 +191,8 @@ Table loadedControls() {
     menu(t, "warn10", "warn", "10 minutes");
     menu(t, "warn15", "warn", "15 minutes");
     menu(t, "warn30", "warn", "30 minutes");
+    // Shown only where the desktop tells a presentation (Windows).
+    menu(t, "holdAlerts", "alerts", "Hold Alerts During Presentations", true);
     menu(t, "help", "Form1", "Help");
     menu(t, "about", "help", "Abot Dayloom");
 

@@ -139,8 +139,10 @@ private slots:
         const QList<QAction*> menus = d.binding.mainWindow()->menuBar()->actions();
         QCOMPARE(menus.size(), 4);
         QCOMPARE(menus[3]->menu()->actions().at(0)->text(), QStringLiteral("&Abot Dayloom"));
-        // The Alerts menu holds its check items and the submenu of warnings.
-        const QList<QAction*> alerts = menus[2]->menu()->actions();
+        // The Alerts menu holds its check items and the submenu of warnings (and where the
+        // desktop tells a presentation the hold, which is hidden here).
+        QList<QAction*> alerts = menus[2]->menu()->actions();
+        alerts.removeIf([](const QAction* a) { return !a->isVisible(); });
         QCOMPARE(menus[2]->text(), QStringLiteral("&Alerts"));
         QCOMPARE(alerts.size(), 3);
         QVERIFY(alerts[0]->isCheckable() && alerts[0]->isChecked());
@@ -747,7 +749,8 @@ private slots:
         for (QAction* menu : bar->actions()) {
             drawn.append(menu->text());
             for (QAction* item : menu->menu()->actions())
-                drawn.append(item->text() + QLatin1Char('|') + item->shortcut().toString());
+                if (item->isVisible())
+                    drawn.append(item->text() + QLatin1Char('|') + item->shortcut().toString());
         }
         QCOMPARE(drawn, (QStringList{"&File", "&Import iCalendar...|", "&Export to iCalendar...|",
                                      "&Publish Calendar File|", "|", "E&xit|Ctrl+Q", "&View",
@@ -949,7 +952,10 @@ private slots:
         strip.setInTaskbar(true);
         QWidget* w = d.binding.windowWidget(strip);
         QVERIFY(!(w->windowFlags() & Qt::FramelessWindowHint));
+        QVERIFY(w->windowFlags() & Qt::MSWindowsFixedSizeDialogHint);
         QCOMPARE(w->windowFlags() & Qt::WindowType_Mask, Qt::Window);
+        // The main window's border is fixed as well: no sizing frame on Windows.
+        QVERIFY(d.binding.windowWidget(d.f())->windowFlags() & Qt::MSWindowsFixedSizeDialogHint);
         strip.setBorder(ui::Border::None);
         strip.setInTaskbar(false);
         QVERIFY(w->windowFlags() & Qt::FramelessWindowHint);

@@ -152,6 +152,100 @@ private slots:
         QVERIFY(alertWindows().isEmpty());
         QVERIFY(!channel.show);
     }
+
+    // Windows keeps 63 characters of a balloon's title: a longer activity ends after its last
+    // whole word that fits, with "…".
+    void theBalloonsLinesFitWindowsLimitsByWholeWords_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("limit");
+        QTest::addColumn<QString>("fitted");
+        const QString e(QChar(0x2026));
+        QTest::newRow("fits") << "Tea break" << 9 << "Tea break";
+        QTest::newRow("empty") << "" << 63 << "";
+        QTest::newRow("one word too many") << "Tea break now" << 12 << "Tea break" + e;
+        QTest::newRow("the blank at the limit") << "Tea break now" << 10 << "Tea break" + e;
+        QTest::newRow("a word that ends at the limit is dropped for the ellipsis")
+            << "Tea break now" << 9 << "Tea" + e;
+        QTest::newRow("blanks before the cut") << "Tea   break" << 7 << "Tea" + e;
+        QTest::newRow("one long word") << "Teabreaknow" << 6 << "Teabr" + e;
+        QTest::newRow("a character outside the basic plane is never halved")
+            << QString("Tea") + QString::fromUcs4(U"\U0001F375\U0001F375") << 6
+            << QString("Tea") + QString::fromUcs4(U"\U0001F375") + e;
+        const QString longName = QString("Missed: ") + QString("Quarterly planning ").repeated(4);
+        QTest::newRow("the title's 63")
+            << longName << 63 << "Missed: Quarterly planning Quarterly planning Quarterly" + e;
+    }
+    void theBalloonsLinesFitWindowsLimitsByWholeWords() {
+        QFETCH(QString, text);
+        QFETCH(int, limit);
+        QFETCH(QString, fitted);
+        const QString got = platform::fitBalloon(text, limit);
+        QCOMPARE(got, fitted);
+        QVERIFY(got.size() <= limit);
+    }
+
+    // The desktop's answer before each alert, from a fake: an alert to be held waits while the
+    // user is busy, plays full screen or presents, and those held are shown once, together,
+    // within a second of the desktop accepting alerts again; one not to be held never waits.
+    void alertsAreHeldWhileTheUserPresentsAndShownTogetherAfter() {
+        QTemporaryDir runtime;
+        qputenv("DBUS_SESSION_BUS_ADDRESS", "");
+        qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+        app::AlertChannel channel;
+        platform::Notifications notifications(channel);
+        using platform::UserState;
+        UserState state = UserState::Accepts;
+        notifications.userState = [&] { return state; };
+        const auto activities = [] {
+            QStringList texts;
+            for (AlertWindow* w : alertWindows())
+                texts << w->findChild<QLabel*>(QStringLiteral("activity"))->text();
+            texts.sort();
+            return texts;
+        };
+        struct Step {
+            UserState state;
+            const char* alert; // shown in this state, or none
+            bool hold;
+            QStringList shown; // the alert windows then, by activity
+        };
+        const Step steps[] = {
+            {UserState::Accepts, "Lunch", true, {"Lunch"}},
+            {UserState::Busy, "Call", true, {"Lunch"}},
+            {UserState::Presentation, "Tea", true, {"Lunch"}},
+            {UserState::Presentation, "Alarm", false, {"Alarm", "Lunch"}},
+            {UserState::FullScreen, nullptr, true, {"Alarm", "Lunch"}},
+            {UserState::Accepts, nullptr, true, {"2 alerts", "Alarm", "Lunch"}},
+        };
+        int id = 1;
+        for (const Step& step : steps) {
+            state = step.state;
+            if (step.alert)
+                channel.show({id++, QString::fromLatin1(step.alert), QStringLiteral("12:00"), false,
+                              step.hold});
+            if (step.state == UserState::Accepts && !step.alert) {
+                QTRY_COMPARE_WITH_TIMEOUT(activities(), step.shown, 1000);
+            } else {
+                // Nothing comes while the state holds.
+                QTest::qWait(step.alert ? 0 : 600);
+                QCOMPARE(activities(), step.shown);
+            }
+        }
+        AlertWindow* together = nullptr;
+        for (AlertWindow* w : alertWindows())
+            if (w->findChild<QLabel*>(QStringLiteral("activity"))->text() ==
+                QStringLiteral("2 alerts"))
+                together = w;
+        QVERIFY(together);
+        QCOMPARE(together->findChild<QLabel*>(QStringLiteral("time"))->text(),
+                 QStringLiteral("Call 12:00\nTea 12:00"));
+        // Shown once: nothing more comes.
+        QTest::qWait(600);
+        QCOMPARE(alertWindows().size(), 3);
+        // A later alert in a state that accepts is shown at once.
+        channel.show({id++, QStringLiteral("Walk"), QStringLiteral("13:00"), false, true});
+        QCOMPARE(alertWindows().size(), 4);
+    }
 };
 
 QTEST_MAIN(NotificationsTest)

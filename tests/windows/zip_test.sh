@@ -1,15 +1,15 @@
 #!/usr/bin/env bash
 # The Windows download as a user meets it, under Wine on an X server of its own: the zip unpacked
-# into an empty folder in a fresh Wine prefix, --help naming the data folder beside the
-# executable, dayloom.exe started, its window found, the
-# reminder panel shown from the View menu, "Add to Startup" clicked and the batch file read back
-# byte for byte from the Startup folder the shell reports, File > Publish Calendar File writing
-# data\dayloom.ics, then File > Exit and a data\data.dat
-# of twelve CR LF lines beside the executable.
+# into an empty folder in a fresh Wine prefix, README.txt the Windows readme in CR LF, --help
+# naming the data folder beside the executable, dayloom.exe started, its window found with a
+# fixed border, the reminder panel shown from the View menu, "Add to Startup" clicked and the
+# batch file read back byte for byte from the Startup folder the shell reports, File > Publish
+# Calendar File writing data\dayloom.ics, then File > Exit and a data\data.dat of twelve CR LF
+# lines beside the executable.
 set -u
 zip=${1:?usage: zip_test.sh DAYLOOM-ZIP}
 . "$(dirname "$0")/../support/session.sh"
-need_tools unzip Xvfb xdotool wine
+need_tools unzip Xvfb xdotool xprop wine
 wine=wine
 [ -x /usr/lib/wine/wine64 ] && wine=/usr/lib/wine/wine64
 export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
@@ -18,6 +18,14 @@ mkdir "$work/fresh"
 (cd "$work/fresh" && unzip -q "$zip") || fail "the zip does not unpack"
 app=$(dirname "$(find "$work/fresh" -name dayloom.exe | head -n1)")
 [ -f "$app/dayloom.exe" ] || fail "no dayloom.exe in the zip"
+# The readme is the Windows user's, every line ending in CR LF, byte for byte.
+root=$(cd "$(dirname "$0")/../.." && pwd)
+cmp "$app/README.txt" <(sed 's/$/\r/' "$root/packaging/windows/README.txt") ||
+  fail "README.txt is not packaging/windows/README.txt with CR LF"
+[ "$(grep -c -v $'\r$' "$app/README.txt")" = 0 ] && [ "$(tail -c2 "$app/README.txt" | od -An -tx1)" = " 0d 0a" ] ||
+  fail "README.txt has a line without CR LF"
+grep -q 'sudo \|apt-get\|apt install\|scripts/' "$app/README.txt" && fail "README.txt holds a Linux developer's commands"
+echo "PASS: README.txt is the Windows readme in CR LF"
 start_x_server
 # The prefix's desktop process starts with the X server known to it.
 wineboot -i >/dev/null 2>&1 || fail "no Wine prefix"
@@ -33,6 +41,13 @@ pids+=("$!")
 wait_for 60 xdotool search --onlyvisible --name '^Dayloom$' || fail "no window titled Dayloom"
 win=$(xdotool search --onlyvisible --name '^Dayloom$' | head -n1)
 sleep 1
+# The main window's border is fixed: Wine tells the X server a minimum size equal to the maximum
+# (a sizing frame would let it be dragged larger, the new area unpainted).
+hints=$(xprop -id "$win" WM_NORMAL_HINTS)
+least=$(sed -n 's/.*minimum size: //p' <<<"$hints")
+most=$(sed -n 's/.*maximum size: //p' <<<"$hints")
+[ -n "$least" ] && [ "$least" = "$most" ] || fail "the main window can be resized: $hints"
+echo "PASS: the main window's border is fixed ($least)"
 # Places in pixels at 96 DPI (15 twips a pixel), below the menu bar: the panel area of the window
 # as loaded is its outer height of 3675 twips less 660.
 eval "$(xdotool getwindowgeometry --shell "$win")"
@@ -68,4 +83,4 @@ dat=$app/data/data.dat
   fail "data\\data.dat is not twelve CR LF lines"
 [ "$(tail -n1 "$dat")" = $'E\r' ] || fail "data.dat does not keep the registration"
 echo "PASS: File > Exit writes data\\data.dat of twelve lines beside the executable"
-echo "4 passed, 0 failed"
+echo "6 passed, 0 failed"
