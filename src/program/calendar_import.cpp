@@ -15,6 +15,7 @@
 #include "schedule/today_file.h"
 
 #include <QDateTime>
+#include <QTimeZone>
 #include <QDir>
 #include <QFileInfo>
 
@@ -109,7 +110,10 @@ Placed local(const ical::Moment& m) {
         return {m.date, {}};
     if (m.floating)
         return {m.date, m.time};
-    const QDateTime at = QDateTime::fromSecsSinceEpoch(m.utc, Qt::UTC).toLocalTime();
+    // The system's zone, the one the export names: on Windows the C runtime's local time may
+    // follow a TZ variable the system does not, and the two must never disagree.
+    const QDateTime at =
+        QDateTime::fromSecsSinceEpoch(m.utc, Qt::UTC).toTimeZone(QTimeZone::systemTimeZone());
     return {at.date(), at.time()};
 }
 
