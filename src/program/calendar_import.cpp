@@ -15,9 +15,9 @@
 #include "schedule/today_file.h"
 
 #include <QDateTime>
-#include <QTimeZone>
 #include <QDir>
 #include <QFileInfo>
+#include <QTimeZone>
 
 #include <algorithm>
 #include <set>
