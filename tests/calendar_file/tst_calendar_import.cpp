@@ -56,7 +56,9 @@ QByteArray ics(const QStringList& lines) {
 
 // A wall time of a zone on this system's clock, "HH:mm".
 QString here(const QDate& d, const QTime& t, const char* zone) {
-    return QDateTime(d, t, QTimeZone(zone)).toLocalTime().toString("HH:mm");
+    return QDateTime(d, t, QTimeZone(zone))
+        .toTimeZone(QTimeZone::systemTimeZone())
+        .toString("HH:mm");
 }
 
 const QString kBoxTitle = QStringLiteral("Import iCalendar");
