@@ -283,9 +283,8 @@ for _ in $(seq 100); do [ -s "$session/display" ] && break; sleep 0.1; done
 export DISPLAY=":$(head -n1 "$session/display")"
 "$runner" "$qt_prefix" "$gcc_dlls" "$(dirname "$pthread_dll")" --prepare
 start=$SECONDS
-# One zone for every program of the suite: the prefix is one Windows computer, whose time zone
-# each Wine process sets anew from its own TZ as it starts, so a test run in another zone beside
-# a calendar test would move that test's zone under it. Berlin keeps daylight saving in play.
+# One zone, with daylight saving, for every program of the suite: the prefix is one Windows
+# computer for all of them, and the calendar tests run in Europe/Berlin.
 export TZ=Europe/Berlin
 . scripts/run_ctest.sh
 run_ctest build-windows --timeout 120 -j "$jobs"
