@@ -177,7 +177,22 @@ def alert_main(activity):
         fail("the alert's buttons are not two focusable buttons")
 
 
+def box_main(title):
+    """Prints the texts of the labels of the program's window titled title, one a line."""
+    app = wait_for(20, find_app)
+    if app is None:
+        fail("the program never appeared on the accessibility bus")
+    box = wait_for(20, lambda: next((n for n in app if n is not None and n.name == title), None))
+    if box is None:
+        fail("no window titled %r: %s" % (title, [read(n) for n in app if n is not None]))
+    for n in walk(box):
+        if n.getRoleName() == "label" and n.name:
+            print(n.name)
+
+
 if len(sys.argv) == 3 and sys.argv[1] == "alert":
     alert_main(sys.argv[2])
+elif len(sys.argv) == 3 and sys.argv[1] == "box":
+    box_main(sys.argv[2])
 else:
     main()

@@ -2,15 +2,24 @@
 # File > Import iCalendar... in the real program under Xvfb, with text typed into the shown note
 # and not saved:
 # 1. the guard asks first (Save stores the typed text);
-# 2. the open dialog takes the file, and the report box follows (its words are checked by
-#    tst_calendar_import);
+# 2. the open dialog takes the file, and the report box follows, its words read on the
+#    accessibility bus (every case of them is checked by tst_calendar_import);
 # 3. the new notes are on the disk and their days turn red.
 set -u
 exe=${1:?usage: import_test.sh EXECUTABLE}
 probe=${DAYLOOM_SCREEN_PROBE:?the screen probe}
 here=$(dirname "$0")
 . "$here/../support/session.sh"
-need_tools Xvfb xdotool
+need_tools Xvfb xdotool dbus-daemon dbus-send
+python=/usr/bin/python3
+launcher=/usr/libexec/at-spi-bus-launcher
+if ! [ -x "$launcher" ] || ! "$python" -c 'import pyatspi' 2>/dev/null; then
+  . "$here/../../scripts/install_packages.sh"
+  (install_packages at-spi2-core python3-pyatspi) >/dev/null 2>&1 ||
+    skip "at-spi2-core and python3-pyatspi cannot be installed here"
+  [ -x "$launcher" ] && "$python" -c 'import pyatspi' 2>/dev/null ||
+    skip "no AT-SPI bus launcher or pyatspi after installing them"
+fi
 module=$(dirname "$exe")/dayloom_ical.so
 [ -f "$module" ] || skip "the calendar module was not built (no libical-dev)"
 data=$work/planner
@@ -26,8 +35,19 @@ printf 'BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Other//EN\r\nBEGIN:VEVENT\r\
   `'END:VEVENT\r\nBEGIN:VTODO\r\nUID:t\r\nSUMMARY:A task\r\nEND:VTODO\r\nEND:VCALENDAR\r\n' \
   "$(date +%Y%m)$(printf %02d "$other")" >"$work/in.ics"
 start_x_server
+mkdir -m 700 "$work/run"
+export XDG_RUNTIME_DIR="$work/run"
+dbus-daemon --session --nofork --print-address=4 4>"$work/bus" >"$work/dbus.log" 2>&1 &
+pids+=("$!")
+wait_for 10 test -s "$work/bus" || fail "no session bus"
+export DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$work/bus")
+"$launcher" --launch-immediately >"$work/atspi.log" 2>&1 &
+pids+=("$!")
+wait_for 10 sh -c 'dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress | grep -q unix' ||
+  skip "the AT-SPI bus does not start here"
 
-(cd "$work" && exec env -u QT_QPA_PLATFORM HOME="$work/home" DAYLOOM_FIRST_PAINT=1 \
+(cd "$work" && exec env -u QT_QPA_PLATFORM -u QT_ACCESSIBILITY HOME="$work/home" \
+  QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 DAYLOOM_FIRST_PAINT=1 \
   "$exe" --data-folder "$data") >>"$work/dayloom.log" 2>&1 &
 pid=$!; pids+=("$pid")
 wait_for 20 started_up "$work/dayloom.log" || fail "the program did not finish its start"
@@ -69,7 +89,10 @@ wait_for 10 sh -c "xdotool search --all --onlyvisible --pid $pid --name '^Import
   fail "no report box"
 report=$(box '^Import iCalendar$')
 settled "$report" || fail "the report box does not answer"
-echo "PASS: the open dialog takes the file, and the report box follows"
+words=$(timeout 60 "$python" "$here/../binding/accessibility_probe.py" box "Import iCalendar" 2>&1)
+grep -q "1 day's note" <<<"$words" && grep -q '1 not imported: 1 task' <<<"$words" ||
+  fail "the report box says: $words"
+echo "PASS: the open dialog takes the file, and the report box lists what went where: $(tr '\n' ' ' <<<"$words")"
 xdotool key --clearmodifiers Return
 wait_for 10 sh -c "! xdotool search --all --onlyvisible --pid $pid --name '^Import iCalendar\$' | grep -qvx $window" ||
   fail "the report box stays"
