@@ -10,18 +10,9 @@
 # 4. the reminder panel is named "Next Activity", its live line being its description.
 set -u
 exe=${1:?usage: accessibility_test.sh EXECUTABLE}
-python=/usr/bin/python3
-launcher=/usr/libexec/at-spi-bus-launcher
 . "$(dirname "$0")/../support/session.sh"
-need_tools Xvfb dbus-daemon dbus-send pgrep
-if ! [ -x "$launcher" ] || ! "$python" -c 'import pyatspi' 2>/dev/null; then
-  # shellcheck source=../../scripts/install_packages.sh
-  . "$(dirname "$0")/../../scripts/install_packages.sh"
-  (install_packages at-spi2-core python3-pyatspi) >/dev/null 2>&1 ||
-    skip "at-spi2-core and python3-pyatspi cannot be installed here"
-  [ -x "$launcher" ] && "$python" -c 'import pyatspi' 2>/dev/null ||
-    skip "no AT-SPI bus launcher or pyatspi after installing them"
-fi
+need_tools Xvfb pgrep
+need_accessibility_bus
 # Every process started here, and those they started, ends with the test.
 descendants() { local c; for c in $(pgrep -P "$1"); do descendants "$c"; echo "$c"; done; }
 end_all() {
@@ -41,16 +32,7 @@ printf '1\r\n1\r\n1\r\n256\r\n256\r\n256\r\n0\r\n0\r\n0\r\n0\r\n32\r\nA\r\n' >"$
 printf '%s\r\n2\r\nLate\r\n23:59\r\n' "$(date +%F)" >"$work/data/today.sch"
 
 start_x_server
-mkdir -m 700 "$work/run"
-export XDG_RUNTIME_DIR="$work/run"
-dbus-daemon --session --nofork --print-address=4 4>"$work/bus" >"$work/dbus.log" 2>&1 &
-pids+=("$!")
-wait_for 10 test -s "$work/bus" || fail "no session bus"
-export DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$work/bus")
-"$launcher" --launch-immediately >"$work/atspi.log" 2>&1 &
-pids+=("$!")
-wait_for 10 sh -c 'dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress | grep -q unix' ||
-  skip "the AT-SPI bus does not start here"
+start_accessibility_bus
 
 (cd "$work" && exec env -u QT_QPA_PLATFORM -u QT_ACCESSIBILITY HOME="$work" \
   QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "./$name") >"$work/dayloom.log" 2>&1 &

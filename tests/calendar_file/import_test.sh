@@ -10,16 +10,8 @@ exe=${1:?usage: import_test.sh EXECUTABLE}
 probe=${DAYLOOM_SCREEN_PROBE:?the screen probe}
 here=$(dirname "$0")
 . "$here/../support/session.sh"
-need_tools Xvfb xdotool dbus-daemon dbus-send
-python=/usr/bin/python3
-launcher=/usr/libexec/at-spi-bus-launcher
-if ! [ -x "$launcher" ] || ! "$python" -c 'import pyatspi' 2>/dev/null; then
-  . "$here/../../scripts/install_packages.sh"
-  (install_packages at-spi2-core python3-pyatspi) >/dev/null 2>&1 ||
-    skip "at-spi2-core and python3-pyatspi cannot be installed here"
-  [ -x "$launcher" ] && "$python" -c 'import pyatspi' 2>/dev/null ||
-    skip "no AT-SPI bus launcher or pyatspi after installing them"
-fi
+need_tools Xvfb xdotool
+need_accessibility_bus
 module=$(dirname "$exe")/dayloom_ical.so
 [ -f "$module" ] || skip "the calendar module was not built (no libical-dev)"
 data=$work/planner
@@ -35,16 +27,7 @@ printf 'BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Other//EN\r\nBEGIN:VEVENT\r\
   `'END:VEVENT\r\nBEGIN:VTODO\r\nUID:t\r\nSUMMARY:A task\r\nEND:VTODO\r\nEND:VCALENDAR\r\n' \
   "$(date +%Y%m)$(printf %02d "$other")" >"$work/in.ics"
 start_x_server
-mkdir -m 700 "$work/run"
-export XDG_RUNTIME_DIR="$work/run"
-dbus-daemon --session --nofork --print-address=4 4>"$work/bus" >"$work/dbus.log" 2>&1 &
-pids+=("$!")
-wait_for 10 test -s "$work/bus" || fail "no session bus"
-export DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$work/bus")
-"$launcher" --launch-immediately >"$work/atspi.log" 2>&1 &
-pids+=("$!")
-wait_for 10 sh -c 'dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress | grep -q unix' ||
-  skip "the AT-SPI bus does not start here"
+start_accessibility_bus
 
 (cd "$work" && exec env -u QT_QPA_PLATFORM -u QT_ACCESSIBILITY HOME="$work/home" \
   QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 DAYLOOM_FIRST_PAINT=1 \

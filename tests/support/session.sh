@@ -86,3 +86,32 @@ start_window_manager() {
   done
   fail "the window manager does not manage windows"
 }
+# What a test on the accessibility bus needs: at-spi2-core and python3-pyatspi, installed when
+# missing (the test skips when they cannot be); sets python and launcher.
+need_accessibility_bus() {
+  python=/usr/bin/python3
+  launcher=/usr/libexec/at-spi-bus-launcher
+  need_tools dbus-daemon dbus-send
+  if ! [ -x "$launcher" ] || ! "$python" -c 'import pyatspi' 2>/dev/null; then
+    # shellcheck source=../../scripts/install_packages.sh
+    . "$(dirname "${BASH_SOURCE[0]}")/../../scripts/install_packages.sh"
+    (install_packages at-spi2-core python3-pyatspi) >/dev/null 2>&1 ||
+      skip "at-spi2-core and python3-pyatspi cannot be installed here"
+    [ -x "$launcher" ] && "$python" -c 'import pyatspi' 2>/dev/null ||
+      skip "no AT-SPI bus launcher or pyatspi after installing them"
+  fi
+}
+# A runtime folder, a session bus and the AT-SPI bus on it, as a desktop has, for the programs
+# started after it (need_accessibility_bus first).
+start_accessibility_bus() {
+  mkdir -m 700 "$work/run"
+  export XDG_RUNTIME_DIR="$work/run"
+  dbus-daemon --session --nofork --print-address=4 4>"$work/bus" >"$work/dbus.log" 2>&1 &
+  pids+=("$!")
+  wait_for 10 test -s "$work/bus" || fail "no session bus"
+  export DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$work/bus")
+  "$launcher" --launch-immediately >"$work/atspi.log" 2>&1 &
+  pids+=("$!")
+  wait_for 10 sh -c 'dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress | grep -q unix' ||
+    skip "the AT-SPI bus does not start here"
+}
