@@ -1,5 +1,7 @@
 #include "alerts/alert_rule.h"
 
+#include <QTimeZone>
+
 #include <algorithm>
 
 namespace alerts {
@@ -52,7 +54,8 @@ struct Timed {
 
 QString alertSummary(const Alert& alert) {
     switch (alert.kind) {
-    case AlertKind::AtTime: break;
+    case AlertKind::AtTime:
+        return alert.snoozed ? alert.activity + QStringLiteral(" (snoozed)") : alert.activity;
     case AlertKind::Beforehand:
         return alert.minutes == 1
                    ? alert.activity + QStringLiteral(" in 1 minute")
@@ -74,16 +77,15 @@ std::optional<QTime> alertTime(QStringView line) {
     return QTime(hour, minute);
 }
 
-std::vector<Alert> dueAlerts(AlertMemory& memory, const QString& activities, const QString& times,
-                             const QDateTime& now, int warnMinutes) {
-    const QDateTime previous = memory.previous;
-    memory.previous = now;
-    if (!previous.isValid())
-        return {};
+namespace {
 
+// The alerts of the lines whose minutes fall after `previous` up to `now`; with `gap`, those
+// before now's minute as missed.
+std::vector<Alert> alertsBetween(AlertMemory& memory, const QString& activities,
+                                 const QString& times, const QDateTime& previous,
+                                 const QDateTime& now, bool gap, int warnMinutes) {
     const qint64 from = shown(previous);
     const qint64 to = shown(now);
-    const bool gap = previous.msecsTo(now) > kGapMilliseconds;
     const qint64 thisMinute = to - to % kMinute;
     const QDate today = now.date();
     const qint64 dayStart = shown(today, QTime(0, 0));
@@ -153,10 +155,36 @@ std::vector<Alert> dueAlerts(AlertMemory& memory, const QString& activities, con
     return alerts;
 }
 
+} // namespace
+
+std::vector<Alert> dueAlerts(AlertMemory& memory, const QString& activities, const QString& times,
+                             const QDateTime& now, int warnMinutes) {
+    const QDateTime previous = memory.previous;
+    memory.previous = now;
+    if (!previous.isValid())
+        return {};
+    return alertsBetween(memory, activities, times, previous, now,
+                         previous.msecsTo(now) > kGapMilliseconds, warnMinutes);
+}
+
+std::vector<Alert> startAlerts(AlertMemory& memory, const QString& activities, const QString& times,
+                               const QDateTime& lastTick, int warnMinutes) {
+    const QDateTime start = memory.previous;
+    if (!start.isValid())
+        return {};
+    // Just before the running minute began: that minute alerts.
+    QDateTime from = start.addMSecs(-start.time().second() * 1000 - start.time().msec() - 1);
+    const QDateTime last = lastTick.isValid() ? lastTick.toTimeZone(start.timeZone()) : QDateTime();
+    if (last.isValid() && last.date() == start.date() && shown(last) < shown(from))
+        from = last;
+    return alertsBetween(memory, activities, times, from, start, true, warnMinutes);
+}
+
 void snooze(AlertMemory& memory, const Alert& alert, const QDateTime& now) {
     Alert again = alert;
     again.kind = AlertKind::AtTime;
     again.minutes = 0;
+    again.snoozed = true;
     memory.snoozes.push_back({now.addSecs(kSnoozeMinutes * 60), again});
 }
 

@@ -33,10 +33,13 @@ struct Alert {
     QString time;
     // Beforehand: the whole minutes still left to the activity.
     int minutes = 0;
+    // Alerted again by a snooze.
+    bool snoozed = false;
     friend bool operator==(const Alert&, const Alert&) = default;
 };
 
-// What the desktop shows: "Lunch", "Lunch in 10 minutes", "Missed: Lunch at 12:00".
+// What the desktop shows: "Lunch", "Lunch in 10 minutes", "Missed: Lunch at 12:00", "Lunch
+// (snoozed)".
 QString alertSummary(const Alert& alert);
 
 // A line to alert again at a moment of the clock.
@@ -79,7 +82,15 @@ std::optional<QTime> alertTime(QStringView line);
 std::vector<Alert> dueAlerts(AlertMemory& memory, const QString& activities, const QString& times,
                              const QDateTime& now, int warnMinutes);
 
-// The line of an alert alerts again kSnoozeMinutes after now, as at its time.
+// The alerts of a start, at the first tick's clock (memory.previous, after dueAlerts has taken
+// note of it), for the lines passed since lastTick, the clock of the previous run's last tick:
+// a line whose minute runs at the start alerts at its time, the lines passed since lastTick on
+// the same day as missed, a warning due meanwhile late. Without a last tick of the same day
+// (none, another day, later than the start) only the running minute alerts.
+std::vector<Alert> startAlerts(AlertMemory& memory, const QString& activities, const QString& times,
+                               const QDateTime& lastTick, int warnMinutes);
+
+// The line of an alert alerts again kSnoozeMinutes after now, as at its time, marked snoozed.
 void snooze(AlertMemory& memory, const Alert& alert, const QDateTime& now);
 
 } // namespace alerts

@@ -31,16 +31,46 @@ inline constexpr int kWarnChoices[] = {0, 5, 10, 15, 30};
 inline constexpr int kWarnChoiceCount = 5;
 ui::MenuItem& warnItem(app::Form1& f, int n);
 
-// What the alerts keep between ticks: the activities already alerted and the alerts shown.
-struct State {
-    AlertMemory memory;
-    std::map<int, Alert> shown;
-    int nextId = 1;
+// The clock of the last tick, kept in the data folder's state folder on this computer: a start
+// on the same day tells what passed meanwhile.
+inline const QString kLastTickFileName = QStringLiteral("lastTick");
+// A notification of an activity that has passed is taken away after this time.
+inline constexpr qint64 kPassedSeconds = 60 * 60;
+
+// One notification on the desktop: the alert of one line, or the lines missed in one gap.
+struct ShownNote {
+    std::vector<Alert> alerts;
+    bool missedTogether = false;
+    bool snoozed = false;
+    // Since when its activity has passed; invalid while it only warns.
+    QDateTime passed;
 };
 
+// What the alerts keep between ticks: the activities already alerted and the notifications
+// shown, one per line and day.
+struct State {
+    AlertMemory memory;
+    std::map<int, ShownNote> shown;
+    std::map<std::pair<qint64, int>, int> lineNotes;
+    int nextId = 1;
+    // The start's look at the last tick is done; the last tick is written only after it.
+    bool caughtUp = false;
+    QDateTime lastTickWritten;
+};
+
+// The desktop's texts of a notification: "Missed while away: 2 activities" with "Lunch 12:00,
+// Call 12:30", else the alert's summary with its time.
+QString noteSummary(const ShownNote& note);
+QString noteBody(const ShownNote& note);
+
 // The alerts of one tick of the ticker, which has run first; the menu's check marks follow the
-// preferences.
+// preferences. The last tick is written at most once a minute.
 void Tick(app::Form1& f, State& state);
+// Once the window is on the screen: the lines passed since the last tick of the previous run
+// of the same day alert as missed, the line whose minute runs now at once.
+void CatchUp(app::Form1& f, State& state);
+// At the end: the last tick is written.
+void KeepLastTick(app::Form1& f, State& state);
 // The Alerts menu: alerts on or off, sound on or off, the warning choice n.
 void notify_Click(app::Form1& f);
 void sound_Click(app::Form1& f);

@@ -94,6 +94,15 @@ AlertWindow::AlertWindow(const QString& summary, const QString& time)
     });
 }
 
+void AlertWindow::tell(const QString& summary, const QString& time) {
+    summary_ = summary;
+    time_ = time;
+    setWindowTitle(alertTitle(summary));
+    findChild<QLabel*>(QStringLiteral("activity"))->setText(summary);
+    findChild<QLabel*>(QStringLiteral("time"))->setText(time);
+    adjustSize();
+}
+
 void AlertWindow::showAt(int n) {
     adjustSize();
     const QScreen* screen = QGuiApplication::primaryScreen();

@@ -20,6 +20,8 @@ public:
 
     const QString& summary() const { return summary_; }
     const QString& time() const { return time_; }
+    // Tells another state of the same alert in its place (a snooze, the time after a warning).
+    void tell(const QString& summary, const QString& time);
 
     std::function<void()> snoozed;
     std::function<void()> opened;

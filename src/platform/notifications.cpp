@@ -7,6 +7,9 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
+#include <cstdio>
+
 namespace platform {
 
 QString sessionBusAddress(const QString& named, const QString& runtimeFolder) {
@@ -63,6 +66,7 @@ app::AlertNote heldTogether(const std::vector<app::AlertNote>& held) {
 Notifications::Notifications(app::AlertChannel& channel)
     : userState(desktopUserState()), channel_(channel), native_(makeNative()) {
     channel_.show = [this](const app::AlertNote& note) { show(note); };
+    channel_.close = [this](int id) { close(id); };
     channel_.canHold = bool(userState);
     // While alerts are held the desktop is asked again twice a second: they come within a
     // second of the user's return.
@@ -97,19 +101,43 @@ void Notifications::releaseHeld() {
 
 Notifications::~Notifications() {
     channel_.show = nullptr;
+    channel_.close = nullptr;
     channel_.canHold = false;
     for (const QPointer<AlertWindow>& w : windows_)
         delete w.data();
 }
 
+void Notifications::close(int noteId) {
+    std::erase_if(held_, [noteId](const app::AlertNote& n) { return n.id == noteId; });
+    for (const QPointer<AlertWindow>& w : windows_)
+        if (w && w->property("note").toInt() == noteId)
+            w->close();
+    withdraw(noteId);
+}
+
+void Notifications::logSound() {
+    if (qEnvironmentVariableIsEmpty("DAYLOOM_SOUND_LOG"))
+        return;
+    std::fprintf(stderr, "dayloom: sound played\n");
+    std::fflush(stderr);
+}
+
 void Notifications::showOwn(const app::AlertNote& note) {
     std::erase_if(windows_, [](const QPointer<AlertWindow>& w) { return w.isNull(); });
-    auto* window = new AlertWindow(note.summary, note.body);
     const int id = note.id;
-    window->snoozed = [this, id] { snooze(id); };
-    window->opened = [this, id] { open(id); };
-    window->showAt(int(windows_.size()));
-    windows_.push_back(window);
+    const auto same = std::find_if(windows_.begin(), windows_.end(), [id](const auto& w) {
+        return w->property("note").toInt() == id;
+    });
+    if (same != windows_.end()) {
+        (*same)->tell(note.summary, note.body);
+    } else {
+        auto* window = new AlertWindow(note.summary, note.body);
+        window->setProperty("note", id);
+        window->snoozed = [this, id] { snooze(id); };
+        window->opened = [this, id] { open(id); };
+        window->showAt(int(windows_.size()));
+        windows_.push_back(window);
+    }
     if (note.sound)
         playSound();
 }

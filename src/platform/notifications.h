@@ -76,8 +76,14 @@ private:
     // The desktop's own answer (notifications_windows.cpp), or none.
     static std::function<UserState()> desktopUserState();
 
-    // Shows one alert now (notifications_dbus.cpp, notifications_windows.cpp).
+    // Shows one alert now, in the place of the one of its id (notifications_dbus.cpp,
+    // notifications_windows.cpp); withdraw takes the service's one away.
     void present(const app::AlertNote& note);
+    void withdraw(int noteId);
+    void close(int noteId);
+    // Under DAYLOOM_SOUND_LOG each sound the program plays is told in a line of the error
+    // output, for the tests that count them.
+    static void logSound();
     void releaseHeld();
 
     void showOwn(const app::AlertNote& note);

@@ -11,6 +11,7 @@
 #include <QDBusPendingReply>
 
 #include <map>
+#include <set>
 
 #ifdef DAYLOOM_HAVE_CANBERRA
 #include <canberra.h>
@@ -66,8 +67,13 @@ struct Notifications::Native {
     bool tried = false;
     std::unique_ptr<QDBusConnection> bus;
     BusListener listener;
-    // The server's ids of the notifications shown, with the ids of their alerts.
+    // The server's ids of the notifications shown, with the ids of their alerts; and the server's
+    // last id of each alert, which its next state replaces (a snooze after the notification was
+    // closed among them).
     std::map<uint, int> shown;
+    std::map<int, uint> serverIds;
+    // Alerts taken away before the server's answer gave their ids.
+    std::set<int> withdrawn;
 #ifdef DAYLOOM_HAVE_CANBERRA
     ca_context* sound = nullptr;
     bool soundFailureTold = false;
@@ -164,7 +170,10 @@ void Notifications::present(const app::AlertNote& note) {
                 QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface,
                                                                    QStringLiteral("Notify"));
                 // No expiry: a critical notification stays until it is dismissed.
-                call << app::kProgramName << uint(0) << QStringLiteral(DAYLOOM_APP_ID)
+                const auto last = native_->serverIds.find(note.id);
+                const uint replaces = last != native_->serverIds.end() ? last->second : 0;
+                native_->withdrawn.erase(note.id);
+                call << app::kProgramName << replaces << QStringLiteral(DAYLOOM_APP_ID)
                      << note.summary << note.body << actions
                      << notificationHints(note, capabilities) << int(0);
                 auto* sent = new QDBusPendingCallWatcher(
@@ -178,14 +187,40 @@ void Notifications::present(const app::AlertNote& note) {
                                 showOwn(note);
                                 return;
                             }
-                            native_->shown[shown.value()] = note.id;
+                            const uint id = shown.value();
+                            if (native_->withdrawn.erase(note.id)) {
+                                native_->bus->asyncCall(QDBusMessage::createMethodCall(
+                                                            kService, kPath, kInterface,
+                                                            QStringLiteral("CloseNotification"))
+                                                        << id);
+                                return;
+                            }
+                            native_->shown[id] = note.id;
+                            native_->serverIds[note.id] = id;
                             if (ownSound)
                                 playSound();
                         });
             });
 }
 
+void Notifications::withdraw(int noteId) {
+    if (!native_->bus)
+        return;
+    const auto it = native_->serverIds.find(noteId);
+    if (it == native_->serverIds.end()) {
+        native_->withdrawn.insert(noteId);
+        return;
+    }
+    const uint id = it->second;
+    native_->serverIds.erase(it);
+    if (native_->shown.erase(id))
+        native_->bus->asyncCall(QDBusMessage::createMethodCall(kService, kPath, kInterface,
+                                                               QStringLiteral("CloseNotification"))
+                                << id);
+}
+
 void Notifications::playSound() {
+    logSound();
 #ifdef DAYLOOM_HAVE_CANBERRA
     if (!native_->sound) {
         silenceAlsaMessages();

@@ -59,7 +59,12 @@ void Notifications::present(const app::AlertNote& note) {
         playSound();
 }
 
+// A balloon cannot be taken back: the shell takes it away after its time, and the next one
+// takes its place.
+void Notifications::withdraw(int) {}
+
 void Notifications::playSound() {
+    logSound();
     MessageBeep(MB_ICONASTERISK);
 }
 

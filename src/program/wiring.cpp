@@ -66,10 +66,12 @@ void wire(Form1& f) {
         afterLoad(f, g);
     };
     f.onQueryUnload = [&f, &g] { return mayClose(f, g); };
-    // Unload: unsaved text kept first when no one may answer, then shut-down.
-    f.onUnload = [&f, &g] {
+    // Unload: unsaved text kept first when no one may answer, then shut-down, then the clock
+    // of the last tick.
+    f.onUnload = [&f, k, &g] {
         beforeUnload(f, g);
         Form1_Unload(f);
+        alerts::KeepLastTick(f, k->alerts);
     };
     f.exit.onClick = [&f] { exit_Click(f); };
     f.about.onClick = [&f] { about_Click(f); };
@@ -84,10 +86,12 @@ void wire(Form1& f) {
         afterRenewal(f, g);
         calendarDayRenewed(f, k->calendar);
     };
-    // Once the window is on the screen: what killed saves left behind goes, then the copies
-    // are looked for.
-    f.AfterFirstPaint = [&f, &g] {
+    // Once the window is on the screen: what killed saves left behind goes, then the alerts of
+    // what passed while the program did not run, then the copies are looked for (their boxes
+    // may wait for an answer).
+    f.AfterFirstPaint = [&f, k, &g] {
         removeLeftTemporaries(f);
+        alerts::CatchUp(f, k->alerts);
         afterFirstPaint(f, g);
     };
     f.DataFolderChanged = [&f, &g](const io::FolderChanges& c) { dataFolderChanged(f, g, c); };

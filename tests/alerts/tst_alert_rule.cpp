@@ -107,6 +107,17 @@ private slots:
         QTest::newRow("the clock set back does not alert again")
             << QStringList{"11:59:59", "12:00:00", "11:30:00", "11:59:59", "12:00:00", "12:00:01"}
             << lines({"Lunch"}) << lines({"12:00"}) << 5 << QByteArray() << QStringList{"1 Lunch"};
+        QTest::newRow("a gap of two minutes: the line in it missed")
+            << QStringList{"11:59:00", "12:01:00"} << lines({"Lunch"}) << lines({"12:00"}) << 0
+            << QByteArray() << QStringList{"1 Missed: Lunch at 12:00"};
+        QTest::newRow("a line that alerted yesterday alerts again today")
+            << QStringList{"2026-12-22T11:59:59Z", "2026-12-22T12:00:00Z", "2026-12-23T11:59:59Z",
+                           "2026-12-23T12:00:00Z"}
+            << lines({"Lunch"}) << lines({"12:00"}) << 5 << QByteArray()
+            << QStringList{"1 Lunch", "2 Lunch in 1 minute", "3 Lunch"};
+        QTest::newRow("a late warning with one minute left")
+            << QStringList{"11:50:00", "11:59:30"} << lines({"Lunch"}) << lines({"12:00"}) << 5
+            << QByteArray() << QStringList{"1 Lunch in 1 minute"};
         QTest::newRow("the clock set forward over a line tells it missed")
             << QStringList{"11:30:00", "12:10:00"} << lines({"Lunch"}) << lines({"12:00"}) << 0
             << QByteArray() << QStringList{"1 Missed: Lunch at 12:00"};
@@ -173,10 +184,62 @@ private slots:
         QVERIFY(alerts::dueAlerts(memory, lunch, noon, at(12, 6, 9), 0).empty());
         const auto again = alerts::dueAlerts(memory, lunch, noon, at(12, 6, 10), 0);
         QCOMPARE(again.size(), size_t(1));
-        QCOMPARE(alerts::alertSummary(again.front()), QStringLiteral("Lunch"));
+        QCOMPARE(alerts::alertSummary(again.front()), QStringLiteral("Lunch (snoozed)"));
         QCOMPARE(again.front().time, QStringLiteral("12:00"));
         QCOMPARE(alerts::dueAlerts(memory, lunch, noon, at(12, 6, 11), 0).size(), size_t(1));
         QVERIFY(alerts::dueAlerts(memory, lunch, noon, at(12, 11, 12), 0).empty());
+    }
+
+    // The start's look back, at the first tick's clock, with the previous run's last tick:
+    // "Call plumber" at 10:31, "Lunch" at 12:00.
+    void aStartAlertsWhatPassedSinceTheLastTickOfTheSameDay_data() {
+        QTest::addColumn<QString>("lastTick");
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<int>("warn");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("ended at 10:20, started at 10:45: missed")
+            << "2026-12-22T10:20:00Z"
+            << "10:45:00" << 0 << QStringList{"Missed: Call plumber at 10:31"};
+        QTest::newRow("started in the line's minute: at once")
+            << "2026-12-22T10:20:00Z"
+            << "10:31:20" << 0 << QStringList{"Call plumber"};
+        QTest::newRow("no last tick: the running minute alerts")
+            << ""
+            << "10:31:20" << 0 << QStringList{"Call plumber"};
+        QTest::newRow("no last tick: nothing passed is told") << ""
+                                                              << "10:45:00" << 0 << QStringList{};
+        QTest::newRow("the last tick of yesterday") << "2026-12-21T10:20:00Z"
+                                                    << "10:45:00" << 0 << QStringList{};
+        QTest::newRow("the last tick later than the start (the clock set back)")
+            << "2026-12-22T11:00:00Z"
+            << "10:45:00" << 0 << QStringList{};
+        QTest::newRow("the last tick in another zone, the same moment")
+            << "2026-12-22T11:20:00+01:00"
+            << "10:45:00" << 0 << QStringList{"Missed: Call plumber at 10:31"};
+        QTest::newRow("a warning due while away comes late")
+            << "2026-12-22T10:20:00Z"
+            << "10:25:00" << 10 << QStringList{"Call plumber in 6 minutes"};
+        QTest::newRow("a long time away: each line once")
+            << "2026-12-22T08:00:00Z"
+            << "12:00:30" << 0 << QStringList{"Missed: Call plumber at 10:31", "Lunch"};
+    }
+    void aStartAlertsWhatPassedSinceTheLastTickOfTheSameDay() {
+        QFETCH(QString, lastTick);
+        QFETCH(QString, start);
+        QFETCH(int, warn);
+        const QString activities = lines({"Call plumber", "Lunch"});
+        const QString times = lines({"10:31", "12:00"});
+        const QDateTime at(QDate(2026, 12, 22),
+                           QTime::fromString(start, QStringLiteral("hh:mm:ss")), QTimeZone::utc());
+        AlertMemory memory;
+        QVERIFY(alerts::dueAlerts(memory, activities, times, at, warn).empty());
+        QStringList seen;
+        for (const Alert& a : alerts::startAlerts(
+                 memory, activities, times, QDateTime::fromString(lastTick, Qt::ISODate), warn))
+            seen << alerts::alertSummary(a);
+        QCOMPARE(seen, expected());
+        // Told once: the next ticks do not tell them again.
+        QVERIFY(alerts::dueAlerts(memory, activities, times, at.addSecs(1), warn).empty());
     }
 
 private:

@@ -1,6 +1,8 @@
 #include "alerts/alerts.h"
 #include "app_fixture.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTest>
 
 namespace {
@@ -8,13 +10,44 @@ namespace {
 // Tuesday 2026-12-22: a call at 10:32 and lunch at noon, saved today.
 const QByteArray kToday = "2026-12-22\r\n4\r\nCall plumber\r\nLunch\r\n10:32\r\n12:00\r\n\r\n";
 
+// Today's schedule of those activities and times, saved today.
+QByteArray todayOf(const QList<QByteArray>& activities, const QList<QByteArray>& times) {
+    QByteArray text = "2026-12-22\r\n" + QByteArray::number(activities.size() * 2) + "\r\n";
+    for (const QByteArray& a : activities)
+        text += a + "\r\n";
+    for (const QByteArray& t : times)
+        text += t + "\r\n";
+    return text;
+}
+
 struct Alerting {
-    AppFixture app{QDateTime(QDate(2026, 12, 22), QTime(10, 31, 50))};
+    AppFixture app;
     std::vector<app::AlertNote> notes;
-    Alerting() {
-        app.writeData("today.sch", kToday);
-        f().alertChannel.show = [this](const app::AlertNote& n) { notes.push_back(n); };
+    // What the desktop was asked, in order: "show ID SUMMARY | BODY" (and " | sound" when
+    // heard), "close ID".
+    QStringList desktop;
+    explicit Alerting(const QTime& start = QTime(10, 31, 50), const QByteArray& today = kToday)
+        : app(QDateTime(QDate(2026, 12, 22), start)) {
+        app.writeData("today.sch", today);
+        app.beforeLoad = [this](Form1& f) {
+            f.alertChannel.show = [this](const app::AlertNote& n) {
+                notes.push_back(n);
+                desktop << QStringLiteral("show %1 %2 | %3%4")
+                               .arg(n.id)
+                               .arg(n.summary, n.body,
+                                    n.sound ? QStringLiteral(" | sound") : QString());
+            };
+            f.alertChannel.close = [this](int id) {
+                desktop << QStringLiteral("close %1").arg(id);
+            };
+        };
         app.start();
+    }
+    // The desktop's requests since the last call.
+    QStringList told() {
+        const QStringList t = desktop;
+        desktop.clear();
+        return t;
     }
     Form1& f() { return app.f(); }
     void tickAt(const QTime& t) {
@@ -135,12 +168,163 @@ private slots:
         QVERIFY(!a.notes.back().holdWhileBusy);
     }
 
-    void anUnknownWarningReadsAsNone() {
+    void theWarningIsReadBackAsKeptAndAnUnknownOneAsNone_data() {
+        QTest::addColumn<QString>("kept");
+        QTest::addColumn<int>("minutes");
+        QTest::newRow("5") << "5" << 5;
+        QTest::newRow("30") << "30" << 30;
+        QTest::newRow("7") << "7" << 0;
+        QTest::newRow("31") << "31" << 0;
+        QTest::newRow("-5") << "-5" << 0;
+        QTest::newRow("words") << "ten" << 0;
+    }
+    void theWarningIsReadBackAsKeptAndAnUnknownOneAsNone() {
+        QFETCH(QString, kept);
+        QFETCH(int, minutes);
         Alerting a;
-        a.f().preferences.setText(alerts::kWarnKey, QStringLiteral("7"));
-        a.tickAt(QTime(11, 52, 59));
-        QCOMPARE(alerts::warnMinutes(a.f()), 0);
-        QVERIFY(a.f().warnNone.checked());
+        a.f().preferences.setText(alerts::kWarnKey, kept);
+        // Read back from the preferences file by the next start.
+        Form1& f = a.app.restart();
+        a.tickAt(QTime(10, 31, 59));
+        QCOMPARE(alerts::warnMinutes(f), minutes);
+        int checked = -1;
+        for (int n = 0; n < alerts::kWarnChoiceCount; ++n)
+            if (alerts::warnItem(f, n).checked())
+                checked = alerts::kWarnChoices[n];
+        QCOMPARE(checked, minutes);
+    }
+
+    // One notification per line and day: the warning, the alert at the time and its snooze
+    // replace each other in place; it goes when the next activity's comes, or after an hour.
+    void eachLinesNotificationIsReplacedInPlaceAndGoesWhenTheNextComes() {
+        Alerting a(QTime(10, 21, 50));
+        a.f().warn10.click();
+        a.tickAt(QTime(10, 21, 59));
+        a.tickAt(QTime(10, 22, 0));
+        QCOMPARE(a.told(), QStringList{"show 1 Call plumber in 10 minutes | 10:32 | sound"});
+        a.tickAt(QTime(10, 31, 59));
+        a.tickAt(QTime(10, 32, 0));
+        QCOMPARE(a.told(), QStringList{"show 1 Call plumber | 10:32 | sound"});
+        a.tickAt(QTime(10, 32, 5));
+        a.f().alertChannel.snooze(1);
+        a.tickAt(QTime(10, 37, 4));
+        a.tickAt(QTime(10, 37, 5));
+        QCOMPARE(a.told(), QStringList{"show 1 Call plumber (snoozed) | 10:32 | sound"});
+        a.tickAt(QTime(11, 49, 59));
+        a.tickAt(QTime(11, 50, 0));
+        QCOMPARE(a.told(), (QStringList{"close 1", "show 2 Lunch in 10 minutes | 12:00 | sound"}));
+        a.tickAt(QTime(11, 59, 59));
+        a.tickAt(QTime(12, 0, 0));
+        QCOMPARE(a.told(), QStringList{"show 2 Lunch | 12:00 | sound"});
+        // Gone from the desktop: its buttons answer no more.
+        a.f().alertChannel.snooze(1);
+        a.tickAt(QTime(12, 59, 59));
+        QCOMPARE(a.told(), QStringList{});
+        a.tickAt(QTime(13, 0, 0));
+        QCOMPARE(a.told(), QStringList{"close 2"});
+        a.tickAt(QTime(13, 0, 1));
+        QCOMPARE(a.told(), QStringList{});
+    }
+
+    // The lines missed in one gap are one notification in the place of a warning given before
+    // it; alerts of one moment are heard once.
+    void linesMissedTogetherAreOneNotificationAndOneMomentOneSound() {
+        {
+            Alerting a(QTime(10, 1, 50), todayOf({"Call plumber", "Standup", "Lunch", "Tea"},
+                                                 {"10:32", "11:00", "12:00", "15:00"}));
+            a.f().warn30.click();
+            a.tickAt(QTime(10, 1, 59));
+            a.tickAt(QTime(10, 2, 0));
+            QCOMPARE(a.told(), QStringList{"show 1 Call plumber in 30 minutes | 10:32 | sound"});
+            a.tickAt(QTime(12, 10, 0));
+            QCOMPARE(a.told(), QStringList{"show 1 Missed while away: 3 activities | Call plumber "
+                                           "10:32, Standup 11:00, Lunch 12:00 | sound"});
+            a.f().alertChannel.snooze(1);
+            a.tickAt(QTime(12, 15, 0));
+            QCOMPARE(a.told(),
+                     QStringList{"show 1 Missed while away: 3 activities (snoozed) | "
+                                 "Call plumber 10:32, Standup 11:00, Lunch 12:00 | sound"});
+        }
+        Alerting a(QTime(11, 59, 50),
+                   todayOf({"Lunch", "Call", "Tea"}, {"12:00", "12:00", "12:00"}));
+        a.tickAt(QTime(11, 59, 59));
+        a.tickAt(QTime(12, 0, 0));
+        QCOMPARE(a.told(), (QStringList{"show 1 Lunch | 12:00 | sound", "show 2 Call | 12:00",
+                                        "show 3 Tea | 12:00"}));
+    }
+
+    // The clock of the last tick lies in the state folder, written at the start, at most once
+    // a minute and at the end; the next start of the same day tells what passed meanwhile.
+    void aStartTellsWhatPassedSinceTheLastRunOfTheDay() {
+        const QByteArray today = todayOf({"Call plumber"}, {"10:31"});
+        const auto lastTick = [](Alerting& a) {
+            QFile file(a.app.services.state + QStringLiteral("/lastTick"));
+            if (!file.open(QIODevice::ReadOnly))
+                return QDateTime();
+            const QByteArray bytes = file.readAll();
+            if (!bytes.endsWith("\r\n"))
+                return QDateTime();
+            return QDateTime::fromString(QString::fromLatin1(bytes.trimmed()), Qt::ISODateWithMs);
+        };
+        const auto at = [](int h, int m, int s) {
+            return QDateTime(QDate(2026, 12, 22), QTime(h, m, s));
+        };
+        {
+            Alerting a(QTime(10, 20, 0), today);
+            QCOMPARE(lastTick(a), at(10, 20, 0));
+            a.tickAt(QTime(10, 20, 1));
+            a.tickAt(QTime(10, 20, 59));
+            QCOMPARE(lastTick(a), at(10, 20, 0));
+            a.tickAt(QTime(10, 21, 0));
+            QCOMPARE(lastTick(a), at(10, 21, 0));
+            a.app.services.clock = at(10, 21, 30);
+            a.app.f().unload();
+            QCOMPARE(lastTick(a), at(10, 21, 30));
+            QVERIFY(!QDir(a.app.services.dataFolder()).exists(QStringLiteral("lastTick")));
+            QCOMPARE(a.app.readData("dayloom.ini"), AppFixture::codePageRecord());
+            a.app.services.clock = at(10, 45, 0);
+            a.app.restart();
+            QCOMPARE(
+                a.told(),
+                QStringList{"show 1 Missed while away: 1 activity | Call plumber 10:31 | sound"});
+            a.tickAt(QTime(10, 45, 1));
+            QCOMPARE(a.told(), QStringList{});
+        }
+        Alerting a(QTime(10, 20, 0), today);
+        a.app.services.clock = at(10, 31, 20);
+        a.app.restart();
+        QCOMPARE(a.told(), QStringList{"show 1 Call plumber | 10:31 | sound"});
+        a.tickAt(QTime(10, 31, 21));
+        QCOMPARE(a.told(), QStringList{});
+    }
+
+    // With "Notify at Activity Time" off nothing reaches the desktop: no warning, no alert, no
+    // missed line, nothing at the next start.
+    void nothingAlertsWhileNotifyIsOff() {
+        Alerting a(QTime(10, 21, 50));
+        a.f().warn10.click();
+        a.f().notify.click();
+        a.tickAt(QTime(10, 21, 59));
+        a.tickAt(QTime(10, 22, 0));
+        a.tickAt(QTime(10, 31, 59));
+        a.tickAt(QTime(10, 32, 0));
+        a.tickAt(QTime(12, 30, 0));
+        a.app.services.clock = QDateTime(QDate(2026, 12, 22), QTime(12, 0, 10));
+        a.app.restart();
+        a.tickAt(QTime(12, 0, 11));
+        QCOMPARE(a.told(), QStringList{});
+    }
+
+    // The alerts follow the saved schedule: a time typed and not saved alerts nothing.
+    void theSavedTimeColumnAlertsNotTheTypedOne() {
+        Alerting a;
+        a.f().Text4.setText(QStringLiteral("10:40\r\n12:00\r\n"));
+        a.tickAt(QTime(10, 31, 59));
+        a.tickAt(QTime(10, 32, 0));
+        QCOMPARE(a.summaries(), QStringList{"Call plumber"});
+        a.tickAt(QTime(10, 39, 59));
+        a.tickAt(QTime(10, 40, 0));
+        QCOMPARE(a.summaries(), QStringList{"Call plumber"});
     }
 
     void snoozeAlertsAgainAndTheAlertsOwnActionShowsTheMainWindow() {
@@ -155,8 +339,8 @@ private slots:
         a.tickAt(QTime(10, 37, 2));
         QCOMPARE(a.notes.size(), size_t(1));
         a.tickAt(QTime(10, 37, 3));
-        QCOMPARE(a.summaries(), (QStringList{"Call plumber", "Call plumber"}));
-        QVERIFY(a.notes.back().id != id);
+        QCOMPARE(a.summaries(), (QStringList{"Call plumber", "Call plumber (snoozed)"}));
+        QCOMPARE(a.notes.back().id, id);
 
         a.f().Command7.click();
         QVERIFY(!a.f().visible());

@@ -15,6 +15,8 @@ AppFixture::AppFixture(const QDateTime& clock) {
 }
 
 Form1& AppFixture::start() {
+    if (beforeLoad)
+        beforeLoad(*form);
     form->load();
     ui::raise(form->AfterFirstPaint);
     return *form;
@@ -23,6 +25,8 @@ Form1& AppFixture::start() {
 Form1& AppFixture::restart() {
     form->unload();
     form = program::build(services);
+    if (beforeLoad)
+        beforeLoad(*form);
     form->load();
     ui::raise(form->AfterFirstPaint);
     return *form;

@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 
+#include <functional>
 #include <memory>
 
 using app::Form1;
@@ -21,6 +22,9 @@ struct AppFixture {
     std::unique_ptr<Form1> form;
 
     Form1& f() { return *form; }
+    // Runs before each Load event of start and restart, on the window about to load (a test
+    // sets what the desktop's services would, the alerts' channel among them).
+    std::function<void(Form1&)> beforeLoad;
     // Runs the Load event and then what follows the first paint, as the program's start does.
     Form1& start();
     // Unloads the window (shut-down) and makes a new one over the same folder, started so.
