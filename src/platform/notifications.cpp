@@ -115,7 +115,8 @@ void Notifications::close(int noteId) {
     withdraw(noteId);
 }
 
-void Notifications::logSound() {
+void Notifications::countSound() {
+    ++sounds_;
     if (qEnvironmentVariableIsEmpty("DAYLOOM_SOUND_LOG"))
         return;
     std::fprintf(stderr, "dayloom: sound played\n");

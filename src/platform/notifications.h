@@ -66,6 +66,9 @@ public:
     // nothing is held. Replaced by the tests.
     std::function<UserState()> userState;
 
+    // The sounds the program played itself.
+    int soundsPlayed() const { return sounds_; }
+
 private:
     // The state of the desktop's service (notifications_dbus.cpp, notifications_windows.cpp).
     struct Native;
@@ -81,9 +84,10 @@ private:
     void present(const app::AlertNote& note);
     void withdraw(int noteId);
     void close(int noteId);
-    // Under DAYLOOM_SOUND_LOG each sound the program plays is told in a line of the error
-    // output, for the tests that count them.
-    static void logSound();
+    // Counts each sound the program plays; under DAYLOOM_SOUND_LOG each is told in a line of
+    // the error output, for the tests of the executable.
+    void countSound();
+    int sounds_ = 0;
     void releaseHeld();
 
     void showOwn(const app::AlertNote& note);

@@ -220,7 +220,7 @@ void Notifications::withdraw(int noteId) {
 }
 
 void Notifications::playSound() {
-    logSound();
+    countSound();
 #ifdef DAYLOOM_HAVE_CANBERRA
     if (!native_->sound) {
         silenceAlsaMessages();

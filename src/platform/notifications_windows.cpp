@@ -64,7 +64,7 @@ void Notifications::present(const app::AlertNote& note) {
 void Notifications::withdraw(int) {}
 
 void Notifications::playSound() {
-    logSound();
+    countSound();
     MessageBeep(MB_ICONASTERISK);
 }
 

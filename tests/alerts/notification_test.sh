@@ -6,7 +6,7 @@
 # 1. With dunst on a private session bus: the alert is a notification at 10:32, critical, with
 #    the program's name, icon and desktop entry, the actions Snooze and the program's own, and
 #    no sound hint (dunst reports no sound: the program plays it itself). Snooze, chosen in
-#    dunst's menu, brings the notification again 5 minutes later on the program's clock; its
+#    dunst's menu, brings it again as "Call plumber (snoozed)" 5 minutes later on the program's clock; its
 #    own action then shows the main window of a program started as the compact strip.
 # 2. With a session bus that has no notification service, and with no session bus at all, the
 #    program shows its own alert window, above the others, without taking the focus; on the
@@ -110,7 +110,7 @@ again=$(message_times Notify | sed -n 2p)
 later=$(awk -v a="$again" -v p="$pressed" -v k="$speed" 'BEGIN { printf "%.1f", (a - p) * k }')
 awk -v s="$later" 'BEGIN { exit !(s >= 299.5 && s <= 320) }' || fail "the snoozed alert came $later s after the snooze, not 300"
 second=$(awk '/member=Notify$/ {n++} n == 2' "$work/monitor.log" | awk '/^method call|^signal|^method return/ && NR > 1 {exit} {print}')
-grep -q 'string "Call plumber"' <<<"$second" || fail "the snoozed alert is not Call plumber: $second"
+grep -q 'string "Call plumber (snoozed)"' <<<"$second" || fail "the snoozed alert is not Call plumber (snoozed): $second"
 echo "PASS: Snooze in dunst's menu brings Call plumber again $later s later on the program's clock"
 
 shown_window compact >/dev/null || fail "the program did not start as the strip"

@@ -3,12 +3,21 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLocalServer>
+#include <QProcess>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+
+#ifndef Q_OS_WIN
+#include <QDBusConnection>
+#include <QDBusContext>
+#include <QDBusError>
+#endif
 
 using platform::AlertWindow;
 
@@ -21,6 +30,80 @@ QList<AlertWindow*> alertWindows() {
             found << a;
     return found;
 }
+
+#ifndef Q_OS_WIN
+// A notification server of the test's own on a private bus: it reports the capabilities it is
+// given, records each Notify and CloseNotification, and refuses Notify when told to.
+class FakeServer final : public QObject, protected QDBusContext {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
+public:
+    struct Call {
+        uint replaces;
+        QString summary;
+        QVariantMap hints;
+    };
+    QStringList capabilities;
+    bool refuse = false;
+    QList<Call> notified;
+    QList<uint> closed;
+    uint next = 41;
+
+public slots:
+    QStringList GetCapabilities() { return capabilities; }
+    uint Notify(const QString&, uint replaces, const QString&, const QString& summary,
+                const QString&, const QStringList&, const QVariantMap& hints, int) {
+        if (refuse) {
+            sendErrorReply(QDBusError::Failed, QStringLiteral("refused"));
+            return 0;
+        }
+        notified << Call{replaces, summary, hints};
+        return replaces ? replaces : next++;
+    }
+    void CloseNotification(uint id) { closed << id; }
+};
+
+// A session bus of the test's own, without service files, and the server on it.
+struct PrivateBus {
+    QTemporaryDir folder;
+    QProcess daemon;
+    QString address;
+    FakeServer server;
+    bool start() {
+        QFile config(folder.filePath(QStringLiteral("bus.conf")));
+        if (!config.open(QIODevice::WriteOnly))
+            return false;
+        config.write("<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration "
+                     "1.0//EN\" \"http://www.freedesktop.org/standards/dbus/1.0/"
+                     "busconfig.dtd\">\n<busconfig><type>session</type><listen>unix:path=" +
+                     folder.filePath(QStringLiteral("socket")).toUtf8() +
+                     "</listen><auth>EXTERNAL</auth><policy context=\"default\"><allow "
+                     "send_destination=\"*\" eavesdrop=\"true\"/><allow eavesdrop=\"true\"/>"
+                     "<allow own=\"*\"/></policy></busconfig>\n");
+        config.close();
+        daemon.start(QStringLiteral("dbus-daemon"),
+                     {QStringLiteral("--config-file=") + config.fileName(),
+                      QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
+        if (!daemon.waitForStarted(5000))
+            return false;
+        QDeadlineTimer deadline(5000);
+        while (!daemon.canReadLine() && !deadline.hasExpired())
+            daemon.waitForReadyRead(100);
+        address = QString::fromUtf8(daemon.readLine()).trimmed();
+        if (address.isEmpty())
+            return false;
+        QDBusConnection bus = QDBusConnection::connectToBus(address, QStringLiteral("server"));
+        return bus.registerService(QStringLiteral("org.freedesktop.Notifications")) &&
+               bus.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &server,
+                                  QDBusConnection::ExportAllSlots);
+    }
+    ~PrivateBus() {
+        QDBusConnection::disconnectFromBus(QStringLiteral("server"));
+        daemon.kill();
+        daemon.waitForFinished(5000);
+    }
+};
+#endif
 
 } // namespace
 
@@ -151,6 +234,56 @@ private slots:
         }
         QVERIFY(alertWindows().isEmpty());
         QVERIFY(!channel.show);
+    }
+
+    // With a server: a note of an id shown replaces that notification (its replaces_id), close
+    // takes it away; the program's own sound only where the server has none; a refused Notify
+    // shows the program's own window, which a later note of its id replaces in place.
+    void aServersNotificationsAreReplacedInPlaceAndARefusalShowsTheOwnWindow() {
+#ifdef Q_OS_WIN
+        QSKIP("the desktop's notification service is a freedesktop one");
+#else
+        if (QStandardPaths::findExecutable(QStringLiteral("dbus-daemon")).isEmpty())
+            QSKIP("no dbus-daemon");
+        PrivateBus bus;
+        QVERIFY(bus.start());
+        qputenv("DBUS_SESSION_BUS_ADDRESS", bus.address.toUtf8());
+        FakeServer& server = bus.server;
+        server.capabilities = {QStringLiteral("actions"), QStringLiteral("sound")};
+        app::AlertChannel channel;
+        platform::Notifications notifications(channel);
+        channel.show({1, QStringLiteral("Lunch in 10 minutes"), QStringLiteral("12:00"), true});
+        QTRY_COMPARE(server.notified.size(), 1);
+        QCOMPARE(server.notified[0].replaces, 0u);
+        QCOMPARE(server.notified[0].hints.value(QStringLiteral("sound-name")).toString(),
+                 QStringLiteral("alarm-clock-elapsed"));
+        channel.show({1, QStringLiteral("Lunch"), QStringLiteral("12:00"), true});
+        QTRY_COMPARE(server.notified.size(), 2);
+        QCOMPARE(server.notified[1].replaces, 41u);
+        QCOMPARE(server.notified[1].summary, QStringLiteral("Lunch"));
+        channel.close(1);
+        QTRY_COMPARE(server.closed, QList<uint>{41});
+        QCOMPARE(notifications.soundsPlayed(), 0);
+
+        // A server without sound: the program plays one itself.
+        server.capabilities = {QStringLiteral("actions")};
+        channel.show({2, QStringLiteral("Tea"), QStringLiteral("15:00"), true});
+        QTRY_COMPARE(server.notified.size(), 3);
+        QCOMPARE(server.notified[2].replaces, 0u);
+        QTRY_COMPARE(notifications.soundsPlayed(), 1);
+
+        server.refuse = true;
+        channel.show({3, QStringLiteral("Walk"), QStringLiteral("16:00"), false});
+        QTRY_COMPARE(alertWindows().size(), 1);
+        channel.show({3, QStringLiteral("Walk (snoozed)"), QStringLiteral("16:00"), false});
+        QTRY_COMPARE(alertWindows().front()->summary(), QStringLiteral("Walk (snoozed)"));
+        QCOMPARE(alertWindows().size(), 1);
+        QCOMPARE(alertWindows().front()->findChild<QLabel*>(QStringLiteral("activity"))->text(),
+                 QStringLiteral("Walk (snoozed)"));
+        channel.close(3);
+        QTRY_VERIFY(alertWindows().isEmpty());
+        QCOMPARE(server.notified.size(), 3);
+#endif
     }
 
     // Windows keeps 63 characters of a balloon's title: a longer activity ends after its last
