@@ -1,5 +1,6 @@
 #include "alerts/alert_rule.h"
 
+#include <QStringList>
 #include <QTimeZone>
 
 #include <algorithm>
@@ -178,6 +179,43 @@ std::vector<Alert> startAlerts(AlertMemory& memory, const QString& activities, c
     if (last.isValid() && last.date() == start.date() && shown(last) < shown(from))
         from = last;
     return alertsBetween(memory, activities, times, from, start, true, warnMinutes);
+}
+
+TrayText trayText(const QString& activities, const QString& times, const QDateTime& now) {
+    const std::vector<QStringView> timeLines = columnLines(times);
+    const std::vector<QStringView> activityLines = columnLines(activities);
+    const int nowSeconds = now.time().msecsSinceStartOfDay() / 1000;
+    // Lines to come by their minute, in the column's order within one minute.
+    std::vector<std::pair<int, int>> coming;
+    for (int n = 0; n < int(timeLines.size()); ++n)
+        if (const std::optional<QTime> t = alertTime(timeLines[n]);
+            t && t->msecsSinceStartOfDay() / 1000 > nowSeconds)
+            coming.emplace_back(t->msecsSinceStartOfDay() / 1000, n);
+    std::stable_sort(coming.begin(), coming.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    TrayText text;
+    QStringList tip;
+    if (coming.empty()) {
+        tip << QStringLiteral("No more activities today");
+        text.tip = tip.join(QLatin1Char('\n'));
+        return text;
+    }
+    const int left = coming.front().first - nowSeconds;
+    if (left < 60)
+        text.count = QStringLiteral("%1s").arg(left);
+    else if (left < 100 * 60)
+        text.count = QString::number(left / 60);
+    else
+        text.count = QStringLiteral("%1h").arg(left / 3600);
+    for (std::size_t i = 0; i < coming.size() && i < 3; ++i) {
+        const int n = coming[i].second;
+        QString activity = n < int(activityLines.size()) ? activityLines[n].toString() : QString();
+        if (activity.isEmpty())
+            activity = QStringLiteral("Activity");
+        tip << activity + QLatin1Char(' ') + timeLines[n].toString();
+    }
+    text.tip = tip.join(QLatin1Char('\n'));
+    return text;
 }
 
 void snooze(AlertMemory& memory, const Alert& alert, const QDateTime& now) {

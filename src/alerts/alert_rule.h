@@ -90,6 +90,16 @@ std::vector<Alert> dueAlerts(AlertMemory& memory, const QString& activities, con
 std::vector<Alert> startAlerts(AlertMemory& memory, const QString& activities, const QString& times,
                                const QDateTime& lastTick, int warnMinutes);
 
+// What the tray shows at now: the time to the earliest line of today still to come (by the
+// time, whatever its place in the column), as whole minutes, its seconds in the last minute
+// ("45s"), whole hours from 100 minutes on ("3h"); the tooltip the next three activities with
+// their times, each on a line, or that none is left today.
+struct TrayText {
+    QString count;
+    QString tip;
+};
+TrayText trayText(const QString& activities, const QString& times, const QDateTime& now);
+
 // The line of an alert alerts again kSnoozeMinutes after now, as at its time, marked snoozed.
 void snooze(AlertMemory& memory, const Alert& alert, const QDateTime& now);
 

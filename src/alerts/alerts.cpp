@@ -2,6 +2,7 @@
 
 #include "alerts/alert_rule.h"
 #include "app/form1.h"
+#include "app/program_name.h"
 #include "io/file_error.h"
 #include "io/text_file.h"
 
@@ -26,6 +27,30 @@ void showOptions(Form1& f) {
         warnItem(f, n).setChecked(kWarnChoices[n] == warn);
     f.holdAlerts.setVisible(f.alertChannel.canHold);
     f.holdAlerts.setChecked(holdOn(f));
+    f.trayCountdown.setChecked(trayOn(f));
+}
+
+// The tray's icon follows the option, once the window is on the screen: nothing of the tray is
+// made before. Where the desktop has no tray the option cannot be chosen, and its tip says why.
+void showTray(Form1& f, State& state, const QDateTime& now) {
+    if (!state.caughtUp)
+        return;
+    const bool available = f.trayChannel.available && f.trayChannel.available();
+    f.trayCountdown.setEnabled(available);
+    f.trayCountdown.setToolTip(available ? QString()
+                                         : QStringLiteral("This desktop has no system tray."));
+    if (!available || !trayOn(f)) {
+        if (state.trayFace && f.trayChannel.hide)
+            f.trayChannel.hide();
+        state.trayFace.reset();
+        return;
+    }
+    const TrayText text = trayText(f.TodayActivitiesSnapshot, f.TodayTimesSnapshot, now);
+    const app::TrayFace face{text.count, app::kProgramName + QLatin1Char('\n') + text.tip};
+    if (state.trayFace == face || !f.trayChannel.show)
+        return;
+    state.trayFace = face;
+    f.trayChannel.show(face);
 }
 
 } // namespace
@@ -198,6 +223,7 @@ void Tick(Form1& f, State& state) {
             old.push_back(id);
     for (const int id : old)
         take(f, state, id);
+    showTray(f, state, now);
     if (state.caughtUp && (!state.lastTickWritten.isValid() ||
                            state.lastTickWritten.secsTo(now) >= 60 || now < state.lastTickWritten))
         writeLastTick(f, state, now);
@@ -213,6 +239,7 @@ void CatchUp(Form1& f, State& state) {
                         readLastTick(f), warnMinutes(f)),
             now);
     writeLastTick(f, state, now);
+    showTray(f, state, now);
 }
 
 void KeepLastTick(Form1& f, State& state) {
@@ -238,6 +265,16 @@ int warnMinutes(const Form1& f) {
 
 bool holdOn(const Form1& f) {
     return f.preferences.flag(kHoldKey, true);
+}
+
+bool trayOn(const Form1& f) {
+    return f.preferences.flag(kTrayKey, false);
+}
+
+void trayCountdown_Click(Form1& f, State& state) {
+    f.preferences.setFlag(kTrayKey, !trayOn(f));
+    showOptions(f);
+    showTray(f, state, f.services.now());
 }
 
 void holdAlerts_Click(Form1& f) {

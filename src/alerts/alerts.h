@@ -1,10 +1,12 @@
 #pragma once
 
 #include "alerts/alert_rule.h"
+#include "app/tray_channel.h"
 
 #include <QString>
 
 #include <map>
+#include <optional>
 
 namespace app {
 class Form1;
@@ -25,6 +27,10 @@ inline const QString kWarnKey = QStringLiteral("alerts/warnBefore");
 // Alerts held while the user presents or plays full screen (on at first; offered where the
 // desktop tells it).
 inline const QString kHoldKey = QStringLiteral("alerts/holdDuringPresentations");
+
+// The tray icon with the countdown to the next activity (off at first; offered where the desktop
+// has a tray).
+inline const QString kTrayKey = QStringLiteral("alerts/trayCountdown");
 
 // The warning choices of the Alerts menu, in its order (warnNone, warn5 ... warn30).
 inline constexpr int kWarnChoices[] = {0, 5, 10, 15, 30};
@@ -56,6 +62,8 @@ struct State {
     // The start's look at the last tick is done; the last tick is written only after it.
     bool caughtUp = false;
     QDateTime lastTickWritten;
+    // The tray's face last shown; none while the icon is not.
+    std::optional<app::TrayFace> trayFace;
 };
 
 // The desktop's texts of a notification: "Missed while away: 2 activities" with "Lunch 12:00,
@@ -76,6 +84,7 @@ void notify_Click(app::Form1& f);
 void sound_Click(app::Form1& f);
 void warn_Click(app::Form1& f, int n);
 void holdAlerts_Click(app::Form1& f);
+void trayCountdown_Click(app::Form1& f, State& state);
 // The snooze of the shown alert `id`.
 void Snooze(app::Form1& f, State& state, int id);
 
@@ -83,5 +92,6 @@ bool notifyOn(const app::Form1& f);
 bool soundOn(const app::Form1& f);
 int warnMinutes(const app::Form1& f);
 bool holdOn(const app::Form1& f);
+bool trayOn(const app::Form1& f);
 
 } // namespace alerts

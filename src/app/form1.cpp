@@ -222,10 +222,11 @@ void Form1::buildMenus() {
     warn10.setCaption(QStringLiteral("10 minutes"));
     warn15.setCaption(QStringLiteral("15 minutes"));
     warn30.setCaption(QStringLiteral("30 minutes"));
+    trayCountdown.setCaption(QStringLiteral("Show Countdown in Tray"));
     holdAlerts.setCaption(QStringLiteral("Hold Alerts During Presentations"));
     holdAlerts.setVisible(false);
-    for (ui::MenuItem* item :
-         {&notify, &sound, &warnNone, &warn5, &warn10, &warn15, &warn30, &holdAlerts})
+    for (ui::MenuItem* item : {&notify, &sound, &warnNone, &warn5, &warn10, &warn15, &warn30,
+                               &trayCountdown, &holdAlerts})
         item->setCheckable(true);
     // As the alerts' defaults are; the first tick shows the options as kept.
     for (ui::MenuItem* item : {&notify, &sound, &warnNone, &holdAlerts})
@@ -239,8 +240,8 @@ void Form1::buildMenus() {
         {&exit, 'x'},     {&view, 'V'},           {&calendar, 'C'},       {&schedule, 'S'},
         {&activity, 'N'}, {&alerts, 'A'},         {&notify, 'N'},         {&sound, 'P'},
         {&warn, 'W'},     {&warnNone, 'N'},       {&warn5, '5'},          {&warn10, '0'},
-        {&warn15, '1'},   {&warn30, '3'},         {&holdAlerts, 'H'},     {&help, 'H'},
-        {&about, 'A'}};
+        {&warn15, '1'},   {&warn30, '3'},         {&trayCountdown, 'T'},  {&holdAlerts, 'H'},
+        {&help, 'H'},     {&about, 'A'}};
     for (const auto& [item, letter] : keys)
         item->setAccessKey(QLatin1Char(letter));
 }

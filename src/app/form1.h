@@ -5,6 +5,7 @@
 #include "app/form2.h"
 #include "app/messages.h"
 #include "app/preferences.h"
+#include "app/tray_channel.h"
 #include "io/folder_changes.h"
 #include "ui/controls.h"
 #include "ui/services.h"
@@ -75,6 +76,8 @@ public:
 
     // The alerts at the activities' times and the desktop's notifications that show them.
     AlertChannel alertChannel;
+    // The tray icon with the countdown (Alerts > Show Countdown in Tray).
+    TrayChannel trayChannel;
 
     // State besides the controls.
     QString MonthStartDate;
@@ -181,6 +184,8 @@ public:
     ui::MenuItem warn10{this, &warn, QStringLiteral("warn10")};
     ui::MenuItem warn15{this, &warn, QStringLiteral("warn15")};
     ui::MenuItem warn30{this, &warn, QStringLiteral("warn30")};
+    // Enabled where the desktop has a tray.
+    ui::MenuItem trayCountdown{this, &alerts, QStringLiteral("trayCountdown")};
     // Shown where the desktop can tell a presentation (alertChannel.canHold).
     ui::MenuItem holdAlerts{this, &alerts, QStringLiteral("holdAlerts")};
     ui::MenuItem help{this, this, QStringLiteral("help")};

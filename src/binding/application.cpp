@@ -14,6 +14,7 @@
 #include "platform/session.h"
 #include "platform/single_instance.h"
 #include "platform/toolkit.h"
+#include "platform/tray.h"
 #include "platform/window_place.h"
 #include "program/program.h"
 
@@ -175,8 +176,13 @@ int run(int argc, char** argv) {
     services.widgetFor = [&binding](ui::Window& w) { return binding.windowWidget(w); };
     services.mainWindow = [&binding, &form] { return binding.windowWidget(form); };
     instance.onShowRequest = [&form, &services] { showMainWindow(form, services); };
+    // The tray makes nothing until the program first shows its face, after the first paint.
+    platform::Tray tray(form);
+    tray.run = [&binding](const std::function<void()>& step) { binding.dispatch().run(step); };
+    tray.mainWindow = services.mainWindow;
     platform::Notifications notifications(form.alertChannel);
     notifications.mainWindow = services.mainWindow;
+    notifications.trayIcon = [&tray] { return tray.balloonIcon(); };
     if (QWidget* main = binding.windowWidget(form))
         new platform::WindowPlace(main, form.preferences);
     endWithTheDesktop(*app, form);

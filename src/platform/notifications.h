@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+class QSystemTrayIcon;
 class QTimer;
 class QWidget;
 
@@ -56,6 +57,9 @@ public:
 
     // The main window's widget, brought to the front by an alert's own action.
     std::function<QWidget*()> mainWindow;
+    // The tray's icon the balloons come from on Windows (the program's one tray icon); null
+    // where the desktop has no tray.
+    std::function<QSystemTrayIcon*()> trayIcon;
 
     // Through the desktop's service where there is one, else in the program's own window. An
     // alert to be held while the user is busy waits until the desktop accepts alerts again, and

@@ -1,9 +1,9 @@
-// The alerts on Windows: a balloon of the notification area, whose click opens the alert's day,
-// and the system's asterisk sound.
-#include "app/program_name.h"
+// The alerts on Windows: a balloon of the program's tray icon in the notification area, whose
+// click shows the main window, and the system's asterisk sound.
 #include "platform/notifications.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QSystemTrayIcon>
 
 #include <windows.h>
@@ -13,7 +13,7 @@
 namespace platform {
 
 struct Notifications::Native {
-    QSystemTrayIcon* tray = nullptr;
+    QPointer<QSystemTrayIcon> tray;
     int lastNote = 0;
 };
 
@@ -40,16 +40,15 @@ std::function<UserState()> Notifications::desktopUserState() {
 }
 
 void Notifications::present(const app::AlertNote& note) {
-    if (!QSystemTrayIcon::isSystemTrayAvailable()) {
+    // The balloon comes from the program's one tray icon, the countdown's when it is shown.
+    QSystemTrayIcon* tray = trayIcon ? trayIcon() : nullptr;
+    if (!tray) {
         showOwn(note);
         return;
     }
-    if (!native_->tray) {
-        native_->tray = new QSystemTrayIcon(QApplication::windowIcon(), this);
-        native_->tray->setToolTip(app::kProgramName);
-        connect(native_->tray, &QSystemTrayIcon::messageClicked, this,
-                [this] { open(native_->lastNote); });
-        native_->tray->show();
+    if (native_->tray != tray) {
+        native_->tray = tray;
+        connect(tray, &QSystemTrayIcon::messageClicked, this, [this] { open(native_->lastNote); });
     }
     native_->lastNote = note.id;
     // The shell keeps 63 characters of the title and 255 of the text.

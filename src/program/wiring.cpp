@@ -120,6 +120,15 @@ void wire(Form1& f) {
     f.notify.onClick = [&f] { alerts::notify_Click(f); };
     f.sound.onClick = [&f] { alerts::sound_Click(f); };
     f.holdAlerts.onClick = [&f] { alerts::holdAlerts_Click(f); };
+    f.trayCountdown.onClick = [&f, k] { alerts::trayCountdown_Click(f, k->alerts); };
+    // The tray icon's menu: the windows' own Clicks, and File > Exit's.
+    f.trayChannel.showMain = [&f] { reminder::TrayShowMain(f); };
+    f.trayChannel.strip = [&f] { reminder::TrayStrip(f); };
+    f.trayChannel.fullScreen = [&f] { reminder::TrayFullScreen(f); };
+    f.trayChannel.exit = [&f] {
+        if (!f.isUnloaded())
+            f.exit.click();
+    };
     for (int n = 0; n < alerts::kWarnChoiceCount; ++n)
         alerts::warnItem(f, n).onClick = [&f, n] { alerts::warn_Click(f, n); };
 

@@ -72,4 +72,29 @@ void Form2_Click(Form1& f) {
     f.unloadForm2();
 }
 
+void TrayShowMain(Form1& f) {
+    if (f.isUnloaded())
+        return;
+    if (f.form2Loaded() && f.form2().visible())
+        f.form2().click();
+    else
+        f.show();
+}
+
+void TrayStrip(Form1& f) {
+    if (f.isUnloaded())
+        return;
+    if (f.form2Loaded() && f.form2().visible())
+        f.form2().click();
+    f.Command7.click();
+}
+
+void TrayFullScreen(Form1& f) {
+    if (f.isUnloaded())
+        return;
+    if (f.form2Loaded() && f.form2().visible())
+        f.form2().click();
+    f.Command9.click();
+}
+
 } // namespace reminder

@@ -19,4 +19,11 @@ void Command9_Click(app::Form1& f);
 // A click on the compact window or its line: back to the main window.
 void Form2_Click(app::Form1& f);
 
+// The tray icon's steps, through the windows' own Clicks: back to the main window as a click on
+// the shown compact window goes (else the main window shown); the strip or the full screen as
+// Minmize and Maximize show them, after going back first when the compact window is shown.
+void TrayShowMain(app::Form1& f);
+void TrayStrip(app::Form1& f);
+void TrayFullScreen(app::Form1& f);
+
 } // namespace reminder

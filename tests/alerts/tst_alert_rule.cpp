@@ -242,6 +242,56 @@ private slots:
         QVERIFY(alerts::dueAlerts(memory, activities, times, at.addSecs(1), warn).empty());
     }
 
+    // The tray's count and tooltip: the earliest line still to come by its time.
+    void theTrayCountsToTheEarliestLineToCome_data() {
+        QTest::addColumn<QString>("now");
+        QTest::addColumn<QString>("times");
+        QTest::addColumn<QString>("count");
+        QTest::addColumn<QString>("tip");
+        QTest::newRow("minutes, the next three by time") << "10:15:30"
+                                                         << "15:00;09:00;12:00;11:00;13:00"
+                                                         << "44"
+                                                         << "d 11:00\nc 12:00\ne 13:00";
+        QTest::newRow("the last minute in seconds") << "10:59:01"
+                                                    << "11:00"
+                                                    << "59s"
+                                                    << "a 11:00";
+        QTest::newRow("a minute and more") << "10:58:59"
+                                           << "11:00"
+                                           << "1"
+                                           << "a 11:00";
+        QTest::newRow("hours from 100 minutes") << "08:20:00"
+                                                << "11:00"
+                                                << "2h"
+                                                << "a 11:00";
+        QTest::newRow("99 minutes") << "09:21:00"
+                                    << "11:00"
+                                    << "99"
+                                    << "a 11:00";
+        QTest::newRow("the line's own minute is past") << "11:00:00"
+                                                       << "11:00"
+                                                       << ""
+                                                       << "No more activities today";
+        QTest::newRow("no time that alerts") << "10:00:00"
+                                             << "7:30;24:00;"
+                                             << ""
+                                             << "No more activities today";
+    }
+    void theTrayCountsToTheEarliestLineToCome() {
+        QFETCH(QString, now);
+        QFETCH(QString, times);
+        QFETCH(QString, count);
+        QFETCH(QString, tip);
+        const QDateTime at(QDate(2026, 12, 22), QTime::fromString(now, QStringLiteral("hh:mm:ss")),
+                           QTimeZone::utc());
+        const alerts::TrayText text = alerts::trayText(
+            lines({"a", "b", "c", "d", "e"}),
+            times.split(QLatin1Char(';')).join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"),
+            at);
+        QCOMPARE(text.count, count);
+        QCOMPARE(text.tip, tip);
+    }
+
 private:
     static QStringList expected() {
         QFETCH(QStringList, expected);

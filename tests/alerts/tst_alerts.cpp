@@ -156,7 +156,8 @@ private slots:
         for (const ui::Control* c : a.f().controls())
             if (c->parent() == &a.f().alerts)
                 alertsMenu << c->name();
-        QCOMPARE(alertsMenu, (QStringList{"notify", "sound", "warn", "holdAlerts"}));
+        QCOMPARE(alertsMenu,
+                 (QStringList{"notify", "sound", "warn", "trayCountdown", "holdAlerts"}));
         a.tickAt(QTime(10, 32, 0));
         QVERIFY(a.notes.back().holdWhileBusy);
         a.f().holdAlerts.click();
@@ -313,6 +314,95 @@ private slots:
         a.app.restart();
         a.tickAt(QTime(12, 0, 11));
         QCOMPARE(a.told(), QStringList{});
+    }
+
+    // The tray's icon, made only once the window is on the screen and the option is on: the
+    // countdown's face at each change, hidden when turned off; without a tray the option is
+    // disabled with a tip saying why.
+    void theTrayShowsTheCountdownOnceChosenWhereThereIsATray() {
+        AppFixture app(QDateTime(QDate(2026, 12, 22), QTime(10, 29, 58)));
+        app.writeData("today.sch", kToday);
+        int asked = 0;
+        bool tray = true;
+        QStringList faces;
+        Form1& f = app.f();
+        f.trayChannel.available = [&] {
+            ++asked;
+            return tray;
+        };
+        f.trayChannel.show = [&](const app::TrayFace& face) {
+            faces << face.count + QLatin1Char('|') + face.tip;
+        };
+        f.trayChannel.hide = [&] { faces << QStringLiteral("hidden"); };
+        f.load();
+        f.Timer1.fire();
+        QCOMPARE(asked, 0);
+        QCOMPARE(f.trayCountdown.caption(), QStringLiteral("Show Countdown in Tray"));
+        QVERIFY(!f.trayCountdown.checked());
+        ui::raise(f.AfterFirstPaint);
+        QVERIFY(asked > 0);
+        QVERIFY(f.trayCountdown.enabled());
+        QVERIFY(faces.isEmpty());
+
+        f.trayCountdown.click();
+        QVERIFY(f.trayCountdown.checked());
+        QVERIFY(app.readData("dayloom.ini").contains("trayCountdown=true"));
+        QCOMPARE(faces, QStringList{"2|Dayloom\nCall plumber 10:32\nLunch 12:00"});
+        const auto tickAt = [&](const QTime& t) {
+            app.services.clock.setTime(t);
+            f.Timer1.fire();
+        };
+        tickAt(QTime(10, 29, 59));
+        QCOMPARE(faces.size(), 1);
+        tickAt(QTime(10, 31, 0));
+        tickAt(QTime(10, 31, 1));
+        QCOMPARE(faces.mid(1), (QStringList{"1|Dayloom\nCall plumber 10:32\nLunch 12:00",
+                                            "59s|Dayloom\nCall plumber 10:32\nLunch 12:00"}));
+        tickAt(QTime(10, 32, 0));
+        QCOMPARE(faces.last(), QStringLiteral("88|Dayloom\nLunch 12:00"));
+        f.trayCountdown.click();
+        QCOMPARE(faces.last(), QStringLiteral("hidden"));
+        const int seen = int(faces.size());
+        tickAt(QTime(10, 32, 1));
+        QCOMPARE(faces.size(), seen);
+
+        // Read back at the next start; where the tray went away the option cannot be chosen.
+        f.trayCountdown.click();
+        tray = false;
+        app.services.clock.setTime(QTime(10, 40, 0));
+        Form1& again = app.restart();
+        QVERIFY(again.trayCountdown.checked());
+        QVERIFY(!again.trayCountdown.enabled());
+        QCOMPARE(again.trayCountdown.toolTip(), QStringLiteral("This desktop has no system tray."));
+    }
+
+    // The icon's menu runs the windows' own Clicks: back to the main window from the compact
+    // one, the strip and the full screen after going back first.
+    void theTraysMenuRunsTheWindowsOwnClicks() {
+        Alerting a;
+        Form1& f = a.f();
+        QStringList clicks;
+        ui::Handler was;
+        was = ui::seam::replace(f.Command7.onClick, [&] {
+            clicks << QStringLiteral("Command7");
+            was();
+        });
+        f.trayChannel.strip();
+        QVERIFY(!f.visible());
+        QVERIFY(f.form2().visible());
+        QVERIFY(f.form2().left() != 0);
+        f.trayChannel.fullScreen();
+        QVERIFY(!f.visible());
+        QCOMPARE(f.form2().left(), 0);
+        QCOMPARE(f.form2().width(), a.app.services.screen.width());
+        f.trayChannel.strip();
+        QVERIFY(f.form2().left() != 0);
+        QCOMPARE(clicks, (QStringList{"Command7", "Command7"}));
+        f.trayChannel.showMain();
+        QVERIFY(f.visible());
+        QVERIFY(!f.form2Loaded());
+        f.trayChannel.showMain();
+        QVERIFY(f.visible());
     }
 
     // The alerts follow the saved schedule: a time typed and not saved alerts nothing.
