@@ -1,7 +1,6 @@
 #include "alerts/alert_rule.h"
 
 #include <QStringList>
-#include <QTimeZone>
 
 #include <algorithm>
 
@@ -175,7 +174,10 @@ std::vector<Alert> startAlerts(AlertMemory& memory, const QString& activities, c
         return {};
     // Just before the running minute began: that minute alerts.
     QDateTime from = start.addMSecs(-start.time().second() * 1000 - start.time().msec() - 1);
-    const QDateTime last = lastTick.isValid() ? lastTick.toTimeZone(start.timeZone()) : QDateTime();
+    // The last tick as the start's clock shows it (a zone of the system that Qt cannot name
+    // still has its offset).
+    const QDateTime last =
+        lastTick.isValid() ? lastTick.toOffsetFromUtc(start.offsetFromUtc()) : QDateTime();
     if (last.isValid() && last.date() == start.date() && shown(last) < shown(from))
         from = last;
     return alertsBetween(memory, activities, times, from, start, true, warnMinutes);

@@ -192,6 +192,7 @@ Table loadedControls() {
     menu(t, "warn15", "warn", "15 minutes");
     menu(t, "warn30", "warn", "30 minutes");
     // Shown only where the desktop tells a presentation (Windows).
+    menu(t, "trayCountdown", "alerts", "Show Countdown in Tray");
     menu(t, "holdAlerts", "alerts", "Hold Alerts During Presentations", true);
     menu(t, "help", "Form1", "Help");
     menu(t, "about", "help", "Abot Dayloom");

@@ -144,10 +144,12 @@ private slots:
         QList<QAction*> alerts = menus[2]->menu()->actions();
         alerts.removeIf([](const QAction* a) { return !a->isVisible(); });
         QCOMPARE(menus[2]->text(), QStringLiteral("&Alerts"));
-        QCOMPARE(alerts.size(), 3);
+        QCOMPARE(alerts.size(), 4);
         QVERIFY(alerts[0]->isCheckable() && alerts[0]->isChecked());
         QCOMPARE(alerts[1]->text(), QStringLiteral("&Play a Sound"));
         QVERIFY(alerts[2]->menu());
+        QCOMPARE(alerts[3]->text(), QStringLiteral("Show Countdown in &Tray"));
+        QVERIFY(alerts[3]->isCheckable() && !alerts[3]->isChecked());
         QCOMPARE(alerts[2]->text(), QStringLiteral("&Warn Beforehand"));
         QStringList warnings;
         for (const QAction* a : alerts[2]->menu()->actions())
@@ -752,11 +754,12 @@ private slots:
                 if (item->isVisible())
                     drawn.append(item->text() + QLatin1Char('|') + item->shortcut().toString());
         }
-        QCOMPARE(drawn, (QStringList{"&File", "&Import iCalendar...|", "&Export to iCalendar...|",
-                                     "&Publish Calendar File|", "|", "E&xit|Ctrl+Q", "&View",
-                                     "&Calendar|", "&Schedule|", "&Next Activity|", "&Alerts",
-                                     "&Notify at Activity Time|", "&Play a Sound|",
-                                     "&Warn Beforehand|", "&Help", "&Abot Dayloom|"}));
+        QCOMPARE(drawn,
+                 (QStringList{"&File", "&Import iCalendar...|", "&Export to iCalendar...|",
+                              "&Publish Calendar File|", "|", "E&xit|Ctrl+Q", "&View", "&Calendar|",
+                              "&Schedule|", "&Next Activity|", "&Alerts",
+                              "&Notify at Activity Time|", "&Play a Sound|", "&Warn Beforehand|",
+                              "Show Countdown in &Tray|", "&Help", "&Abot Dayloom|"}));
         QCOMPARE(d.f().exit.caption(), QStringLiteral("Exit"));
         QCOMPARE(d.f().activity.caption(), QStringLiteral("Next Activity"));
         QAccessibleInterface* bar11 = QAccessible::queryAccessibleInterface(bar);
