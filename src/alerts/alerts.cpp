@@ -31,9 +31,11 @@ void showOptions(Form1& f) {
 }
 
 // The tray's icon follows the option, once the window is on the screen: nothing of the tray is
-// made before. Where the desktop has no tray the option cannot be chosen, and its tip says why.
+// made before, nor while the option is off and was never chosen (asking the desktop whether it
+// has a tray is itself a part of the tray). Where it has none the option cannot be chosen, and
+// its tip says why.
 void showTray(Form1& f, State& state, const QDateTime& now) {
-    if (!state.caughtUp)
+    if (!state.caughtUp || (!trayOn(f) && !state.trayAsked))
         return;
     const bool available = f.trayChannel.available && f.trayChannel.available();
     f.trayCountdown.setEnabled(available);
@@ -272,6 +274,11 @@ bool trayOn(const Form1& f) {
 }
 
 void trayCountdown_Click(Form1& f, State& state) {
+    state.trayAsked = true;
+    if (!trayOn(f) && !(f.trayChannel.available && f.trayChannel.available())) {
+        showTray(f, state, f.services.now());
+        return;
+    }
     f.preferences.setFlag(kTrayKey, !trayOn(f));
     showOptions(f);
     showTray(f, state, f.services.now());

@@ -62,8 +62,10 @@ struct State {
     // The start's look at the last tick is done; the last tick is written only after it.
     bool caughtUp = false;
     QDateTime lastTickWritten;
-    // The tray's face last shown; none while the icon is not.
+    // The tray's face last shown; none while the icon is not. Whether the desktop was asked for
+    // a tray after the option was chosen.
     std::optional<app::TrayFace> trayFace;
+    bool trayAsked = false;
 };
 
 // The desktop's texts of a notification: "Missed while away: 2 activities" with "Lunch 12:00,

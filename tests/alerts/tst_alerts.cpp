@@ -326,25 +326,31 @@ private slots:
         bool tray = true;
         QStringList faces;
         Form1& f = app.f();
-        f.trayChannel.available = [&] {
-            ++asked;
-            return tray;
+        app.beforeLoad = [&](Form1& form) {
+            form.trayChannel.available = [&] {
+                ++asked;
+                return tray;
+            };
+            form.trayChannel.show = [&](const app::TrayFace& face) {
+                faces << face.count + QLatin1Char('|') + face.tip;
+            };
+            form.trayChannel.hide = [&] { faces << QStringLiteral("hidden"); };
         };
-        f.trayChannel.show = [&](const app::TrayFace& face) {
-            faces << face.count + QLatin1Char('|') + face.tip;
-        };
-        f.trayChannel.hide = [&] { faces << QStringLiteral("hidden"); };
+        app.beforeLoad(f);
         f.load();
         f.Timer1.fire();
         QCOMPARE(asked, 0);
         QCOMPARE(f.trayCountdown.caption(), QStringLiteral("Show Countdown in Tray"));
         QVERIFY(!f.trayCountdown.checked());
         ui::raise(f.AfterFirstPaint);
-        QVERIFY(asked > 0);
+        f.Timer1.fire();
+        // Off, the desktop is not even asked whether it has a tray.
+        QCOMPARE(asked, 0);
         QVERIFY(f.trayCountdown.enabled());
         QVERIFY(faces.isEmpty());
 
         f.trayCountdown.click();
+        QVERIFY(asked > 0);
         QVERIFY(f.trayCountdown.checked());
         QVERIFY(app.readData("dayloom.ini").contains("trayCountdown=true"));
         QCOMPARE(faces, QStringList{"2|Dayloom\nCall plumber 10:32\nLunch 12:00"});
@@ -374,6 +380,14 @@ private slots:
         QVERIFY(again.trayCountdown.checked());
         QVERIFY(!again.trayCountdown.enabled());
         QCOMPARE(again.trayCountdown.toolTip(), QStringLiteral("This desktop has no system tray."));
+        // Off and without a tray, a click finds out and leaves the option off.
+        again.preferences.setFlag(alerts::kTrayKey, false);
+        Form1& third = app.restart();
+        QVERIFY(third.trayCountdown.enabled());
+        third.trayCountdown.click();
+        QVERIFY(!third.trayCountdown.checked());
+        QVERIFY(!third.trayCountdown.enabled());
+        QVERIFY(!app.readData("dayloom.ini").contains("trayCountdown=true"));
     }
 
     // The icon's menu runs the windows' own Clicks: back to the main window from the compact
