@@ -83,6 +83,8 @@ void Notifications::show(const app::AlertNote& note) {
         present(note);
         return;
     }
+    // A later state of a held alert (the alert after its warning) takes its place.
+    std::erase_if(held_, [&note](const app::AlertNote& n) { return n.id == note.id; });
     held_.push_back(note);
     if (userState() == UserState::Accepts)
         releaseHeld();

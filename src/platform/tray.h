@@ -41,6 +41,8 @@ public:
 
     // The picture of a count: the digits in white on a dark square; the program's icon for none.
     static QIcon faceIcon(const QString& count);
+    // The icon as it stands, none before it is first needed (what the tests read).
+    QSystemTrayIcon* madeIcon() const { return icon_; }
 
 private:
     bool available();

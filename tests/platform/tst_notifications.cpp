@@ -1,5 +1,7 @@
+#include "app_fixture.h"
 #include "platform/alert_window.h"
 #include "platform/notifications.h"
+#include "platform/tray.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -7,9 +9,11 @@
 #include <QFile>
 #include <QLabel>
 #include <QLocalServer>
+#include <QMenu>
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QSystemTrayIcon>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -284,6 +288,66 @@ private slots:
         QTRY_VERIFY(alertWindows().isEmpty());
         QCOMPARE(server.notified.size(), 3);
 #endif
+    }
+
+    // The tray icon is made at the first face, never before; its picture is the count, its
+    // tooltip the face's, its menu the windows' steps, the Alerts items and Exit, each running
+    // the program's own step; hidden, it goes.
+    void theTrayIconShowsTheFaceAndItsMenuRunsTheProgramsSteps() {
+        AppFixture app;
+        Form1& f = app.start();
+        platform::Tray tray(f);
+        QVERIFY(f.trayChannel.show && f.trayChannel.hide && f.trayChannel.available);
+        QVERIFY(!tray.madeIcon());
+        const QImage twelve = platform::Tray::faceIcon(QStringLiteral("12")).pixmap(64).toImage();
+        QVERIFY(twelve != platform::Tray::faceIcon(QStringLiteral("13")).pixmap(64).toImage());
+        QVERIFY(twelve != platform::Tray::faceIcon(QStringLiteral("59s")).pixmap(64).toImage());
+
+        f.trayChannel.show({QStringLiteral("12"), QStringLiteral("Dayloom\nLunch 12:00")});
+        QSystemTrayIcon* icon = tray.madeIcon();
+        QVERIFY(icon);
+        QVERIFY(icon->isVisible());
+        QCOMPARE(icon->toolTip(), QStringLiteral("Dayloom\nLunch 12:00"));
+        QCOMPARE(icon->icon().pixmap(64).toImage(), twelve);
+        QMenu* menu = icon->contextMenu();
+        QVERIFY(menu);
+        emit menu->aboutToShow();
+        const auto texts = [](const QMenu* m) {
+            QStringList t;
+            for (const QAction* a : m->actions())
+                if (a->isVisible())
+                    t << (a->isSeparator() ? QStringLiteral("-") : a->text());
+            return t;
+        };
+        QCOMPARE(texts(menu),
+                 (QStringList{"Show Dayloom", "Strip", "Full Screen", "-", "Alerts", "-", "Exit"}));
+        QMenu* alerts = menu->actions().at(4)->menu();
+        QCOMPARE(texts(alerts), (QStringList{"Notify at Activity Time", "Play a Sound",
+                                             "Warn Beforehand", "Show Countdown in Tray"}));
+        const auto choose = [&](const QMenu* m, const QString& text) {
+            for (QAction* a : m->actions())
+                if (a->text() == text)
+                    a->trigger();
+        };
+        bool stripped = false, shown = false, ended = false;
+        f.trayChannel.strip = [&] { stripped = true; };
+        f.trayChannel.showMain = [&] { shown = true; };
+        f.trayChannel.exit = [&] { ended = true; };
+        choose(menu, QStringLiteral("Strip"));
+        choose(menu, QStringLiteral("Show Dayloom"));
+        QVERIFY(stripped && shown && !ended);
+        QVERIFY(f.sound.checked());
+        choose(alerts, QStringLiteral("Play a Sound"));
+        QVERIFY(!f.sound.checked());
+        // Opened again, the items stand as the main window's menu has them.
+        emit menu->aboutToShow();
+        alerts = menu->actions().at(4)->menu();
+        QVERIFY(!alerts->actions().at(1)->isChecked());
+        choose(menu, QStringLiteral("Exit"));
+        QVERIFY(ended);
+
+        f.trayChannel.hide();
+        QVERIFY(!icon->isVisible());
     }
 
     // Windows keeps 63 characters of a balloon's title: a longer activity ends after its last
