@@ -442,6 +442,14 @@ private slots:
         // A later alert in a state that accepts is shown at once.
         channel.show({id++, QStringLiteral("Walk"), QStringLiteral("13:00"), false, true});
         QCOMPARE(alertWindows().size(), 4);
+        // The warning and then the alert of one line, held: the alert alone comes after.
+        state = UserState::Presentation;
+        channel.show({id, QStringLiteral("Tea in 5 minutes"), QStringLiteral("15:00"), false, true});
+        channel.show({id, QStringLiteral("Tea"), QStringLiteral("15:00"), false, true});
+        QCOMPARE(alertWindows().size(), 4);
+        state = UserState::Accepts;
+        QTRY_COMPARE_WITH_TIMEOUT(alertWindows().size(), 5, 1000);
+        QCOMPARE(activities().count(QStringLiteral("Tea")), 1);
     }
 };
 
