@@ -25,6 +25,8 @@ if [ "${1:-}" = test ]; then
   command -v xprop >/dev/null && command -v xev >/dev/null || need+=(x11-utils)
   command -v dunst >/dev/null || need+=(dunst)
   command -v faketime >/dev/null || need+=(faketime)
+  # An X tray for the tray icon's test.
+  command -v trayer >/dev/null || need+=(trayer)
   command -v dbus-daemon >/dev/null || need+=(dbus-daemon)
   command -v dbus-monitor >/dev/null || need+=(dbus-bin)
   command -v strace >/dev/null || need+=(strace)

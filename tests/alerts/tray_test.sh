@@ -7,11 +7,13 @@
 # 2. On (alerts/trayCountdown in dayloom.ini): an item comes; its picture (IconPixmap) read at
 #    two ticks changes as the minutes to 10:32 go down, and its tooltip lists the next three
 #    activities.
+# 3. With an X tray instead (Debian's trayer, the watcher gone): the icon docks in trayer's
+#    panel, and the panel's picture changes with the minutes.
 set -u
 exe=${1:?usage: tray_test.sh EXECUTABLE}
 watcher=${DAYLOOM_TRAY_WATCHER:?the tray watcher}
 . "$(dirname "$0")/../support/session.sh"
-need_tools Xvfb openbox xev xdotool xprop dbus-daemon dbus-send md5sum
+need_tools Xvfb openbox xev xdotool xprop xwininfo dbus-daemon dbus-send md5sum trayer
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
 faketime_library=$(find /usr/lib /usr/local/lib -name libfaketime.so.1 2>/dev/null | head -n1)
 [ -n "$faketime_library" ] || skip "no libfaketime.so.1"
@@ -37,7 +39,8 @@ pids+=("$!")
 wait_for 10 test -s "$work/bus.address" || fail "no session bus"
 export DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$work/bus.address")
 "$watcher" >"$work/watcher.log" 2>&1 &
-pids+=("$!")
+watcher_pid=$!
+pids+=("$watcher_pid")
 wait_for 10 grep -q '^ready$' "$work/watcher.log" || fail "the tray watcher did not start"
 
 mkdir -p "$work/copy/data"
@@ -84,4 +87,25 @@ changed() { [ "$(property IconPixmap | md5sum)" != "$first" ]; }
 wait_for 20 changed || fail "the picture stayed as the minutes went by"
 end_program
 echo "PASS: the tray icon's picture follows the minutes to the next activity, its tooltip the next three"
-echo "2 passed, 0 failed"
+
+# 3.
+kill -TERM "$watcher_pid"
+wait_for 10 sh -c "! kill -0 $watcher_pid" || fail "the watcher did not end"
+trayer --edge top --align right --widthtype request --height 32 >"$work/trayer.log" 2>&1 &
+pids+=("$!")
+panel() { xdotool search --class '^trayer$' 2>/dev/null | while read -r w; do
+  xwininfo -id "$w" 2>/dev/null | grep -q '"panel"' && echo "$w"; done | head -n1; }
+wait_for 10 sh -c "xdotool search --class '^trayer\$' | head -n1 | grep -q ." || fail "trayer did not start"
+launch
+wait_for 30 sh -c "xwininfo -root -tree | grep -A6 '\"panel\": (\"panel\" \"trayer\")' | grep -q '\"Dayloom\"'" ||
+  fail "the icon did not dock in trayer: $(xwininfo -root -tree)"
+shot=$(panel)
+[ -n "$shot" ] || fail "no trayer panel"
+picture() { "$DAYLOOM_SCREEN_PROBE" png "$shot" "$work/tray.png" && md5sum <"$work/tray.png"; }
+first=$(picture)
+[ -n "$first" ] || fail "the panel could not be read"
+wait_for 20 sh -c "[ \"\$('$DAYLOOM_SCREEN_PROBE' png '$shot' '$work/tray.png' && md5sum <'$work/tray.png')\" != '$first' ]" ||
+  fail "the docked icon's picture stayed as the minutes went by"
+end_program
+echo "PASS: in an X tray (trayer) the icon's picture follows the minutes"
+echo "3 passed, 0 failed"
