@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QFontDatabase>
 #include <QLabel>
 #include <QLocalServer>
 #include <QMenu>
@@ -300,8 +301,11 @@ private slots:
         QVERIFY(f.trayChannel.show && f.trayChannel.hide && f.trayChannel.available);
         QVERIFY(!tray.madeIcon());
         const QImage twelve = platform::Tray::faceIcon(QStringLiteral("12")).pixmap(64).toImage();
-        QVERIFY(twelve != platform::Tray::faceIcon(QStringLiteral("13")).pixmap(64).toImage());
-        QVERIFY(twelve != platform::Tray::faceIcon(QStringLiteral("59s")).pixmap(64).toImage());
+        // The digits need a font: Wine's offscreen platform has none to draw them in.
+        if (!QFontDatabase::families().isEmpty()) {
+            QVERIFY(twelve != platform::Tray::faceIcon(QStringLiteral("13")).pixmap(64).toImage());
+            QVERIFY(twelve != platform::Tray::faceIcon(QStringLiteral("59s")).pixmap(64).toImage());
+        }
 
         f.trayChannel.show({QStringLiteral("12"), QStringLiteral("Dayloom\nLunch 12:00")});
         QSystemTrayIcon* icon = tray.madeIcon();
@@ -444,7 +448,8 @@ private slots:
         QCOMPARE(alertWindows().size(), 4);
         // The warning and then the alert of one line, held: the alert alone comes after.
         state = UserState::Presentation;
-        channel.show({id, QStringLiteral("Tea in 5 minutes"), QStringLiteral("15:00"), false, true});
+        channel.show(
+            {id, QStringLiteral("Tea in 5 minutes"), QStringLiteral("15:00"), false, true});
         channel.show({id, QStringLiteral("Tea"), QStringLiteral("15:00"), false, true});
         QCOMPARE(alertWindows().size(), 4);
         state = UserState::Accepts;
