@@ -1,6 +1,7 @@
 #include "program/calendar_import.h"
 
 #include "app/dates.h"
+#include "app/earlier_versions.h"
 #include "app/form1.h"
 #include "app/messages.h"
 #include "ical/calendar_scan.h"
@@ -617,11 +618,16 @@ ImportSource importSource(Form1& f) {
 }
 
 void writePlan(Form1& f, const ImportPlan& plan) {
+    // Each file's text before the import is kept as an earlier version of it.
+    const auto write = [&f](const QString& name, const QString& text) {
+        app::keepVersion(f, name, io::encode(text));
+        io::writeFile(f.dataFile(name), text);
+    };
     for (const auto& [day, text] : plan.notes)
-        io::writeFile(f.dataFile(noteFileName(day)), text);
+        write(noteFileName(day), text);
     if (plan.todays)
-        io::writeFile(f.dataFile(schedule::kTodayFileName),
-                      schedule::todayFileText(app::todayText(f.services), *plan.todays));
+        write(schedule::kTodayFileName,
+              schedule::todayFileText(app::todayText(f.services), *plan.todays));
     if (std::none_of(plan.weekly.begin(), plan.weekly.end(), [](const auto& w) { return bool(w); }))
         return;
     const QStringList weekdays = f.Combo2.items();
@@ -647,7 +653,7 @@ void writePlan(Form1& f, const ImportPlan& plan) {
         text = *replaced;
         lines = io::splitLines(text);
     }
-    io::writeFile(path, text);
+    write(schedule::kRepeatFileName, text);
 }
 
 void importCalendar_Click(Form1& f, CalendarKeeper& k, Guard& g) {
