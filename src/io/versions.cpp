@@ -3,6 +3,7 @@
 #include "io/folder_names.h"
 #include "io/text_file.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -28,8 +29,9 @@ QString newComputerId() {
     return id;
 }
 
-// A folder of the history, made where missing; anything else in its place is left as it is.
-void folderOfHistory(const QString& path) {
+// A folder of the history, made where missing (then named in made); anything else in its place
+// is left as it is.
+void folderOfHistory(const QString& path, QStringList& made) {
     const QFileInfo info(path);
     if (info.isSymLink())
         throw FileError(FileError::PathFileAccess,
@@ -37,9 +39,17 @@ void folderOfHistory(const QString& path) {
     if (info.exists() && !info.isDir())
         throw FileError(FileError::PathFileAccess,
                         QStringLiteral("a file stands where the folder %1 should be").arg(path));
-    if (!info.exists() && !makeFolder(path))
+    if (info.exists())
+        return;
+    made.prepend(path);
+    if (!makeFolder(path))
         throw FileError(FileError::PathFileAccess,
                         QStringLiteral("the folder %1 cannot be made").arg(path));
+}
+
+void removeEmptyFolders(const QStringList& folders) {
+    for (const QString& folder : folders)
+        QDir().rmdir(folder);
 }
 
 } // namespace
@@ -122,28 +132,40 @@ int pruneVersions(const QString& dataFolder, const QString& fileName, const QDat
     return removed;
 }
 
-QString keepVersion(const QString& dataFolder, const QString& fileName, const QByteArray& bytes,
-                    const QDateTime& now, const QString& computer) {
+KeptVersion keepVersion(const QString& dataFolder, const QString& fileName, const QByteArray& bytes,
+                        const QDateTime& now, const QString& computer) {
     if (!isEntryName(fileName))
         throw FileError(FileError::PathFileAccess,
                         QStringLiteral("%1 is no name of a file").arg(fileName));
     if (!QFileInfo(dataFolder).isDir())
         throw FileError(FileError::PathNotFound);
-    folderOfHistory(dataFolder + QLatin1Char('/') + kHistoryFolderName);
+    KeptVersion kept;
     const QString folder = historyFolder(dataFolder, fileName);
-    folderOfHistory(folder);
-    const QString id = computerName(computer) ? computer : newComputerId();
-    for (int sequence = 1; sequence < 10000; ++sequence) {
-        const QString name = versionName(now, id, sequence);
-        const QFileInfo entry(folder + QLatin1Char('/') + name);
-        if (entry.exists() || entry.isSymLink())
-            continue;
-        writeFileBytes(entry.filePath(), bytes);
-        pruneVersions(dataFolder, fileName, now);
-        return name;
+    try {
+        folderOfHistory(dataFolder + QLatin1Char('/') + kHistoryFolderName, kept.madeFolders);
+        folderOfHistory(folder, kept.madeFolders);
+        const QString id = computerName(computer) ? computer : newComputerId();
+        for (int sequence = 1; sequence < 10000; ++sequence) {
+            const QFileInfo entry(folder + QLatin1Char('/') + versionName(now, id, sequence));
+            if (entry.exists() || entry.isSymLink())
+                continue;
+            writeFileBytes(entry.filePath(), bytes);
+            kept.path = entry.filePath();
+            pruneVersions(dataFolder, fileName, now);
+            return kept;
+        }
+        throw FileError(FileError::PathFileAccess,
+                        QStringLiteral("no free name is left in %1").arg(folder));
+    } catch (const FileError&) {
+        removeEmptyFolders(kept.madeFolders);
+        throw;
     }
-    throw FileError(FileError::PathFileAccess,
-                    QStringLiteral("no free name is left in %1").arg(folder));
+}
+
+void dropVersion(const KeptVersion& kept) {
+    if (!kept.path.isEmpty())
+        removeFile(kept.path);
+    removeEmptyFolders(kept.madeFolders);
 }
 
 QString computerId(const QString& stateFolder) {

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
@@ -48,13 +49,22 @@ std::vector<Version> listVersions(const QString& dataFolder, const QString& file
 // older than a year only when among the 3 newest.
 std::vector<bool> versionsKept(const std::vector<Version>& newestFirst, const QDateTime& now);
 
+// A version kept: its path, and the folders made for it (the history, the file's folder).
+struct KeptVersion {
+    QString path;
+    QStringList madeFolders; // the innermost first
+};
+
 // Keeps bytes as the newest version of the file and drops the versions the rule no longer keeps
-// (with the temporary files a killed write left in that folder). Returns the version's name.
-// The folders are made where missing; a file or a link where one of them should be is never
-// replaced nor followed. Throws io::FileError as io::writeFile does (75 when history or the
-// file's folder is not a folder).
-QString keepVersion(const QString& dataFolder, const QString& fileName, const QByteArray& bytes,
-                    const QDateTime& now, const QString& computer);
+// (with the temporary files a killed write left in that folder). The folders are made where
+// missing; a file or a link where one of them should be is never replaced nor followed. Throws
+// io::FileError as io::writeFile does (75 when history or the file's folder is not a folder),
+// and then leaves no folder it made.
+KeptVersion keepVersion(const QString& dataFolder, const QString& fileName, const QByteArray& bytes,
+                        const QDateTime& now, const QString& computer);
+// Takes a version back (the change it was kept for did not happen), with the folders made for
+// it when they are empty.
+void dropVersion(const KeptVersion& kept);
 
 // Drops the versions of a file the rule no longer keeps at `now`; how many went.
 int pruneVersions(const QString& dataFolder, const QString& fileName, const QDateTime& now);

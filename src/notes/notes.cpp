@@ -94,16 +94,18 @@ void StoreNote(Form1& f, const QString& name, const QString& text, bool read) {
     const QString path = f.dataFile(name);
     if (!read)
         keepUnreadNoteAside(path);
-    app::keepVersion(f, name, io::encode(noteFileText(text)));
+    app::EarlierVersion version(f, name, io::encode(noteFileText(text)));
     io::writeFile(path, noteFileText(text));
+    version.done();
     f.File1.refresh();
 }
 
 void RemoveNote(Form1& f, const QString& name) {
     const QString path = f.dataFile(name);
     keepUnreadNoteAside(path);
-    app::keepVersion(f, name);
-    io::removeFile(path);
+    app::EarlierVersion version(f, name);
+    if (io::removeFile(path))
+        version.done();
     f.File1.refresh();
 }
 

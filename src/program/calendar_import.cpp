@@ -620,8 +620,9 @@ ImportSource importSource(Form1& f) {
 void writePlan(Form1& f, const ImportPlan& plan) {
     // Each file's text before the import is kept as an earlier version of it.
     const auto write = [&f](const QString& name, const QString& text) {
-        app::keepVersion(f, name, io::encode(text));
+        app::EarlierVersion version(f, name, io::encode(text));
         io::writeFile(f.dataFile(name), text);
+        version.done();
     };
     for (const auto& [day, text] : plan.notes)
         write(noteFileName(day), text);

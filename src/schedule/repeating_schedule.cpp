@@ -90,8 +90,9 @@ bool SaveWeekday(Form1& f) {
                              .arg(kRepeatFileName, weekday));
             return false;
         }
-        app::keepVersion(f, kRepeatFileName, io::encode(*text));
+        app::EarlierVersion version(f, kRepeatFileName, io::encode(*text));
         io::writeFile(f.dataFile(kRepeatFileName), *text);
+        version.done();
     } catch (const io::FileError& e) {
         showError(f, e.compactNumberedLine());
         return false;

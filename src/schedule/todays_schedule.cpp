@@ -71,8 +71,9 @@ bool SaveTodaysSchedule(Form1& f) {
                               : Columns{terminated(typed.activities), terminated(typed.times)};
     try {
         const QString text = todayFileText(app::todayText(f.services), saved);
-        app::keepVersion(f, kTodayFileName, io::encode(text));
+        app::EarlierVersion version(f, kTodayFileName, io::encode(text));
         io::writeFile(f.dataFile(kTodayFileName), text);
+        version.done();
     } catch (const io::FileError& e) {
         app::showError(f.services, e.compactNumberedLine());
         return false;
