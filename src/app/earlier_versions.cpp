@@ -31,8 +31,10 @@ EarlierVersion::EarlierVersion(Form1& f, const QString& fileName,
         // Nothing there, or nothing the program reads (a folder, a link): nothing to keep.
         return;
     }
-    if (replacement && bytes == *replacement)
+    if (replacement && bytes == *replacement) {
+        unchanged_ = true;
         return;
+    }
     try {
         kept_ = io::keepVersion(data, fileName, bytes, f.services.now(),
                                 io::computerId(f.services.stateFolder()));

@@ -31,6 +31,8 @@ public:
     void done();
     // The version's path; empty when none was kept.
     const QString& path() const { return kept_.path; }
+    // Whether the file held the replacement's bytes already: nothing to keep.
+    bool unchanged() const { return unchanged_; }
 
 private:
     Form1& f_;
@@ -38,6 +40,7 @@ private:
     io::KeptVersion kept_;
     std::optional<std::pair<int, QString>> failure_;
     bool done_ = false;
+    bool unchanged_ = false;
 };
 
 // Keeps the file's current text as a version before another program's text replaces it (a

@@ -11,6 +11,7 @@
 #include "notes/note_names.h"
 #include "program/calendar_file.h"
 #include "program/calendar_mapping.h"
+#include "program/earlier_versions.h"
 #include "program/unsaved_guard.h"
 #include "schedule/repeat_file.h"
 #include "schedule/today_file.h"
@@ -617,12 +618,31 @@ ImportSource importSource(Form1& f) {
     return s;
 }
 
-void writePlan(Form1& f, const ImportPlan& plan) {
-    // Each file's text before the import is kept as an earlier version of it.
-    const auto write = [&f](const QString& name, const QString& text) {
+void writePlan(Form1& f, const ImportPlan& plan, const QString& source) {
+    // Each file's text before the import is kept as an earlier version of it, and what the
+    // import did to it recorded, also when a later file fails.
+    std::vector<ImportChange> changes;
+    struct Record {
+        Form1& f;
+        const QString& source;
+        std::vector<ImportChange>& changes;
+        ~Record() {
+            if (!source.isEmpty())
+                recordImport(f, source, changes);
+        }
+    } record{f, source, changes};
+    const auto write = [&f, &changes](const QString& name, const QString& text) {
+        const bool there = QFileInfo::exists(f.dataFile(name));
         app::EarlierVersion version(f, name, io::encode(text));
         io::writeFile(f.dataFile(name), text);
         version.done();
+        if (!there)
+            changes.push_back({name, ImportChange::Kind::Made, {}});
+        else if (!version.path().isEmpty())
+            changes.push_back(
+                {name, ImportChange::Kind::Replaced, QFileInfo(version.path()).fileName()});
+        else if (!version.unchanged())
+            changes.push_back({name, ImportChange::Kind::NotKept, {}});
     };
     for (const auto& [day, text] : plan.notes)
         write(noteFileName(day), text);
@@ -693,7 +713,7 @@ void importCalendar_Click(Form1& f, CalendarKeeper& k, Guard& g) {
     const ImportPlan plan = planImport(*calendar, importSource(f), report);
     QString written;
     try {
-        writePlan(f, plan);
+        writePlan(f, plan, QFileInfo(chosen).fileName());
     } catch (const io::FileError& e) {
         written = QStringLiteral("\n\nThe import stopped at a file that could not be written: %1.")
                       .arg(e.description());

@@ -302,7 +302,9 @@ void showEarlierVersions(Form1& f, Guard& g, std::optional<Editor> e) {
         return;
     if (e)
         g.inUse = *e;
-    showEarlierVersions(f, g.of(g.inUse), g.shared);
+    showEarlierVersions(
+        f, g.of(g.inUse), g.shared, [&f, &g] { return mayImport(f, g); },
+        [&f, &g] { afterImport(f, g); });
     followEditors(g);
 }
 
