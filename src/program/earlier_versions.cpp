@@ -67,6 +67,19 @@ QString kindWord(ImportChange::Kind kind) {
     return {};
 }
 
+// The records of imports in the history folder, the oldest first (their names begin with the
+// time).
+QStringList importRecords(const QString& history) {
+    QStringList names;
+    io::forEachName(io::fileNames(history), [&names](QByteArrayView raw) {
+        const QString name = QString::fromUtf8(raw);
+        if (name.startsWith(kImportRecordStart) && name.endsWith(QStringLiteral(".txt")))
+            names << name;
+    });
+    names.sort();
+    return names;
+}
+
 std::optional<ImportRecord> readRecord(const QString& path) {
     QStringList lines;
     try {
@@ -103,7 +116,11 @@ void recordImport(Form1& f, const QString& source, const std::vector<ImportChang
     const QString mine = io::computerId(f.services.stateFolder());
     const QString stamp = f.services.now().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     try {
-        if (!QFileInfo(history).isDir() || QFileInfo(history.chopped(1)).isSymLink())
+        // Never through a link, as every write of the history.
+        if (QFileInfo(history.chopped(1)).isSymLink())
+            throw io::FileError(io::FileError::PathFileAccess,
+                                QStringLiteral("a link stands where the history folder should be"));
+        if (!QFileInfo(history).isDir())
             io::makeFolder(history);
         for (int n = 1; n < 1000; ++n) {
             const QString path = history + kImportRecordStart + stamp + QLatin1Char('-') + mine +
@@ -112,6 +129,10 @@ void recordImport(Form1& f, const QString& source, const std::vector<ImportChang
             if (QFileInfo::exists(path) || QFileInfo(path).isSymLink())
                 continue;
             io::writeFile(path, text, io::Encoding::Utf8);
+            // The newest records are kept, as many as the versions of a file.
+            const QStringList records = importRecords(history);
+            for (qsizetype i = 0; i + io::kVersionsKept < records.size(); ++i)
+                io::removeFile(history + records[i]);
             return;
         }
     } catch (const io::FileError& e) {
@@ -124,14 +145,7 @@ std::optional<ImportRecord> lastImportOf(const Form1& f, const QString& fileName
     const QString history = f.services.dataFolder() + QLatin1Char('/') + io::kHistoryFolderName;
     if (QFileInfo(history).isSymLink())
         return std::nullopt;
-    QStringList names;
-    io::forEachName(io::fileNames(history), [&names](QByteArrayView raw) {
-        const QString name = QString::fromUtf8(raw);
-        if (name.startsWith(kImportRecordStart) && name.endsWith(QStringLiteral(".txt")))
-            names << name;
-    });
-    // The newest first: the names begin with the time.
-    names.sort();
+    const QStringList names = importRecords(history);
     for (auto it = names.crbegin(); it != names.crend(); ++it) {
         const auto r = readRecord(history + QLatin1Char('/') + *it);
         if (r && std::any_of(r->changes.begin(), r->changes.end(),
