@@ -308,6 +308,38 @@ private slots:
         QCOMPARE(readBytes(p.dataPath(blocked)), QByteArray("in the way"));
     }
 
+    // A link where the history should be is never followed: nothing is written where it leads,
+    // and the Save goes on.
+    void aLinkIsNotFollowed() {
+        Planner p;
+        p.writeData(kNote, "first\r\n");
+        const QString elsewhere = p.services.applicationFolder() + QStringLiteral("/elsewhere");
+        QVERIFY(QDir().mkpath(elsewhere));
+        if (!QFile::link(elsewhere, p.dataPath(QStringLiteral("history"))))
+            QSKIP("this system makes no symbolic links here");
+        Form1& f = p.start();
+        cellOf(f, 16).click();
+        p.saveNote(QStringLiteral("second"));
+        QCOMPARE(p.readData(kNote), QByteArray("second\r\n"));
+        QVERIFY(QDir(elsewhere).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+        QCOMPARE(p.errors().size(), std::size_t(1));
+        p.services.versionAnswer = {VersionChoice::Action::Restore, 0};
+        p.services.messages.clear();
+        f.earlierVersions.click();
+        QVERIFY(p.services.versionBoxes.empty());
+    }
+
+    // Without a chosen day there is no note to list: a box says what to do.
+    void noDayChosen() {
+        Planner p;
+        Form1& f = p.start();
+        f.earlierVersions.click();
+        QCOMPARE(p.services.messages.back().text,
+                 QStringLiteral("Choose a day in the calendar first: the earlier versions of its "
+                                "note are then listed."));
+        QVERIFY(p.services.versionBoxes.empty());
+    }
+
     // A file larger than the program reads keeps no version; the box says so, the Save goes on.
     void tooLargeKeepsNoVersion() {
         Planner p;
