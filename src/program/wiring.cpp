@@ -158,11 +158,12 @@ void wire(Form1& f) {
     f.Text2.onChange = [&f] { notes::Text2_Change(f); };
     // Each editor's Earlier Versions..., from its context menu or from the File menu once its
     // box was in use.
-    for (auto [box, e] : {std::pair{&f.Text2, Editor::Note},
-                          {&f.Text3, Editor::Today},
-                          {&f.Text4, Editor::Today},
-                          {&f.Text5, Editor::Repeat},
-                          {&f.Text6, Editor::Repeat}}) {
+    for (const auto& [box, editor] : {std::pair{&f.Text2, Editor::Note},
+                                      {&f.Text3, Editor::Today},
+                                      {&f.Text4, Editor::Today},
+                                      {&f.Text5, Editor::Repeat},
+                                      {&f.Text6, Editor::Repeat}}) {
+        const Editor e = editor;
         box->onGotFocus = [&f, &g, e] { editorInUse(f, g, e); };
         box->onContextItem = [&f, &g, e] { showEarlierVersions(f, g, e); };
     }
