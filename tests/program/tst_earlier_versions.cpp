@@ -35,6 +35,17 @@ void writeBytes(const QString& path, const QByteArray& bytes) {
     file.write(bytes);
 }
 
+// A temporary file a killed write left in a folder two hours ago.
+QString leftTemporary(const QString& folder) {
+    const QString path = folder + QStringLiteral("/20040820-090000-abc123.txt.dayloom-a1b2c3");
+    writeBytes(path, "half");
+    QFile file(path);
+    file.open(QIODevice::ReadWrite);
+    file.setFileTime(QDateTime::currentDateTime().addSecs(-7200),
+                     QFileDevice::FileModificationTime);
+    return path;
+}
+
 struct Planner : AppFixture {
     Planner() : AppFixture(kFriday) {
         QDir().mkpath(services.dataFolder());
@@ -182,10 +193,14 @@ private slots:
                            io::versionName(kFriday.addDays(-age), QStringLiteral("abc123")),
                        QByteArray::number(age) + "\r\n");
         p.writeData(kNote, "now\r\n");
+        // The start leaves the history alone; the next version kept cleans its folder.
+        const QString left = leftTemporary(folder);
         Form1& f = p.start();
+        QVERIFY(QFileInfo::exists(left));
         cellOf(f, 16).click();
         p.saveNote(QStringLiteral("new"));
         QCOMPARE(p.versions(kNote), (QList<QByteArray>{"500\r\n", "400\r\n", "now\r\n"}));
+        QVERIFY(!QFileInfo::exists(left));
     }
 
     // Two computers' versions, merged by a sync program with a conflict copy among them, are
