@@ -151,6 +151,8 @@ bool mayChooseDay(Form1& f, Guard& g, int n) {
 }
 
 void dayChosen(Form1&, Guard& g) {
+    // A day chosen is the note's editor in use.
+    g.inUse = Editor::Note;
     g.note.loaded();
     followEditors(g);
     g.offers.offerNoteConflicts();

@@ -270,6 +270,13 @@ private slots:
                  QStringLiteral("Earlier Versions: Today's schedule"));
         QCOMPARE(f.Text3.text(), QStringLiteral("Yesterday\r\n"));
         QCOMPARE(f.Text4.text(), QStringLiteral("09:00\r\n"));
+        // A day chosen makes the note's editor the one in use again.
+        cellOf(f, 16).click();
+        p.services.messages.clear();
+        p.services.answers = {ui::MessageResult::Discard};
+        f.earlierVersions.click();
+        QCOMPARE(p.services.messages.back().text,
+                 QStringLiteral("There are no earlier versions of the note for 16 August 2004."));
     }
 
     // A restore over typed text that is not saved asks first; Cancel keeps the typed text.
