@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The built executable's notifications replacing each other on a real server: dunst on a
 # private session bus, every Notify recorded by dbus-monitor. libfaketime sets the program's
-# clock from a file the test rewrites: 10:21:00 on 2026-12-23 at 30 times the speed, with the
+# clock from a file the test rewrites: 10:20:30 on 2026-12-23 at 30 times the speed, with the
 # warning 5 minutes before each activity.
 # 1. "Call plumber" at 10:27: its warning at 10:22 and its alert at 10:27 are one notification
 #    (the alert replaces the warning's id); Snooze in dunst's menu brings "Call plumber
@@ -83,7 +83,7 @@ replaces_of() { notify_block "$1" | grep -a -m1 '^   uint32 ' | awk '{print $2}'
 sounds() { grep -ac '^dayloom: sound played$' "$work/program.log"; }
 
 # 1.
-clock "10:21:00 x30"
+clock "10:20:30 x30"
 launch
 wait_notifies 1 30
 [ "$(summary_of 1)" = '"Call plumber in 5 minutes"' ] || fail "the first notification: $(notify_block 1)"
