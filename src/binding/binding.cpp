@@ -1,5 +1,6 @@
 #include "binding/binding.h"
 
+#include "app/form1.h"
 #include "binding/convert.h"
 #include "binding/day_grid.h"
 #include "binding/planner.h"
@@ -21,9 +22,16 @@ namespace binding {
 Binding::Binding(ui::Window& window, ui::Services& services)
     : root_(window), services_(services), dispatch_(services) {
     draw(window);
+    if (auto* form = dynamic_cast<app::Form1*>(&window))
+        form->findChannel.show = [this](app::NoteSearch& search) {
+            showFindWindow(find_, search, dispatch_, mainWindow());
+        };
 }
 
 Binding::~Binding() {
+    if (auto* form = dynamic_cast<app::Form1*>(&root_))
+        form->findChannel.show = nullptr;
+    delete find_;
     if (facts_)
         facts_->onChange = nullptr;
     for (const auto& [window, view] : windows_)

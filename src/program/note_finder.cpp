@@ -1,0 +1,192 @@
+#include "program/note_finder.h"
+
+#include "io/file_error.h"
+#include "io/folder_names.h"
+#include "io/text_file.h"
+#include "notes/note_names.h"
+#include "program/note_match.h"
+
+#include <atomic>
+#include <mutex>
+#include <utility>
+#include <vector>
+
+namespace program {
+
+// What the background reading shares with the event thread: the notes read and not taken in
+// yet, whether it has ended, and the word to stop.
+struct NoteFinder::Reading {
+    std::atomic<bool> cancel{false};
+    std::mutex lock;
+    std::vector<std::pair<qint64, IndexedNote>> read;
+    bool done = false;
+};
+
+namespace {
+
+IndexedNote indexed(QString text) {
+    IndexedNote note{std::move(text), {}};
+    note.folded = foldedForMatch(note.text);
+    return note;
+}
+
+} // namespace
+
+QString noteText(const QString& decoded) {
+    QString text;
+    text.reserve(decoded.size() + 2);
+    for (const QString& line : io::splitLines(decoded))
+        text += line + io::kCrLf;
+    return text;
+}
+
+NoteFinder::NoteFinder(QString dataFolder) : folder_(std::move(dataFolder)) {}
+
+NoteFinder::~NoteFinder() {
+    stop();
+}
+
+void NoteFinder::stop() {
+    if (reading_)
+        reading_->cancel = true;
+    if (thread_.joinable())
+        thread_.join();
+    reading_.reset();
+}
+
+void NoteFinder::start() {
+    if (!started_)
+        readAgain();
+}
+
+void NoteFinder::readAgain() {
+    stop();
+    started_ = true;
+    complete_ = false;
+    changedSince_.clear();
+    reading_ = std::make_shared<Reading>();
+    // The decoder is made here, on the event thread: the thread shares nothing else with it.
+    thread_ = std::thread(&NoteFinder::readAll, folder_, io::decoderInUse(), reading_);
+}
+
+void NoteFinder::readAll(const QString& folder, const io::Decoder& decode,
+                         const std::shared_ptr<Reading>& reading) {
+    const QString base = folder + QLatin1Char('/');
+    std::vector<std::pair<qint64, QString>> names;
+    io::forEachName(io::fileNames(folder), [&names](QByteArrayView name) {
+        if (!io::nameIsText(name))
+            return;
+        const QString text = QString::fromUtf8(name);
+        if (const QDate day = notes::noteDate(text); day.isValid())
+            names.emplace_back(day.toJulianDay(), text);
+    });
+    for (const auto& [day, name] : names) {
+        if (reading->cancel)
+            return;
+        try {
+            IndexedNote note = indexed(noteText(decode(io::readFileBytes(base + name))));
+            const std::lock_guard<std::mutex> hold(reading->lock);
+            reading->read.emplace_back(day, std::move(note));
+        } catch (const io::FileError&) {
+            // Left out, as the panel would show it empty.
+        }
+    }
+    const std::lock_guard<std::mutex> hold(reading->lock);
+    reading->done = true;
+}
+
+void NoteFinder::takeIn() {
+    if (!reading_)
+        return;
+    std::vector<std::pair<qint64, IndexedNote>> read;
+    bool done = false;
+    {
+        const std::lock_guard<std::mutex> hold(reading_->lock);
+        read.swap(reading_->read);
+        done = reading_->done;
+    }
+    for (auto& [day, note] : read)
+        if (!changedSince_.count(day))
+            notes_[day] = std::move(note);
+    if (done) {
+        if (thread_.joinable())
+            thread_.join();
+        reading_.reset();
+        changedSince_.clear();
+        complete_ = true;
+    }
+}
+
+void NoteFinder::filesChanged(const QStringList& names) {
+    bool any = false;
+    for (const QString& name : names) {
+        const QDate day = notes::noteDate(name);
+        if (!day.isValid())
+            continue;
+        any = true;
+        const qint64 key = day.toJulianDay();
+        if (reading_)
+            changedSince_.insert(key);
+        try {
+            notes_[key] =
+                indexed(noteText(io::decode(io::readFileBytes(folder_ + QLatin1Char('/') + name))));
+        } catch (const io::FileError&) {
+            notes_.erase(key);
+        }
+    }
+    if (any && changed)
+        changed();
+}
+
+const QStringList& NoteFinder::termsOf(const QString& query) {
+    if (query != lastQuery_ || lastTerms_.isEmpty()) {
+        lastQuery_ = query;
+        lastTerms_ = queryTerms(query);
+    }
+    return lastTerms_;
+}
+
+std::vector<QDate> NoteFinder::find(const QString& query) {
+    takeIn();
+    const QStringList& terms = termsOf(query);
+    std::vector<QDate> days;
+    if (terms.isEmpty())
+        return days;
+    for (auto it = notes_.rbegin(); it != notes_.rend(); ++it)
+        if (holdsAll(it->second.folded, terms))
+            days.push_back(QDate::fromJulianDay(it->first));
+    return days;
+}
+
+bool NoteFinder::complete() {
+    takeIn();
+    return complete_;
+}
+
+app::FoundLine NoteFinder::line(const QDate& day, const QString& query) {
+    const auto it = notes_.find(day.toJulianDay());
+    if (it == notes_.end())
+        return {};
+    return matchLine(it->second.text, termsOf(query));
+}
+
+void NoteFinder::choose(const QDate& day, const QString& query) {
+    app::TextSpan match;
+    if (const auto it = notes_.find(day.toJulianDay()); it != notes_.end())
+        match = firstMatch(it->second.folded, termsOf(query)).value_or(app::TextSpan{});
+    if (show)
+        show(day, match);
+}
+
+int NoteFinder::size() {
+    takeIn();
+    return int(notes_.size());
+}
+
+QString NoteFinder::textOf(const QDate& day) {
+    takeIn();
+    const auto it = notes_.find(day.toJulianDay());
+    return it == notes_.end() ? QString() : it->second.text;
+}
+
+} // namespace program
