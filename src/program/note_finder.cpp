@@ -6,6 +6,7 @@
 #include "notes/note_names.h"
 #include "program/note_match.h"
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <utility>
@@ -80,6 +81,9 @@ void NoteFinder::readAll(const QString& folder, const io::Decoder& decode,
         if (const QDate day = notes::noteDate(text); day.isValid())
             names.emplace_back(day.toJulianDay(), text);
     });
+    // The newest first: a search before the end already finds the days most often looked for.
+    std::sort(names.begin(), names.end(),
+              [](const auto& a, const auto& b) { return a.first > b.first; });
     for (const auto& [day, name] : names) {
         if (reading->cancel)
             return;
@@ -176,6 +180,11 @@ void NoteFinder::choose(const QDate& day, const QString& query) {
         match = firstMatch(it->second.folded, termsOf(query)).value_or(app::TextSpan{});
     if (show)
         show(day, match);
+}
+
+void NoteFinder::settle() {
+    if (thread_.joinable())
+        thread_.join();
 }
 
 int NoteFinder::size() {

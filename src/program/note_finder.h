@@ -48,6 +48,9 @@ public:
     app::FoundLine line(const QDate& day, const QString& query) override;
     void choose(const QDate& day, const QString& query) override;
 
+    // Returns once the background reading has ended, what it read not taken in yet (what a test
+    // waits for).
+    void settle();
     // What the index holds: the notes in it, and the text of one as the panel would show it.
     int size();
     QString textOf(const QDate& day);
