@@ -55,6 +55,8 @@ QString foundCountText(int days);
 // which follow the typing after a short pause. Enter or a double click shows the day in the main
 // window; Escape closes it.
 class FindWindow final : public QWidget {
+    Q_OBJECT
+
 public:
     FindWindow(app::NoteSearch& search, Dispatch& dispatch, QWidget* mainWindow);
     ~FindWindow() override;
