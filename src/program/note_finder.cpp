@@ -25,10 +25,26 @@ struct NoteFinder::Reading {
 
 namespace {
 
-IndexedNote indexed(QString text) {
-    IndexedNote note{std::move(text), {}};
-    note.folded = foldedForMatch(note.text);
-    return note;
+// UTF-8 in an array of its own size: the conversion leaves room for three bytes a character,
+// and a shrink in place would leave that room as holes between the notes kept.
+QByteArray utf8(const QString& text) {
+    const QByteArray bytes = text.toUtf8();
+    return QByteArray(bytes.constData(), bytes.size());
+}
+
+IndexedNote indexed(const QString& text) {
+    return IndexedNote{utf8(text), utf8(foldedForMatch(text))};
+}
+
+bool holdsAllBytes(const QByteArray& folded,
+                   const std::vector<std::boyer_moore_horspool_searcher<const char*>>& terms) {
+    if (terms.empty())
+        return false;
+    const char* begin = folded.constData();
+    const char* end = begin + folded.size();
+    return std::all_of(terms.begin(), terms.end(), [begin, end](const auto& search) {
+        return search(begin, end).first != end;
+    });
 }
 
 } // namespace
@@ -146,18 +162,29 @@ const QStringList& NoteFinder::termsOf(const QString& query) {
     if (query != lastQuery_ || lastTerms_.isEmpty()) {
         lastQuery_ = query;
         lastTerms_ = queryTerms(query);
+        lastBytes_.clear();
+        searchers_.clear();
+        for (const QString& t : lastTerms_)
+            lastBytes_.push_back(t.toUtf8());
+        for (const QByteArray& t : lastBytes_)
+            searchers_.emplace_back(t.constData(), t.constData() + t.size());
     }
     return lastTerms_;
 }
 
+const IndexedNote* NoteFinder::noteOn(const QDate& day) const {
+    const auto it = notes_.find(day.toJulianDay());
+    return it == notes_.end() ? nullptr : &it->second;
+}
+
 std::vector<QDate> NoteFinder::find(const QString& query) {
     takeIn();
-    const QStringList& terms = termsOf(query);
+    termsOf(query);
     std::vector<QDate> days;
-    if (terms.isEmpty())
+    if (searchers_.empty())
         return days;
     for (auto it = notes_.rbegin(); it != notes_.rend(); ++it)
-        if (holdsAll(it->second.folded, terms))
+        if (holdsAllBytes(it->second.folded, searchers_))
             days.push_back(QDate::fromJulianDay(it->first));
     return days;
 }
@@ -168,16 +195,15 @@ bool NoteFinder::complete() {
 }
 
 app::FoundLine NoteFinder::line(const QDate& day, const QString& query) {
-    const auto it = notes_.find(day.toJulianDay());
-    if (it == notes_.end())
-        return {};
-    return matchLine(it->second.text, termsOf(query));
+    const IndexedNote* note = noteOn(day);
+    return note ? matchLine(QString::fromUtf8(note->text), termsOf(query)) : app::FoundLine{};
 }
 
 void NoteFinder::choose(const QDate& day, const QString& query) {
     app::TextSpan match;
-    if (const auto it = notes_.find(day.toJulianDay()); it != notes_.end())
-        match = firstMatch(it->second.folded, termsOf(query)).value_or(app::TextSpan{});
+    if (const IndexedNote* note = noteOn(day))
+        match = firstMatch(foldedForMatch(QString::fromUtf8(note->text)), termsOf(query))
+                    .value_or(app::TextSpan{});
     if (show)
         show(day, match);
 }
@@ -194,8 +220,8 @@ int NoteFinder::size() {
 
 QString NoteFinder::textOf(const QDate& day) {
     takeIn();
-    const auto it = notes_.find(day.toJulianDay());
-    return it == notes_.end() ? QString() : it->second.text;
+    const IndexedNote* note = noteOn(day);
+    return note ? QString::fromUtf8(note->text) : QString();
 }
 
 } // namespace program

@@ -6,20 +6,25 @@
 #include <QString>
 #include <QStringList>
 
+#include <QByteArray>
+
 #include <functional>
 #include <map>
 #include <memory>
 #include <set>
 #include <thread>
+#include <vector>
 
 // The search across every note: an index of what each note holds, in memory, read on a thread
 // of its own the first time it is asked for and kept current by every change of a note after.
 namespace program {
 
-// A note as the index holds it: its text as the panel shows it, and folded for matching.
+// A note as the index holds it, in UTF-8, which takes a byte for most letters of a note: its
+// text as the panel shows it, and folded for matching (a match of UTF-8 bytes is a match of the
+// characters).
 struct IndexedNote {
-    QString text;
-    QString folded;
+    QByteArray text;
+    QByteArray folded;
 };
 
 class NoteFinder final : public app::NoteSearch {
@@ -63,6 +68,7 @@ private:
     void takeIn();
     void stop();
     const QStringList& termsOf(const QString& query);
+    const IndexedNote* noteOn(const QDate& day) const;
 
     QString folder_;
     std::map<qint64, IndexedNote> notes_; // by the day's Julian day number
@@ -73,6 +79,9 @@ private:
     bool complete_ = false;
     QString lastQuery_;
     QStringList lastTerms_;
+    // The terms in UTF-8, each with its searcher, made once a query.
+    std::vector<QByteArray> lastBytes_;
+    std::vector<std::boyer_moore_horspool_searcher<const char*>> searchers_;
 };
 
 // A note's text as the notes panel shows it once loaded (each line followed by CR LF), from the
