@@ -23,8 +23,16 @@ Binding::Binding(ui::Window& window, ui::Services& services)
     : root_(window), services_(services), dispatch_(services) {
     draw(window);
     if (auto* form = dynamic_cast<app::Form1*>(&window))
-        form->findChannel.show = [this](app::NoteSearch& search) {
-            showFindWindow(find_, search, dispatch_, mainWindow());
+        form->findChannel.show = [this, form](app::NoteSearch& search) {
+            // Once a result is chosen, the note takes the keyboard, its match selected (or, when
+            // the question about unsaved text was called off, its text as it was).
+            showFindWindow(find_, search, dispatch_, mainWindow(), [this, form] {
+                QWidget* note = widget(form->Text2);
+                if (!note || !mainWindow() || !note->isVisible())
+                    return;
+                mainWindow()->activateWindow();
+                note->setFocus(Qt::OtherFocusReason);
+            });
         };
 }
 

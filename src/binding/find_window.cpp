@@ -233,6 +233,8 @@ void FindWindow::chooseCurrent() {
         return;
     const QString query = model_->query();
     dispatch_.run([this, day, query] { search_.choose(day, query); });
+    if (shown)
+        shown();
 }
 
 bool FindWindow::eventFilter(QObject* watched, QEvent* event) {
@@ -279,9 +281,11 @@ void FindWindow::hideEvent(QHideEvent* event) {
 }
 
 void showFindWindow(QPointer<FindWindow>& window, app::NoteSearch& search, Dispatch& dispatch,
-                    QWidget* mainWindow) {
-    if (!window)
+                    QWidget* mainWindow, const std::function<void()>& shown) {
+    if (!window) {
         window = new FindWindow(search, dispatch, mainWindow);
+        window->shown = shown;
+    }
     window->show();
     window->raise();
     window->activateWindow();

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
 #include <vector>
 
 class QLabel;
@@ -68,6 +69,9 @@ public:
     void searchNow();
     // Shows the day of the row chosen, or of the first row.
     void chooseCurrent();
+    // Runs once a day is shown: the main window takes the keyboard, in the note (set by the
+    // binding).
+    std::function<void()> shown;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -92,6 +96,6 @@ private:
 // Shows the window of the search for the main window, made at the first showing; a window
 // already made is brought to the front with its field chosen.
 void showFindWindow(QPointer<FindWindow>& window, app::NoteSearch& search, Dispatch& dispatch,
-                    QWidget* mainWindow);
+                    QWidget* mainWindow, const std::function<void()>& shown);
 
 } // namespace binding
