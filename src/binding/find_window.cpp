@@ -3,7 +3,6 @@
 #include "binding/convert.h"
 #include "binding/dispatch.h"
 
-#include <QAccessible>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -215,11 +214,10 @@ void FindWindow::showCount() {
         text = text.isEmpty() ? QStringLiteral("Reading notes...")
                               : text + QStringLiteral(". Reading notes...");
     count_->setText(text);
-    if (list_->accessibleDescription() != text) {
+    // The list is described by the count; the change is told to assistive technology as a
+    // change of its description (setAccessibleDescription sends that event).
+    if (list_->accessibleDescription() != text)
         list_->setAccessibleDescription(text);
-        QAccessibleEvent event(list_, QAccessible::DescriptionChanged);
-        QAccessible::updateAccessibility(&event);
-    }
 }
 
 void FindWindow::chooseCurrent() {

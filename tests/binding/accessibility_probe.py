@@ -3,7 +3,8 @@
 Prints what the bus reads for the day cells it touches and ends with status 1 at the first
 thing that does not read as it should. "accessibility_probe.py alert ACTIVITY" reads the
 program's own alert window instead: an alert named by the activity, its buttons focusable;
-"find-count COUNT" waits for the search's list to be described by COUNT; "note" prints the notes
+"find-count COUNT" waits for the search's list to be described by COUNT; "find-told COUNT
+COMMAND" runs COMMAND and waits for the bus to tell the list's description changing to COUNT; "note" prints the notes
 panel's name, its text and the text selected in it.
 """
 import datetime
@@ -215,6 +216,33 @@ def find_count_main(expected):
         fail("the list is described %r, not %r" % (node.description, expected))
 
 
+def find_told_main(expected, command):
+    """Runs the command (what a user types) and waits for the list of days found to tell a new
+    description, the count expected, as an event of the bus; prints each such event."""
+    import subprocess
+    from gi.repository import GLib
+    app = wait_for(20, find_app)
+    if app is None:
+        fail("the program never appeared on the accessibility bus")
+    told = []
+
+    def heard(event):
+        if event.source is not None and event.source.name == "Days found":
+            told.append(event.source.description)
+            print("told: description of %r is now %r" % (event.source.name,
+                                                         event.source.description))
+            if event.source.description == expected:
+                pyatspi.Registry.stop()
+    pyatspi.Registry.registerEventListener(heard,
+                                           "object:property-change:accessible-description")
+    typing = subprocess.Popen(command, shell=True)
+    GLib.timeout_add_seconds(10, pyatspi.Registry.stop)
+    pyatspi.Registry.start()
+    typing.wait()
+    if expected not in told:
+        fail("no change of the list's description to %r was told (told: %r)" % (expected, told))
+
+
 def note_main():
     """Prints the notes panel's name, its text and the selected text, one a line."""
     app = wait_for(20, find_app)
@@ -237,7 +265,9 @@ def note_main():
     print(selected)
 
 
-if len(sys.argv) == 3 and sys.argv[1] == "find-count":
+if len(sys.argv) == 4 and sys.argv[1] == "find-told":
+    find_told_main(sys.argv[2], sys.argv[3])
+elif len(sys.argv) == 3 and sys.argv[1] == "find-count":
     find_count_main(sys.argv[2])
 elif len(sys.argv) == 2 and sys.argv[1] == "note":
     note_main()

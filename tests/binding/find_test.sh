@@ -42,6 +42,10 @@ xdotool type --delay 20 "PLUMBER"
 settled "$find" || fail "the window of the search does not answer"
 count=$(read_bus find-count "2 days found") || fail "the count: $count"
 echo "PASS: Ctrl+F and the words typed find 2 days, read on the bus: $(tr '\n' ' ' <<<"$count")"
+told=$(read_bus find-told "1 day found" "xdotool type --delay 20 ' boiler'") || fail "the new count: $told"
+echo "PASS: a new count is told on the bus as the list's new description: $(tr '\n' ' ' <<<"$told")"
+xdotool key --clearmodifiers BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace
+count=$(read_bus find-count "2 days found") || fail "the count: $count"
 
 # 2. The second result, the older day.
 xdotool key --clearmodifiers Down Down Return
