@@ -84,6 +84,8 @@ void NoteFinder::readAgain() {
     reading_ = std::make_shared<Reading>();
     // The decoder is made here, on the event thread: the thread shares nothing else with it.
     thread_ = std::thread(&NoteFinder::readAll, folder_, io::decoderInUse(), reading_);
+    if (changed)
+        changed();
 }
 
 void NoteFinder::readAll(const QString& folder, const io::Decoder& decode,

@@ -1,5 +1,6 @@
 #include "app_fixture.h"
 #include "binding/binding.h"
+#include "binding/dispatch.h"
 #include "binding/find_window.h"
 #include "notes/note_names.h"
 
@@ -43,6 +44,17 @@ struct Drawn {
 QString described(QWidget* w) {
     return QAccessible::queryAccessibleInterface(w)->text(QAccessible::Description);
 }
+
+// A search whose notes are still being read, as long as a test says.
+struct ReadingSearch final : app::NoteSearch {
+    bool read = false;
+    std::vector<QDate> find(const QString& query) override {
+        return query.isEmpty() ? std::vector<QDate>() : std::vector<QDate>{QDate(2026, 12, 15)};
+    }
+    bool complete() override { return read; }
+    app::FoundLine line(const QDate&, const QString&) override { return {QStringLiteral("x"), {}}; }
+    void choose(const QDate&, const QString&) override {}
+};
 
 const std::vector<std::pair<QString, QByteArray>> kNotes = {
     {"26-12-15", "Shopping\r\nCall the plumber about the boiler\r\n"},
@@ -138,6 +150,22 @@ private slots:
         QCOMPARE(w->count()->text(), QStringLiteral("No days found"));
         QCOMPARE(w->list()->model()->rowCount(), 0);
         QTest::keyClick(w->field(), Qt::Key_Return);
+    }
+
+    // Until every note is read, the window says so beside what it found so far.
+    void aSearchBeforeTheEndOfTheReadingSaysSo() {
+        FakeServices services;
+        binding::Dispatch dispatch(services);
+        ReadingSearch search;
+        FindWindow w(search, dispatch, nullptr);
+        w.show();
+        QCOMPARE(w.count()->text(), QStringLiteral("Reading notes..."));
+        w.field()->setText(QStringLiteral("plumber"));
+        w.searchNow();
+        QCOMPARE(w.count()->text(), QStringLiteral("1 day found. Reading notes..."));
+        QCOMPARE(described(w.list()), QStringLiteral("1 day found. Reading notes..."));
+        search.read = true;
+        QTRY_COMPARE(w.count()->text(), QStringLiteral("1 day found"));
     }
 
     void theFieldAndTheListHaveNames() {

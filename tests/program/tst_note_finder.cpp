@@ -142,6 +142,11 @@ private slots:
         QCOMPARE(finder.find(QStringLiteral("ПЛОМБИР")), days({QDate(2004, 8, 16)}));
         QCOMPARE(finder.textOf(QDate(2099, 12, 31)), QStringLiteral("last plumber\r\n"));
         QCOMPARE(finder.find(""), days({}));
+        // Read again (after an import), it takes in what was written meanwhile.
+        writeFile(d + "50-6-1", "an imported plumber\r\n");
+        finder.readAgain();
+        QTRY_VERIFY(finder.complete());
+        QCOMPARE(finder.find("imported"), days({QDate(2050, 6, 1)}));
     }
 
     // A note saved after the reading began keeps its saved text, whatever the reading read.
