@@ -179,6 +179,10 @@ FindWindow::FindWindow(app::NoteSearch& search, Dispatch& dispatch, QWidget* mai
     connect(list_, &QListView::doubleClicked, this, [this] { chooseCurrent(); });
     field_->installEventFilter(this);
     list_->installEventFilter(this);
+    // A window of its own would stay when the main window hides (the compact window standing
+    // in for it): it goes with it.
+    if (mainWindow)
+        mainWindow->installEventFilter(this);
     search_.changed = [this] { pause_->start(); };
     if (!search_.complete())
         reading_->start();
@@ -236,6 +240,11 @@ void FindWindow::chooseCurrent() {
 }
 
 bool FindWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == parentWidget()) {
+        if (event->type() == QEvent::Hide)
+            hide();
+        return false;
+    }
     if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {

@@ -105,6 +105,9 @@ private slots:
         d.binding.mainWindow()->activateWindow();
         QCOMPARE(d.openFind(), w);
         QCOMPARE(w->field()->selectedText(), QStringLiteral("PLUMBER"));
+        // The main window hidden (the compact window in its place), the search goes with it.
+        d.binding.mainWindow()->hide();
+        QVERIFY(!w->isVisible());
     }
 
     // With unsaved text in the shown note, the guard's question comes first; Cancel keeps it.
