@@ -201,6 +201,7 @@ void Form1::buildMenus() {
     file.setCaption(QStringLiteral("File"));
     findNotes.setCaption(QStringLiteral("Find in Notes..."));
     findNotes.setShortcut(QStringLiteral("Ctrl+F"));
+    findNotes.setAccessKey(QLatin1Char('F'));
     importCalendar.setCaption(QStringLiteral("Import iCalendar..."));
     importCalendar.setSeparatorBefore(true);
     exportCalendar.setCaption(QStringLiteral("Export to iCalendar..."));
@@ -237,28 +238,13 @@ void Form1::buildMenus() {
     // "Abot Dayloom" is the menu item's stored caption; the tests expect it as it is.
     about.setCaption(QStringLiteral("Abot ") + kProgramName);
     // The letters drawn underlined, as desktop programs usually choose them.
-    const std::pair<ui::MenuItem*, char> keys[] = {{&file, 'F'},
-                                                   {&findNotes, 'F'},
-                                                   {&importCalendar, 'I'},
-                                                   {&exportCalendar, 'E'},
-                                                   {&publishCalendar, 'P'},
-                                                   {&exit, 'x'},
-                                                   {&view, 'V'},
-                                                   {&calendar, 'C'},
-                                                   {&schedule, 'S'},
-                                                   {&activity, 'N'},
-                                                   {&alerts, 'A'},
-                                                   {&notify, 'N'},
-                                                   {&sound, 'P'},
-                                                   {&warn, 'W'},
-                                                   {&warnNone, 'N'},
-                                                   {&warn5, '5'},
-                                                   {&warn10, '0'},
-                                                   {&warn15, '1'},
-                                                   {&warn30, '3'},
-                                                   {&holdAlerts, 'H'},
-                                                   {&help, 'H'},
-                                                   {&about, 'A'}};
+    const std::pair<ui::MenuItem*, char> keys[] = {
+        {&file, 'F'},     {&importCalendar, 'I'}, {&exportCalendar, 'E'}, {&publishCalendar, 'P'},
+        {&exit, 'x'},     {&view, 'V'},           {&calendar, 'C'},       {&schedule, 'S'},
+        {&activity, 'N'}, {&alerts, 'A'},         {&notify, 'N'},         {&sound, 'P'},
+        {&warn, 'W'},     {&warnNone, 'N'},       {&warn5, '5'},          {&warn10, '0'},
+        {&warn15, '1'},   {&warn30, '3'},         {&holdAlerts, 'H'},     {&help, 'H'},
+        {&about, 'A'}};
     for (const auto& [item, letter] : keys)
         item->setAccessKey(QLatin1Char(letter));
 }

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMainWindow>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QTest>
 
@@ -40,6 +41,16 @@ struct Drawn {
     }
     QPlainTextEdit* note() { return qobject_cast<QPlainTextEdit*>(binding.widget(f().Text2)); }
 };
+
+// A double click as the window system gives it: a click, then a press with the double click.
+void doubleClick(QWidget* w, const QPoint& at) {
+    QTest::mouseClick(w, Qt::LeftButton, {}, at);
+    QTest::mousePress(w, Qt::LeftButton, {}, at);
+    QMouseEvent dbl(QEvent::MouseButtonDblClick, at, w->mapToGlobal(at), Qt::LeftButton,
+                    Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &dbl);
+    QTest::mouseRelease(w, Qt::LeftButton, {}, at);
+}
 
 QString described(QWidget* w) {
     return QAccessible::queryAccessibleInterface(w)->text(QAccessible::Description);
@@ -99,6 +110,10 @@ private slots:
         QTest::keyClick(w->list(), Qt::Key_Enter);
         QCOMPARE(d.f().dayFacts.selectedDay(), QDate(2026, 12, 15));
         QCOMPARE(d.note()->textCursor().selectedText(), QStringLiteral("plumber"));
+        // A double click on a row shows its day as well.
+        const QRect second = w->list()->visualRect(w->list()->model()->index(1, 0));
+        doubleClick(w->list()->viewport(), second.center());
+        QCOMPARE(d.f().dayFacts.selectedDay(), QDate(2025, 3, 2));
         // Escape closes the window; Ctrl+F shows it again with the words.
         QTest::keyClick(w->field(), Qt::Key_Escape);
         QVERIFY(!w->isVisible());
