@@ -149,6 +149,28 @@ private slots:
         QCOMPARE(finder.find("imported"), days({QDate(2050, 6, 1)}));
     }
 
+    // The reading thread decodes with the code page in use (the system's under Windows: the
+    // runs under the Cyrillic and the Japanese code pages), as the event thread does.
+    void theCodePageInUseIsReadOnTheReadingThread() {
+        const unsigned page = io::codePage();
+        const QString text = page == 1251 ? QStringLiteral("Позвонить Сантехнику")
+                             : page == 932 ? QStringLiteral("配管工に電話する")
+                                           : QStringLiteral("Appeler le Plombier, café");
+        const QString query = page == 1251  ? QStringLiteral("сантехнику")
+                              : page == 932 ? QStringLiteral("配管工")
+                                            : QStringLiteral("PLOMBIER CAFE");
+        QVERIFY(io::representable(text));
+        QTemporaryDir dir;
+        for (int day = 1; day <= 28; ++day)
+            writeFile(dir.path() + "/26-2-" + QString::number(day),
+                      io::encode(text + QStringLiteral(" ") + QString::number(day)) + "\r\n");
+        NoteFinder finder(dir.path());
+        finder.start();
+        QTRY_VERIFY(finder.complete());
+        QCOMPARE(finder.find(query).size(), std::size_t(28));
+        QCOMPARE(finder.textOf(QDate(2026, 2, 3)), text + QStringLiteral(" 3\r\n"));
+    }
+
     // A note saved after the reading began keeps its saved text, whatever the reading read.
     void aSaveWinsOverTheReading() {
         Planner p;
