@@ -133,10 +133,15 @@ private slots:
         writeFile(d + "04-8-17.txt", "plumber\r\n");
         writeFile(d + "data.dat", "plumber\r\n");
         QVERIFY(QDir().mkpath(d + "04-8-18"));
+        // A link named as a note is never followed (where links can be made).
+        writeFile(dir.path() + "-target", "plumber behind a link\r\n");
+        const bool linked = QFile::link(dir.path() + "-target", d + "04-8-19");
         NoteFinder finder(dir.path());
         finder.start();
         QTRY_VERIFY(finder.complete());
         QCOMPARE(finder.size(), 4);
+        if (linked)
+            QCOMPARE(finder.find("link"), days({}));
         QCOMPARE(finder.find("plumber"),
                  days({QDate(2099, 12, 31), QDate(2026, 12, 15), QDate(2003, 1, 5)}));
         QCOMPARE(finder.find(QStringLiteral("ПЛОМБИР")), days({QDate(2004, 8, 16)}));
@@ -147,6 +152,7 @@ private slots:
         finder.readAgain();
         QTRY_VERIFY(finder.complete());
         QCOMPARE(finder.find("imported"), days({QDate(2050, 6, 1)}));
+        QFile::remove(dir.path() + "-target");
     }
 
     // The reading thread decodes with the code page in use (the system's under Windows: the
