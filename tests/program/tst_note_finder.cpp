@@ -9,7 +9,9 @@
 #include <QFile>
 #include <QTest>
 
+#include <filesystem>
 #include <memory>
+#include <system_error>
 
 namespace {
 
@@ -133,9 +135,14 @@ private slots:
         writeFile(d + "04-8-17.txt", "plumber\r\n");
         writeFile(d + "data.dat", "plumber\r\n");
         QVERIFY(QDir().mkpath(d + "04-8-18"));
-        // A link named as a note is never followed (where links can be made).
+        // A symbolic link named as a note is never followed (where one can be made; a Windows
+        // shortcut is a file of its own).
         writeFile(dir.path() + "-target", "plumber behind a link\r\n");
-        const bool linked = QFile::link(dir.path() + "-target", d + "04-8-19");
+        std::error_code failed;
+        std::filesystem::create_symlink(QFile::encodeName(dir.path() + "-target").toStdString(),
+                                        QFile::encodeName(d + "04-8-19").toStdString(), failed);
+        const bool linked = !failed && std::filesystem::is_symlink(
+                                           QFile::encodeName(d + "04-8-19").toStdString(), failed);
         NoteFinder finder(dir.path());
         finder.start();
         QTRY_VERIFY(finder.complete());
