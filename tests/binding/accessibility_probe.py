@@ -218,7 +218,7 @@ def find_count_main(expected):
 
 def find_told_main(expected, command):
     """Runs the command (what a user types) and waits for the list of days found to tell a new
-    description, the count expected, as an event of the bus; prints each such event."""
+    description, the count expected, once, as an event of the bus; prints each such event."""
     import subprocess
     from gi.repository import GLib
     app = wait_for(20, find_app)
@@ -231,8 +231,9 @@ def find_told_main(expected, command):
             told.append(event.source.description)
             print("told: description of %r is now %r" % (event.source.name,
                                                          event.source.description))
-            if event.source.description == expected:
-                pyatspi.Registry.stop()
+            if event.source.description == expected and told.count(expected) == 1:
+                # A second telling of the same change would come right after it.
+                GLib.timeout_add(1000, pyatspi.Registry.stop)
     pyatspi.Registry.registerEventListener(heard,
                                            "object:property-change:accessible-description")
     typing = subprocess.Popen(command, shell=True)
@@ -241,6 +242,8 @@ def find_told_main(expected, command):
     typing.wait()
     if expected not in told:
         fail("no change of the list's description to %r was told (told: %r)" % (expected, told))
+    if told.count(expected) > 1:
+        fail("the change to %r was told %d times" % (expected, told.count(expected)))
 
 
 def note_main():
