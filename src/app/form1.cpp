@@ -164,7 +164,7 @@ void Form1::buildReminderPanel() {
     Command9.setCaption(QStringLiteral("Maximize"));
     Command8.place(120, 1560, 1215, 255);
     Command8.setCaption(kAddToStartup);
-    Command8.setToolTip(QStringLiteral("Program will start minimized on windows startup"));
+    Command8.setToolTip(kStartupToolTip);
 }
 
 void Form1::buildSettingsFrame() {
