@@ -236,7 +236,8 @@ make_zip() {
   cp "$dir/dayloom.exe" "$dir/dayloom_ical.dll" "$stage/"
   # libical's zone data, which the calendar module reads beside itself.
   cp -r "$ical_prefix/share/libical/zoneinfo" "$stage/zoneinfo"
-  for lib in Core Gui Widgets Network; do cp "$qt_prefix/bin/Qt6$lib.dll" "$stage/"; done
+  # No network library: the one-instance channel is a named pipe of the system's own.
+  for lib in Core Gui Widgets; do cp "$qt_prefix/bin/Qt6$lib.dll" "$stage/"; done
   cp "$qt_prefix/plugins/platforms/qwindows.dll" "$stage/platforms/"
   cp "$qt_prefix/plugins/styles/qwindowsvistastyle.dll" "$stage/styles/"
   cp "$gcc_dlls/libstdc++-6.dll" "$gcc_dlls/libgcc_s_seh-1.dll" "$pthread_dll" "$stage/"
