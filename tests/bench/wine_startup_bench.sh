@@ -177,6 +177,7 @@ awk -v dir="$work/template" 'BEGIN {
         close(f)
       }
 }'
+sync
 echo "notes: $(find "$work/template" -type f | wc -l) files in the data folder" >&2
 
 # The data folder of a case, made before each round; its state folder on this computer goes
@@ -193,6 +194,7 @@ fresh_folder() { # CASE ROUND
     rm -rf "$work/dayloom/data"
     find "$local_data" -maxdepth 4 -path '*/AppData/Local/Dayloom' -type d -exec rm -rf {} + 2>/dev/null || true
     cp -r "$work/template" "$work/dayloom/data"
+    sync
     ;;
   notes-later)
     if [ "$2" = 1 ]; then
