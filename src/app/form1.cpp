@@ -6,8 +6,6 @@
 #include "app/program_name.h"
 #include "app/year_range.h"
 
-#include <QDir>
-
 namespace app {
 namespace {
 
@@ -83,7 +81,8 @@ void Form1::buildWindow() {
     File1.place(5760, 0, 375, 285);
     File1.setVisible(false);
     File1.setPattern(QStringLiteral("*."));
-    File1.setPath(QDir::currentPath());
+    // No folder is listed until the start points the list at the data folder: the working
+    // folder's names are no notes (started from a console, it is the system's own folder).
 }
 
 void Form1::buildCalendarPanel() {
