@@ -10,7 +10,7 @@ set -eu
 cd "$(dirname "$0")/../src"
 floor() {
   case "$1" in
-    io | ical) echo 1 ;;
+    io | ical | caldav) echo 1 ;;
     ui) echo 2 ;;
     app) echo 3 ;;
     alerts | views | appearance | calendar | notes | schedule | reminder | logon) echo 4 ;;
