@@ -15,7 +15,7 @@ floor() {
     app) echo 3 ;;
     alerts | views | appearance | calendar | notes | schedule | reminder | logon) echo 4 ;;
     program) echo 5 ;;
-    platform | ical_module) echo 6 ;;
+    platform | ical_module | caldav_module) echo 6 ;;
     binding) echo 7 ;;
     main.cpp) echo 8 ;;
     *) echo 0 ;;

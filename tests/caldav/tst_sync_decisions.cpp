@@ -1,5 +1,6 @@
 // The decisions of a sync, each row against a server in memory: what the folder, the server and
 // the state hold afterwards, and that no version that existed is lost.
+#include "caldav/merge.h"
 #include "caldav/sync_session.h"
 #include "fake_server.h"
 
@@ -170,6 +171,8 @@ private slots:
     void forgedTokenListsAgain();
     void foreignPropertiesSurviveAnUpdate();
     void stateFileRoundTrip();
+    void mergeKeepsWhatOthersAdded();
+    void foldsAtOctetsNeverInsideACharacter();
 };
 
 struct Row {
@@ -574,6 +577,43 @@ void SyncDecisions::stateFileRoundTrip() {
     QCOMPARE(*back, w.state);
     QVERIFY(!State::fromBytes("{\"format\": 2}"));
     QVERIFY(!State::fromBytes("not json"));
+}
+
+void SyncDecisions::mergeKeepsWhatOthersAdded() {
+    const QByteArray server =
+        "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\nUID:w\r\n"
+        "DTSTART;TZID=Europe/Berlin:20261207T090000\r\nRRULE:FREQ=WEEKLY;BYDAY=MO\r\n"
+        "SUMMARY:old\r\nEXDATE;TZID=Europe/Berlin:20261214T090000\r\nX-MOZ-LASTACK:1\r\n"
+        "ATTENDEE:mailto:a@example.org\r\nBEGIN:VALARM\r\nTRIGGER:-PT10M\r\nEND:VALARM\r\n"
+        "END:VEVENT\r\nBEGIN:VEVENT\r\nUID:w\r\nRECURRENCE-ID;TZID=Europe/Berlin:"
+        "20261221T090000\r\nSUMMARY:moved\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+    const QByteArray local =
+        "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VTIMEZONE\r\nTZID:Europe/Berlin\r\n"
+        "END:VTIMEZONE\r\nBEGIN:VEVENT\r\nUID:w\r\n"
+        "DTSTART;TZID=Europe/Berlin:20030106T090000\r\nRRULE:FREQ=WEEKLY;BYDAY=MO\r\n"
+        "SUMMARY:new\r\nDURATION:PT1H\r\nEXDATE;TZID=Europe/Berlin:20261228T090000\r\n"
+        "BEGIN:VALARM\r\nTRIGGER:PT0M\r\nEND:VALARM\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+    const QByteArray merged = mergeEvent(server, local);
+    for (const char* kept :
+         {"SUMMARY:new", "DURATION:PT1H", "X-MOZ-LASTACK:1", "ATTENDEE:mailto:a@example.org",
+          "TRIGGER:-PT10M", "TRIGGER:PT0M", "EXDATE;TZID=Europe/Berlin:20261214T090000",
+          "EXDATE;TZID=Europe/Berlin:20261228T090000", "SUMMARY:moved", "TZID:Europe/Berlin",
+          // The series' start on the server never moves.
+          "DTSTART;TZID=Europe/Berlin:20261207T090000"})
+        QVERIFY2(merged.contains(kept), kept);
+    QVERIFY(!merged.contains("SUMMARY:old"));
+    QVERIFY(!merged.contains("20030106"));
+    // A server copy that holds no event: the local copy as it is.
+    QCOMPARE(mergeEvent("garbage", local), local);
+}
+
+void SyncDecisions::foldsAtOctetsNeverInsideACharacter() {
+    const QByteArray line = "DESCRIPTION:" + QString(40, QChar(0x00e9)).toUtf8();
+    const QByteArray folded = fold({line});
+    for (const QByteArray& part : folded.split('\n'))
+        QVERIFY(part.size() <= 76); // 75 octets and the CR
+    QVERIFY(QString::fromUtf8(folded.split('\n').first()).indexOf(QChar::ReplacementCharacter) < 0);
+    QCOMPARE(unfold(folded), QList<QByteArray>{line});
 }
 
 QTEST_GUILESS_MAIN(SyncDecisions)
