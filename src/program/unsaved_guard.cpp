@@ -1,6 +1,7 @@
 #include "program/unsaved_guard.h"
 
 #include "app/form1.h"
+#include "io/folder_names.h"
 #include "notes/note_names.h"
 #include "notes/notes.h"
 #include "program/copy_offers.h"
@@ -277,6 +278,19 @@ void dataFolderChanged(Form1& f, Guard& g, const io::FolderChanges& c) {
         return;
     join(g.waiting, c);
     followWaiting(f, g);
+}
+
+void syncWroteFiles(Form1& f, Guard& g, const QStringList& names) {
+    io::FolderChanges c;
+    c.folder = f.services.dataFolder();
+    c.listing = io::fileNames(c.folder);
+    for (const QString& name : names) {
+        const bool there = io::hasFileEntry(c.folder, name);
+        c.changes.push_back(
+            {there ? io::FolderChange::Kind::Added : io::FolderChange::Kind::Removed, name,
+             QString()});
+    }
+    dataFolderChanged(f, g, c);
 }
 
 QStringList shownFiles(const Form1& f, const Guard& g) {

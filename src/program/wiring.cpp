@@ -10,6 +10,7 @@
 #include "notes/notes.h"
 #include "program/calendar_file.h"
 #include "program/calendar_import.h"
+#include "program/calendar_sync.h"
 #include "program/preferences_file.h"
 #include "program/shell.h"
 #include "program/unsaved_guard.h"
@@ -30,12 +31,14 @@ using app::Form2;
 // What the chains keep between events, for as long as the window lives.
 struct Kept {
     explicit Kept(Form1& f)
-        : guard(makeGuard(f)), calendar(ical::moduleFolders(f.services.applicationFolder())) {}
+        : guard(makeGuard(f)), calendar(ical::moduleFolders(f.services.applicationFolder())),
+          sync(ical::moduleFolders(f.services.applicationFolder())) {}
     notes::NoteIndexCache noteIndex;
     alerts::State alerts;
     SettingsKeeper settings;
     std::shared_ptr<Guard> guard;
     CalendarKeeper calendar;
+    SyncKeeper sync;
 };
 
 void wireForm2(Form1& f, Form2& w) {
@@ -76,6 +79,7 @@ void wire(Form1& f) {
     f.importCalendar.onClick = [&f, k, &g] { importCalendar_Click(f, k->calendar, g); };
     f.exportCalendar.onClick = [&f, k] { exportCalendar_Click(f, k->calendar); };
     f.publishCalendar.onClick = [&f, k] { publishCalendar_Click(f, k->calendar); };
+    f.calendarSync.onClick = [&f, k, &g] { calendarSync_Click(f, k->calendar, k->sync, g); };
     f.preferences.changed = [&f] { savePreferences(f); };
     // The renewal of the day: nobody is asked while it runs, and what it replaces is kept.
     f.SelectToday = [&f, k, &g] {
@@ -83,12 +87,14 @@ void wire(Form1& f) {
         SelectToday(f);
         afterRenewal(f, g);
         calendarDayRenewed(f, k->calendar);
+        calendarSyncSourceSaved(f, k->sync);
     };
     // Once the window is on the screen: what killed saves left behind goes, then the copies
-    // are looked for.
-    f.AfterFirstPaint = [&f, &g] {
+    // are looked for, then the calendar sync starts where an address is set.
+    f.AfterFirstPaint = [&f, k, &g] {
         removeLeftTemporaries(f);
         afterFirstPaint(f, g);
+        calendarSyncAfterFirstPaint(f, k->sync);
     };
     f.DataFolderChanged = [&f, &g](const io::FolderChanges& c) { dataFolderChanged(f, g, c); };
     f.ShownFiles = [&f, &g] { return shownFiles(f, g); };
@@ -102,6 +108,7 @@ void wire(Form1& f) {
         alerts::Tick(f, k->alerts);
         keepSettings(f, k->settings);
         keepCalendarPublished(f, k->calendar);
+        keepCalendarSynced(f, k->calendar, k->sync, g);
         afterTick(f, g);
     };
     f.Command7.onClick = [&f] { reminder::Command7_Click(f); };
@@ -154,15 +161,18 @@ void wire(Form1& f) {
             dayChosen(f, g);
         };
     f.Text2.onChange = [&f] { notes::Text2_Change(f); };
-    // A Save of a note or a schedule: then the published calendar, a few seconds later.
+    // A Save of a note or a schedule: then the published calendar and the calendar sync, a few
+    // seconds later.
     f.Command1.onClick = [&f, k, &g] {
         saveNote(f, g);
         calendarSourceSaved(f, k->calendar);
+        calendarSyncSourceSaved(f, k->sync);
     };
     f.Command2.onClick = [&f, k, &g] {
         notes::Command2_Click(f);
         noteCleared(f, g);
         calendarSourceSaved(f, k->calendar);
+        calendarSyncSourceSaved(f, k->sync);
     };
 
     // The schedules. Combo2's Click: the guard's question about the shown weekday, then the
@@ -173,10 +183,12 @@ void wire(Form1& f) {
     f.Command4.onClick = [&f, k, &g] {
         saveEditor(f, g, Editor::Today);
         calendarSourceSaved(f, k->calendar);
+        calendarSyncSourceSaved(f, k->sync);
     };
     f.Command5.onClick = [&f, k, &g] {
         saveEditor(f, g, Editor::Repeat);
         calendarSourceSaved(f, k->calendar);
+        calendarSyncSourceSaved(f, k->sync);
     };
     f.Command6.onClick = [&f] { schedule::Command6_Click(f); };
     f.Combo2.onClick = [&f, &g] {

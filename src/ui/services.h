@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace ui {
 
 class Window;
@@ -41,6 +43,20 @@ enum class MessageResult {
     Open,
     Delete,
     Keep
+};
+
+// File > Calendar Sync...'s dialog: the calendar's address, the user name and the password as
+// the user leaves them, the state line of the last sync, and "Sync now".
+struct SyncDialog {
+    QString url;
+    QString user;
+    QString password;
+    // Said under the password: where it is kept, or that it cannot be kept.
+    QString passwordNote;
+    // The state line now; the dialog asks again while it is open.
+    std::function<QString()> line;
+    // "Sync now" with what the fields hold.
+    std::function<void(const SyncDialog&)> syncNow;
 };
 
 // Everything the program asks of the system besides its files.
@@ -79,6 +95,12 @@ public:
         Q_UNUSED(suggested);
         Q_UNUSED(filter);
         return {};
+    }
+    // The calendar sync's dialog; whether the user left it with OK (the fields then hold what
+    // was entered).
+    virtual bool syncDialog(SyncDialog& dialog) {
+        Q_UNUSED(dialog);
+        return false;
     }
     // The desktop's dialog for the name of a file to read, as saveFileName.
     virtual QString openFileName(const QString& title, const QString& folder,

@@ -1,0 +1,448 @@
+#include "program/calendar_sync.h"
+
+#include "app/form1.h"
+#include "caldav/merge.h"
+#include "io/code_page.h"
+#include "io/file_error.h"
+#include "io/folder_names.h"
+#include "io/text_file.h"
+#include "notes/note_names.h"
+#include "program/calendar_file.h"
+#include "program/calendar_import.h"
+#include "program/calendar_mapping.h"
+#include "program/unsaved_guard.h"
+#include "schedule/repeat_file.h"
+#include "schedule/today_file.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTimeZone>
+
+#include <algorithm>
+#include <chrono>
+
+namespace program {
+namespace {
+
+using app::Form1;
+
+const QString kTitle = QStringLiteral("Calendar Sync");
+
+QByteArray momentKey(const ical::Moment& m) {
+    return QByteArray::number(m.dateOnly) + QByteArray::number(m.floating) +
+           m.date.toString(Qt::ISODate).toUtf8() + m.time.toString(Qt::ISODate).toUtf8() +
+           QByteArray::number(m.utc);
+}
+
+// The wall time a moment stands for on this computer.
+QDateTime wall(const ical::Moment& m) {
+    if (m.dateOnly || m.floating || m.utc == 0)
+        return QDateTime(m.date, m.time);
+    return QDateTime::fromSecsSinceEpoch(m.utc);
+}
+
+QString noteFileName(const QDate& d) {
+    return notes::noteName(QString::number(d.year()), d.month() - 1, QString::number(d.day()));
+}
+
+// The day of this folder's note event, from its UID.
+std::optional<QDate> noteDay(const QString& uid, const QString& folderId) {
+    static const QRegularExpression note(QStringLiteral("^dayloom-note-([0-9]{8})-(.+)$"));
+    const auto m = note.match(uid);
+    if (!m.hasMatch() || m.captured(2) != folderId)
+        return std::nullopt;
+    const QDate day = QDate::fromString(m.captured(1), QStringLiteral("yyyyMMdd"));
+    return day.isValid() ? std::optional<QDate>(day) : std::nullopt;
+}
+
+QString stateFile(Form1& f) {
+    const QString folder = f.services.stateFolder();
+    return folder.isEmpty() ? QString() : folder + QLatin1Char('/') + caldav::kStateFileName;
+}
+
+caldav::State loadState(Form1& f) {
+    const QString path = stateFile(f);
+    if (path.isEmpty() || !QFileInfo::exists(path))
+        return {};
+    try {
+        if (auto state = caldav::State::fromBytes(io::readFileBytes(path)))
+            return *state;
+    } catch (const io::FileError&) {
+    }
+    // A state that cannot be read is a first sync again: nothing is deleted for it, and what
+    // both sides hold alike is only linked.
+    return {};
+}
+
+void saveState(Form1& f, const caldav::State& state) {
+    const QString path = stateFile(f);
+    if (path.isEmpty())
+        return;
+    try {
+        io::writeFile(path, QString::fromUtf8(state.toBytes()), io::Encoding::Utf8);
+    } catch (const io::FileError&) {
+        // The next sync finds the same changes again and links them anew.
+    }
+}
+
+// A note's text from the event's: the description, with a changed summary as its first line
+// that holds more than blanks.
+QString noteTextOf(const ical::ReadItem& item) {
+    QString text = item.description;
+    if (!item.summary.isEmpty() && noteSummary(text) != item.summary) {
+        QStringList lines = text.split(QLatin1Char('\n'));
+        bool replaced = false;
+        for (QString& line : lines) {
+            if (!line.trimmed().isEmpty()) {
+                line = item.summary;
+                replaced = true;
+                break;
+            }
+        }
+        if (!replaced)
+            lines.prepend(item.summary);
+        text = lines.join(QLatin1Char('\n'));
+    }
+    return notes::noteFileText(text.split(QLatin1Char('\n')).join(io::kCrLf));
+}
+
+std::optional<ical::ReadItem> eventOf(const ical::Engine& engine, const QByteArray& body) {
+    QString failure;
+    const auto calendar = readCalendarFile(engine, body, failure);
+    if (!calendar)
+        return std::nullopt;
+    for (const ical::ReadItem& item : calendar->items)
+        if (item.kind == ical::ReadItem::Kind::Event && !item.overrides.valid())
+            return item;
+    return std::nullopt;
+}
+
+QString conflictName(const QString& file, const QDateTime& when) {
+    return file + QStringLiteral(".caldav-conflict-") +
+           when.toString(QStringLiteral("yyyyMMdd-HHmmss"));
+}
+
+} // namespace
+
+std::optional<caldav::Meaning> eventMeaning(const ical::Engine& engine, const QByteArray& body) {
+    const auto item = eventOf(engine, body);
+    if (!item || item->uid.isEmpty())
+        return std::nullopt;
+    QByteArray key = item->summary.toUtf8() + '\x1f' + item->description.toUtf8() + '\x1f' +
+                     item->frequency.toUtf8() + '\x1f' +
+                     item->byDay.join(QLatin1Char(',')).toUtf8() + '\x1f' +
+                     QByteArray::number(item->interval) + '\x1f';
+    if (!item->frequency.isEmpty()) {
+        // A series' start on the server never moves: its time of day and length are what it means.
+        const QDateTime start = wall(item->start);
+        key += start.time().toString(Qt::ISODate).toUtf8() + '\x1f' +
+               QByteArray::number(start.secsTo(wall(item->end)));
+    } else {
+        key += momentKey(item->start) + '\x1f' + momentKey(item->end);
+    }
+    return caldav::Meaning{item->uid,
+                           QCryptographicHash::hash(key, QCryptographicHash::Sha256).left(16)};
+}
+
+std::optional<SyncSnapshot> syncSnapshot(Form1& f, CalendarKeeper& k, QString& failure) {
+    const ical::Engine* engine = k.module.engine();
+    if (!engine) {
+        failure = QStringLiteral("The iCalendar module could not be loaded:\n") + k.module.why();
+        return std::nullopt;
+    }
+    MappingReport report;
+    FolderSource source = readFolder(f, report);
+    source.folderId = folderId(f);
+    source.version = QStringLiteral(DAYLOOM_VERSION);
+    source.zone = QString::fromUtf8(QTimeZone::systemTimeZoneId());
+    if (!engine->knowsZone(source.zone))
+        source.zone = QStringLiteral("UTC");
+    const ical::Calendar calendar = mapFolder(source, report);
+    SyncSnapshot snapshot;
+    snapshot.input.ownSuffix = QLatin1Char('-') + source.folderId;
+    for (const NoteSource& n : source.notes)
+        snapshot.notes.insert(n.day, n.text);
+    for (const ical::Event& e : calendar.events) {
+        ical::Calendar one = calendar;
+        one.events = {e};
+        const QByteArray body = engine->write(one);
+        const auto meaning = eventMeaning(*engine, body);
+        if (body.isEmpty() || !meaning)
+            continue;
+        snapshot.input.local.insert(e.uid, {body, meaning->hash});
+    }
+    return snapshot;
+}
+
+QString syncLine(const caldav::SyncOutcome& outcome, const QDateTime& when) {
+    const QString time = when.toString(QStringLiteral("HH:mm"));
+    if (outcome.failure) {
+        if (outcome.failure->status == 0 && !outcome.failure->signIn)
+            return QStringLiteral("Offline since %1: changes wait until the server answers (%2)")
+                .arg(time, outcome.failure->words);
+        return QStringLiteral("Not synced at %1: %2").arg(time, outcome.failure->words);
+    }
+    QString line =
+        QStringLiteral("Synced %1: %2 %3 sent, %4 received")
+            .arg(time)
+            .arg(outcome.sent)
+            .arg(outcome.sent == 1 ? QStringLiteral("change") : QStringLiteral("changes"))
+            .arg(outcome.received);
+    if (!outcome.conflicts.isEmpty())
+        line += QStringLiteral("; %1 kept twice").arg(outcome.conflicts.size());
+    if (!outcome.held.isEmpty())
+        line += QStringLiteral("; ") + outcome.held +
+                QStringLiteral(" (Sync now asks before it deletes them)");
+    return line;
+}
+
+bool syncSet(const Form1& f) {
+    return !f.preferences.text(kSyncUrlKey).trimmed().isEmpty();
+}
+
+void calendarSyncAfterFirstPaint(Form1& f, SyncKeeper& s) {
+    bool ok = false;
+    const int every = qEnvironmentVariableIntValue("DAYLOOM_SYNC_EVERY", &ok);
+    if (ok && every > 0)
+        s.every = every;
+    if (syncSet(f))
+        s.due = 0;
+}
+
+void calendarSyncSourceSaved(Form1& f, SyncKeeper& s) {
+    if (!syncSet(f))
+        return;
+    if (s.due < 0 || s.due > kSyncAfterSaveTicks)
+        s.due = kSyncAfterSaveTicks;
+}
+
+namespace {
+
+// Starts a sync on its own thread.
+void startSync(Form1& f, CalendarKeeper& k, SyncKeeper& s) {
+    QString failure;
+    auto snapshot = syncSnapshot(f, k, failure);
+    if (!snapshot) {
+        s.line = failure;
+        s.due = s.every;
+        return;
+    }
+    const caldav::Module* module = s.module.module();
+    if (!module) {
+        s.line = QStringLiteral("The calendar sync module could not be loaded:\n") + s.module.why();
+        s.due = -1;
+        return;
+    }
+    if (!s.state)
+        s.state = loadState(f);
+    snapshot->input.state = *s.state;
+    snapshot->input.deletionsConfirmed = s.deletionsConfirmed;
+    s.deletionsConfirmed = false;
+    s.snapshot = *snapshot;
+    const caldav::Account account{f.preferences.text(kSyncUrlKey).trimmed(),
+                                  f.preferences.text(kSyncUserKey), s.password, 30000};
+    const bool readSecret = !s.passwordRead && !account.user.isEmpty();
+    s.passwordRead = true;
+    const ical::Engine* engine = k.module.engine();
+    caldav::SyncInput input = snapshot->input;
+    s.running = std::async(std::launch::async, [module, account, readSecret, engine, input]() {
+        caldav::Account a = account;
+        if (readSecret && a.password.isEmpty()) {
+            QString secret, why;
+            if (module->readSecret(caldav::secretKey(a.url, a.user), secret, why) ==
+                caldav::SecretStatus::Found)
+                a.password = secret;
+        }
+        auto transport = module->transport(a);
+        caldav::Client client(*transport, a.url);
+        caldav::SyncOutcome out = caldav::synchronize(
+            client, input, [engine](const QByteArray& b) { return eventMeaning(*engine, b); },
+            caldav::mergeEvent);
+        return SyncResult{out, a.password};
+    });
+    s.due = -1;
+}
+
+// What the server changed, written into the folder; returns the files written.
+QStringList applyOutcome(Form1& f, CalendarKeeper& k, SyncKeeper& s, caldav::SyncOutcome& outcome,
+                         QString& notes) {
+    QStringList written;
+    const ical::Engine* engine = k.module.engine();
+    const QString id = folderId(f);
+    const QDateTime now = f.services.now();
+    // Read as the mapping reads it, to compare with the snapshot.
+    const auto currentNote = [&f](const QDate& day) -> std::optional<QString> {
+        try {
+            return io::LineReader(f.dataFile(noteFileName(day))).readRemaining().join(io::kCrLf);
+        } catch (const io::FileError& e) {
+            if (e.number() == io::FileError::FileNotFound)
+                return QString();
+            return std::nullopt;
+        }
+    };
+    const auto keepConflict = [&](const QString& uid, const QByteArray& body) {
+        const auto day = noteDay(uid, id);
+        const auto item = eventOf(*engine, body);
+        if (!day || !item) {
+            notes += QStringLiteral("; a schedule's event changed on both sides stays on the "
+                                    "server until the next save here");
+            return;
+        }
+        const QString name = conflictName(noteFileName(*day), now);
+        try {
+            io::writeFile(f.dataFile(name), noteTextOf(*item));
+            written << name;
+        } catch (const io::FileError&) {
+        }
+    };
+    for (const caldav::Taken& t : outcome.take) {
+        const auto day = noteDay(t.uid, id);
+        const auto item = eventOf(*engine, t.body);
+        if (!item)
+            continue;
+        if (day && !t.foreign) {
+            const auto now = currentNote(*day);
+            const QString before = s.snapshot.notes.value(*day);
+            if (now && *now != before) {
+                // Changed here while the sync ran: both are kept.
+                keepConflict(t.uid, t.body);
+                continue;
+            }
+            try {
+                io::writeFile(f.dataFile(noteFileName(*day)), noteTextOf(*item));
+                written << noteFileName(*day);
+            } catch (const io::FileError&) {
+            }
+            continue;
+        }
+        // A schedule's event or one made elsewhere: placed by the import's rules, never twice.
+        ImportReport report;
+        const ImportPlan plan =
+            planImport(ical::ReadCalendar{QString(), {*item}}, importSource(f), report);
+        try {
+            writePlan(f, plan);
+        } catch (const io::FileError&) {
+        }
+        for (const auto& [d, text] : plan.notes)
+            written << noteFileName(d);
+        if (plan.todays)
+            written << schedule::kTodayFileName;
+        if (std::any_of(plan.weekly.begin(), plan.weekly.end(),
+                        [](const auto& w) { return bool(w); }))
+            written << schedule::kRepeatFileName;
+    }
+    for (const caldav::Taken& t : outcome.remove) {
+        const auto day = noteDay(t.uid, id);
+        if (!day || t.foreign) {
+            notes += QStringLiteral("; an event deleted on the server stays here");
+            continue;
+        }
+        const auto now = currentNote(*day);
+        if (now && *now == s.snapshot.notes.value(*day) &&
+            io::removeFile(f.dataFile(noteFileName(*day))))
+            written << noteFileName(*day);
+    }
+    for (const caldav::Taken& t : outcome.conflicts)
+        keepConflict(t.uid, t.body);
+    return written;
+}
+
+} // namespace
+
+void keepCalendarSynced(Form1& f, CalendarKeeper& k, SyncKeeper& s, Guard& g) {
+    if (s.running.valid()) {
+        if (s.running.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+            return;
+        SyncResult result = s.running.get();
+        caldav::SyncOutcome& outcome = result.outcome;
+        if (s.password.isEmpty())
+            s.password = result.password;
+        QString notes;
+        const QStringList written = applyOutcome(f, k, s, outcome, notes);
+        outcome.state.lastLine = syncLine(outcome, f.services.now()) + notes;
+        s.line = outcome.state.lastLine;
+        s.state = outcome.state;
+        saveState(f, outcome.state);
+        if (!written.isEmpty())
+            syncWroteFiles(f, g, written);
+        if (outcome.failure) {
+            s.backoff = qBound(s.every, s.backoff * 2, kMaxBackoffTicks);
+            s.due = outcome.failure->retryAfter > 0 ? outcome.failure->retryAfter : s.backoff;
+        } else {
+            s.backoff = 0;
+            if (s.due < 0)
+                s.due = s.every;
+        }
+        return;
+    }
+    if (s.due < 0 || !syncSet(f))
+        return;
+    if (s.due > 0) {
+        --s.due;
+        return;
+    }
+    startSync(f, k, s);
+}
+
+void calendarSync_Click(Form1& f, CalendarKeeper& k, SyncKeeper& s, Guard& g) {
+    ui::SyncDialog dialog;
+    dialog.url = f.preferences.text(kSyncUrlKey);
+    dialog.user = f.preferences.text(kSyncUserKey);
+    dialog.password = s.password;
+    if (!dialog.user.isEmpty() && syncSet(f)) {
+        if (const caldav::Module* module = s.module.module()) {
+            QString secret, why;
+            const auto status =
+                module->readSecret(caldav::secretKey(dialog.url, dialog.user), secret, why);
+            if (status == caldav::SecretStatus::Found && dialog.password.isEmpty())
+                dialog.password = s.password = secret;
+            dialog.passwordNote =
+                status == caldav::SecretStatus::NoStore || status == caldav::SecretStatus::Failed
+                    ? QStringLiteral("The password cannot be kept (%1): it is asked once a run.")
+                          .arg(why)
+                    : QStringLiteral("The password is kept in the desktop's secret store.");
+        }
+    }
+    if (s.line.isEmpty() && syncSet(f)) {
+        if (!s.state)
+            s.state = loadState(f);
+        s.line = s.state->lastLine;
+    }
+    dialog.line = [&s] { return s.running.valid() ? QStringLiteral("Syncing...") : s.line; };
+    const auto take = [&f, &s](const ui::SyncDialog& d) {
+        if (d.url.trimmed() != f.preferences.text(kSyncUrlKey) ||
+            d.user != f.preferences.text(kSyncUserKey)) {
+            f.preferences.setText(kSyncUrlKey, d.url.trimmed());
+            f.preferences.setText(kSyncUserKey, d.user);
+            s.passwordRead = false;
+        }
+        if (d.password != s.password) {
+            s.password = d.password;
+            const caldav::Module* module = d.password.isEmpty() ? nullptr : s.module.module();
+            QString why;
+            if (module)
+                module->writeSecret(caldav::secretKey(d.url.trimmed(), d.user), d.password, why);
+        }
+    };
+    dialog.syncNow = [&f, &k, &s, &g, take](const ui::SyncDialog& d) {
+        take(d);
+        if (!syncSet(f) || s.running.valid())
+            return;
+        if (s.line.contains(QLatin1String("Sync now asks")) &&
+            f.services.messageBox(QStringLiteral("Delete the events this sync held back, on "
+                                                 "the side where they are still kept?"),
+                                  kTitle, ui::MessageButtons::YesNo) == ui::MessageResult::Yes)
+            s.deletionsConfirmed = true;
+        s.due = 0;
+        keepCalendarSynced(f, k, s, g);
+    };
+    if (!f.services.syncDialog(dialog))
+        return;
+    take(dialog);
+    if (syncSet(f) && !s.running.valid())
+        s.due = 0;
+}
+
+} // namespace program
