@@ -233,7 +233,7 @@ make_zip() {
   local stage=$dir/zip/$name
   rm -rf "$dir/zip" "$dir/$name.zip"
   mkdir -p "$stage/platforms" "$stage/styles"
-  cp "$dir/dayloom.exe" "$dir/dayloom_ical.dll" "$stage/"
+  cp "$dir/dayloom.exe" "$dir/dayloom_ical.dll" "$dir/dayloom_caldav.dll" "$stage/"
   # libical's zone data, which the calendar module reads beside itself.
   cp -r "$ical_prefix/share/libical/zoneinfo" "$stage/zoneinfo"
   for lib in Core Gui Widgets Network; do cp "$qt_prefix/bin/Qt6$lib.dll" "$stage/"; done

@@ -370,6 +370,10 @@ void keepCalendarSynced(Form1& f, CalendarKeeper& k, SyncKeeper& s, Guard& g) {
         if (outcome.failure) {
             s.backoff = qBound(s.every, s.backoff * 2, kMaxBackoffTicks);
             s.due = outcome.failure->retryAfter > 0 ? outcome.failure->retryAfter : s.backoff;
+            if (outcome.failure->signIn && s.password.isEmpty() && !s.passwordAsked) {
+                s.passwordAsked = true;
+                calendarSync_Click(f, k, s, g);
+            }
         } else {
             s.backoff = 0;
             if (s.due < 0)

@@ -62,6 +62,8 @@ struct SyncKeeper {
     // The password of this run, from the secret store or asked; never written to a file.
     QString password;
     bool passwordRead = false;
+    // The password is asked once a run, when the server asks for one and none is known.
+    bool passwordAsked = false;
     bool deletionsConfirmed = false;
     QString line;
 };
