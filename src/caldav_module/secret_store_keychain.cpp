@@ -25,10 +25,16 @@ caldav::SecretStatus statusOf(const QKeychain::Job& job, QString& why) {
 void run(QKeychain::Job& job) {
     job.setAutoDelete(false);
     job.setInsecureFallback(false);
+    // A job may end within start() itself: the loop waits only for one still running.
     QEventLoop loop;
-    QObject::connect(&job, &QKeychain::Job::finished, &loop, &QEventLoop::quit);
+    bool done = false;
+    QObject::connect(&job, &QKeychain::Job::finished, &loop, [&] {
+        done = true;
+        loop.quit();
+    });
     job.start();
-    loop.exec();
+    if (!done)
+        loop.exec();
 }
 
 } // namespace

@@ -190,6 +190,9 @@ bool QtServices::syncDialog(ui::SyncDialog& d) {
             line->setText(d.line());
     });
     follow.start(500);
+    // Asked for the password, the dialog waits in its field.
+    if (!d.url.isEmpty() && !d.user.isEmpty() && d.password.isEmpty())
+        password->setFocus();
     const bool ok = dialog.exec() == QDialog::Accepted;
     if (ok)
         fields();

@@ -241,26 +241,26 @@ void startSync(Form1& f, CalendarKeeper& k, SyncKeeper& s) {
     snapshot->input.deletionsConfirmed = s.deletionsConfirmed;
     s.deletionsConfirmed = false;
     s.snapshot = *snapshot;
-    const caldav::Account account{f.preferences.text(kSyncUrlKey).trimmed(),
-                                  f.preferences.text(kSyncUserKey), s.password, 30000};
-    const bool readSecret = !s.passwordRead && !account.user.isEmpty();
+    caldav::Account account{f.preferences.text(kSyncUrlKey).trimmed(),
+                            f.preferences.text(kSyncUserKey), s.password, 30000};
+    // The secret store is asked on the program's own thread, once a run: its library keeps
+    // its queue of requests on the thread that first asked.
+    if (!s.passwordRead && !account.user.isEmpty() && account.password.isEmpty()) {
+        QString secret, why;
+        if (module->readSecret(caldav::secretKey(account.url, account.user), secret, why) ==
+            caldav::SecretStatus::Found)
+            s.password = account.password = secret;
+    }
     s.passwordRead = true;
     const ical::Engine* engine = k.module.engine();
     caldav::SyncInput input = snapshot->input;
-    s.running = std::async(std::launch::async, [module, account, readSecret, engine, input]() {
-        caldav::Account a = account;
-        if (readSecret && a.password.isEmpty()) {
-            QString secret, why;
-            if (module->readSecret(caldav::secretKey(a.url, a.user), secret, why) ==
-                caldav::SecretStatus::Found)
-                a.password = secret;
-        }
-        auto transport = module->transport(a);
-        caldav::Client client(*transport, a.url);
+    s.running = std::async(std::launch::async, [module, account, engine, input]() {
+        auto transport = module->transport(account);
+        caldav::Client client(*transport, account.url);
         caldav::SyncOutcome out = caldav::synchronize(
             client, input, [engine](const QByteArray& b) { return eventMeaning(*engine, b); },
             caldav::mergeEvent);
-        return SyncResult{out, a.password};
+        return SyncResult{out, account.password};
     });
     s.due = -1;
 }

@@ -8,12 +8,13 @@ caldav_client.py list URL                          UID<TAB>SUMMARY<TAB>DESCRIPTI
 caldav_client.py count URL UID                     how many resources hold the UID
 """
 import base64
+import os
 import sys
 
 import caldav
 
 USER = "user"
-PASSWORD = "phone"
+PASSWORD = os.environ.get("PHONE_PASSWORD", "phone")
 
 
 def collection(url):
