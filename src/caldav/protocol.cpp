@@ -316,7 +316,8 @@ std::optional<QByteArray> Client::put(const QString& href, const QByteArray& bod
     Request r{"PUT", href, {{"Content-Type", "text/calendar; charset=utf-8"}}, body};
     if (href.endsWith(QLatin1Char('/'))) {
         // On some servers a PUT to the collection replaces the whole calendar.
-        failure = Failure{QStringLiteral("An event's address ends in /."), 0};
+        failure = Failure{};
+        failure.words = QStringLiteral("An event's address ends in /.");
         return std::nullopt;
     }
     if (ifMatch.isEmpty())
@@ -345,7 +346,8 @@ std::optional<QByteArray> Client::put(const QString& href, const QByteArray& bod
 
 bool Client::remove(const QString& href, const QByteArray& ifMatch, Failure& failure) {
     if (href.endsWith(QLatin1Char('/'))) {
-        failure = Failure{QStringLiteral("An event's address ends in /."), 0};
+        failure = Failure{};
+        failure.words = QStringLiteral("An event's address ends in /.");
         return false;
     }
     Request r{"DELETE", href, {}, {}};

@@ -24,6 +24,10 @@ QByteArray State::toBytes() const {
         items[it.key()] = e;
     }
     root[QStringLiteral("entries")] = items;
+    QJsonObject links;
+    for (auto it = this->links.cbegin(); it != this->links.cend(); ++it)
+        links[it.key()] = it.value();
+    root[QStringLiteral("links")] = links;
     return QJsonDocument(root).toJson(QJsonDocument::Indented);
 }
 
@@ -52,6 +56,9 @@ std::optional<State> State::fromBytes(const QByteArray& bytes) {
             return std::nullopt;
         state.entries.insert(it.key(), entry);
     }
+    const QJsonObject links = root.value(QStringLiteral("links")).toObject();
+    for (auto it = links.constBegin(); it != links.constEnd(); ++it)
+        state.links.insert(it.key(), it.value().toString());
     return state;
 }
 

@@ -27,6 +27,9 @@ struct State {
     QString token;
     QString ctag;
     QMap<QString, Entry> entries;
+    // An event of the folder that stands for one the server already held (a note written here
+    // from another folder's event): sent under that event's UID, so it is never doubled.
+    QMap<QString, QString> links;
     // What the last sync said, for the dialog's state line.
     QString lastLine;
     bool operator==(const State&) const = default;

@@ -146,7 +146,8 @@ std::optional<caldav::Meaning> eventMeaning(const ical::Engine& engine, const QB
                            QCryptographicHash::hash(key, QCryptographicHash::Sha256).left(16)};
 }
 
-std::optional<SyncSnapshot> syncSnapshot(Form1& f, CalendarKeeper& k, QString& failure) {
+std::optional<SyncSnapshot> syncSnapshot(Form1& f, CalendarKeeper& k, const caldav::State& state,
+                                         QString& failure) {
     const ical::Engine* engine = k.module.engine();
     if (!engine) {
         failure = QStringLiteral("The iCalendar module could not be loaded:\n") + k.module.why();
@@ -164,7 +165,8 @@ std::optional<SyncSnapshot> syncSnapshot(Form1& f, CalendarKeeper& k, QString& f
     snapshot.input.ownSuffix = QLatin1Char('-') + source.folderId;
     for (const NoteSource& n : source.notes)
         snapshot.notes.insert(n.day, n.text);
-    for (const ical::Event& e : calendar.events) {
+    for (ical::Event e : calendar.events) {
+        e.uid = state.links.value(e.uid, e.uid);
         ical::Calendar one = calendar;
         one.events = {e};
         const QByteArray body = engine->write(one);
@@ -222,8 +224,10 @@ namespace {
 
 // Starts a sync on its own thread.
 void startSync(Form1& f, CalendarKeeper& k, SyncKeeper& s) {
+    if (!s.state)
+        s.state = loadState(f);
     QString failure;
-    auto snapshot = syncSnapshot(f, k, failure);
+    auto snapshot = syncSnapshot(f, k, *s.state, failure);
     if (!snapshot) {
         s.line = failure;
         s.due = s.every;
@@ -235,8 +239,6 @@ void startSync(Form1& f, CalendarKeeper& k, SyncKeeper& s) {
         s.due = -1;
         return;
     }
-    if (!s.state)
-        s.state = loadState(f);
     snapshot->input.state = *s.state;
     snapshot->input.deletionsConfirmed = s.deletionsConfirmed;
     s.deletionsConfirmed = false;
@@ -282,8 +284,17 @@ QStringList applyOutcome(Form1& f, CalendarKeeper& k, SyncKeeper& s, caldav::Syn
             return std::nullopt;
         }
     };
+    // The day of a note event of this folder, or of one a note here is linked to.
+    const auto dayOf = [&](const QString& uid) -> std::optional<QDate> {
+        if (const auto day = noteDay(uid, id))
+            return day;
+        for (auto it = outcome.state.links.cbegin(); it != outcome.state.links.cend(); ++it)
+            if (it.value() == uid)
+                return noteDay(it.key(), id);
+        return std::nullopt;
+    };
     const auto keepConflict = [&](const QString& uid, const QByteArray& body) {
-        const auto day = noteDay(uid, id);
+        const auto day = dayOf(uid);
         const auto item = eventOf(*engine, body);
         if (!day || !item) {
             notes += QStringLiteral("; a schedule's event changed on both sides stays on the "
@@ -298,7 +309,7 @@ QStringList applyOutcome(Form1& f, CalendarKeeper& k, SyncKeeper& s, caldav::Syn
         }
     };
     for (const caldav::Taken& t : outcome.take) {
-        const auto day = noteDay(t.uid, id);
+        const auto day = dayOf(t.uid);
         const auto item = eventOf(*engine, t.body);
         if (!item)
             continue;
@@ -317,6 +328,27 @@ QStringList applyOutcome(Form1& f, CalendarKeeper& k, SyncKeeper& s, caldav::Syn
             }
             continue;
         }
+        // Another folder's note, into a day whose note is empty here: the note now stands for
+        // that event, and goes to the server under its UID.
+        static const QRegularExpression otherNote(
+            QStringLiteral("^dayloom-note-([0-9]{8})-[0-9a-f]+$"));
+        const auto m = otherNote.match(t.uid);
+        if (m.hasMatch() && !item->description.trimmed().isEmpty()) {
+            const QDate d = QDate::fromString(m.captured(1), QStringLiteral("yyyyMMdd"));
+            const auto before = d.isValid() ? currentNote(d) : std::nullopt;
+            if (before && before->trimmed().isEmpty()) {
+                try {
+                    io::writeFile(f.dataFile(noteFileName(d)), noteTextOf(*item));
+                    written << noteFileName(d);
+                    const QString own = QStringLiteral("dayloom-note-%1-%2").arg(m.captured(1), id);
+                    outcome.state.links.insert(own, t.uid);
+                    if (outcome.state.entries.contains(t.uid))
+                        outcome.state.entries[t.uid].foreign = false;
+                } catch (const io::FileError&) {
+                }
+                continue;
+            }
+        }
         // A schedule's event or one made elsewhere: placed by the import's rules, never twice.
         ImportReport report;
         const ImportPlan plan =
@@ -334,7 +366,7 @@ QStringList applyOutcome(Form1& f, CalendarKeeper& k, SyncKeeper& s, caldav::Syn
             written << schedule::kRepeatFileName;
     }
     for (const caldav::Taken& t : outcome.remove) {
-        const auto day = noteDay(t.uid, id);
+        const auto day = dayOf(t.uid);
         if (!day || t.foreign) {
             notes += QStringLiteral("; an event deleted on the server stays here");
             continue;
@@ -343,6 +375,8 @@ QStringList applyOutcome(Form1& f, CalendarKeeper& k, SyncKeeper& s, caldav::Syn
         if (now && *now == s.snapshot.notes.value(*day) &&
             io::removeFile(f.dataFile(noteFileName(*day))))
             written << noteFileName(*day);
+        for (auto it = outcome.state.links.begin(); it != outcome.state.links.end();)
+            it = it.value() == t.uid ? outcome.state.links.erase(it) : std::next(it);
     }
     for (const caldav::Taken& t : outcome.conflicts)
         keepConflict(t.uid, t.body);

@@ -72,7 +72,9 @@ struct SyncKeeper {
 std::optional<caldav::Meaning> eventMeaning(const ical::Engine& engine, const QByteArray& body);
 
 // The folder's events as one-event calendar bodies with their meanings.
-std::optional<SyncSnapshot> syncSnapshot(app::Form1& f, CalendarKeeper& k, QString& failure);
+// An event linked to one the server held goes under that event's UID.
+std::optional<SyncSnapshot> syncSnapshot(app::Form1& f, CalendarKeeper& k,
+                                         const caldav::State& state, QString& failure);
 
 // The state line of the dialog: "Synced 10:42: 3 changes sent, 1 received", or what failed.
 QString syncLine(const caldav::SyncOutcome& outcome, const QDateTime& when);

@@ -67,7 +67,7 @@ public:
             return propfind(p, request);
         if (request.method == "REPORT")
             return report(request);
-        return {405, {}, {}};
+        return reply(405);
     }
 
 private:
