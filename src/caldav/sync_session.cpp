@@ -53,6 +53,17 @@ SyncOutcome synchronize(Client& client, const SyncInput& input, const MeaningOf&
         out.failure = failure;
         return out;
     }
+    // Whether the server's copy already says what the local one does: the same meaning, or one
+    // the local copy merged into it leaves as it is (what others added stays in both).
+    const auto same = [&](const QByteArray& serverBody, const QByteArray& serverHash,
+                          const LocalItem& local) {
+        if (serverHash == local.hash)
+            return true;
+        if (!merge)
+            return false;
+        const auto m = meaning(merge(serverBody, local.body));
+        return m && m->hash == serverHash;
+    };
     QMap<QString, QString> uidOfHref;
     for (auto it = state.entries.cbegin(); it != state.entries.cend(); ++it)
         uidOfHref.insert(it->href, it.key());
@@ -125,7 +136,7 @@ SyncOutcome synchronize(Client& client, const SyncInput& input, const MeaningOf&
         const bool serverGone = goneThere.contains(uid);
         if (!known) {
             if (here && serverChanged) {
-                if (there.hash == local.hash) {
+                if (same(there.body, there.hash, local)) {
                     state.entries.insert(uid, {there.href, there.etag, local.hash, false});
                 } else {
                     // Found on both sides at the first sync: both are kept, the folder's file
@@ -152,7 +163,7 @@ SyncOutcome synchronize(Client& client, const SyncInput& input, const MeaningOf&
         if (!localChanged && !changedThereInMeaning && !serverGone)
             continue;
         if (localChanged && here && changedThereInMeaning) {
-            if (local.hash == there.hash) {
+            if (same(there.body, there.hash, local)) {
                 state.entries[uid] = {there.href, there.etag, local.hash, false};
             } else {
                 out.conflicts.append({uid, there.body, false, false});
@@ -238,8 +249,27 @@ SyncOutcome synchronize(Client& client, const SyncInput& input, const MeaningOf&
     // 5. The writes, one by one; each done is in the state at once.
     for (const PlannedWrite& w : writes) {
         const LocalItem local = input.local.value(w.uid);
+        failure = Failure{};
         if (w.kind == Write::Delete) {
-            if (client.remove(w.href, w.ifMatch, failure)) {
+            std::optional<QByteArray> ended;
+            if (input.endSeries) {
+                auto fetched = client.fetch({w.href}, failure);
+                if (!fetched) {
+                    out.failure = failure;
+                    break;
+                }
+                if (fetched->contains(w.href))
+                    ended = input.endSeries(w.uid, fetched->value(w.href).body);
+            }
+            if (ended) {
+                if (const auto tag = client.put(w.href, *ended, w.ifMatch, failure)) {
+                    // Kept on the server, no longer the folder's: never deleted for missing here.
+                    const auto m = meaning(*ended);
+                    state.entries[w.uid] = {w.href, *tag, m ? m->hash : QByteArray(), true};
+                    ++out.sent;
+                    continue;
+                }
+            } else if (client.remove(w.href, w.ifMatch, failure)) {
                 state.entries.remove(w.uid);
                 ++out.deletedThere;
                 ++out.sent;
@@ -269,7 +299,7 @@ SyncOutcome synchronize(Client& client, const SyncInput& input, const MeaningOf&
             continue; // gone meanwhile: the next sync sees it again
         const Fetched f = fetched->value(w.href);
         const auto m = meaning(f.body);
-        if (w.kind != Write::Delete && m && m->hash == local.hash) {
+        if (w.kind != Write::Delete && m && same(f.body, m->hash, local)) {
             state.entries[w.uid] = {w.href, f.etag, local.hash, false};
         } else if (w.kind == Write::Delete) {
             out.take.append({w.uid, f.body, false, false});

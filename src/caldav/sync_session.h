@@ -41,6 +41,11 @@ struct SyncInput {
     QString ownSuffix;
     // The user was asked and agreed to a deletion the guard held.
     bool deletionsConfirmed = false;
+    // A series removed here is ended rather than deleted, so past weeks elsewhere keep what was
+    // planned then: the server's copy ended (UNTIL its last past occurrence), or nothing to
+    // delete it.
+    std::function<std::optional<QByteArray>(const QString& uid, const QByteArray& server)>
+        endSeries;
 };
 
 // A server's event the folder must take.

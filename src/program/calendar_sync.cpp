@@ -134,6 +134,12 @@ std::optional<caldav::Meaning> eventMeaning(const ical::Engine& engine, const QB
                      item->frequency.toUtf8() + '\x1f' +
                      item->byDay.join(QLatin1Char(',')).toUtf8() + '\x1f' +
                      QByteArray::number(item->interval) + '\x1f';
+    // The days left out, as this program writes them and others add them.
+    QList<QByteArray> exceptions;
+    for (const ical::Moment& m : item->exceptions)
+        exceptions.append(momentKey(m));
+    std::sort(exceptions.begin(), exceptions.end());
+    key += exceptions.join(',') + '\x1f';
     if (!item->frequency.isEmpty()) {
         // A series' start on the server never moves: its time of day and length are what it means.
         const QDateTime start = wall(item->start);
@@ -144,6 +150,60 @@ std::optional<caldav::Meaning> eventMeaning(const ical::Engine& engine, const QB
     }
     return caldav::Meaning{item->uid,
                            QCryptographicHash::hash(key, QCryptographicHash::Sha256).left(16)};
+}
+
+std::optional<QByteArray> endedSeries(const QString& uid, const QByteArray& server,
+                                      const QDateTime& now) {
+    static const QRegularExpression weekly(
+        QStringLiteral("^dayloom-repeat-(mo|tu|we|th|fr|sa|su)-([0-9]{2})([0-9]{2})-"));
+    const auto m = weekly.match(uid);
+    if (!m.hasMatch())
+        return std::nullopt;
+    static const QStringList days{QStringLiteral("mo"), QStringLiteral("tu"), QStringLiteral("we"),
+                                  QStringLiteral("th"), QStringLiteral("fr"), QStringLiteral("sa"),
+                                  QStringLiteral("su")};
+    const int weekday = int(days.indexOf(m.captured(1))) + 1;
+    const QTime time(m.captured(2).toInt(), m.captured(3).toInt());
+    if (!time.isValid())
+        return std::nullopt;
+    // The last occurrence before now, on this computer's clock.
+    QDate day = now.date();
+    while (day.dayOfWeek() != weekday || QDateTime(day, time) >= now)
+        day = day.addDays(-1);
+    const QByteArray until =
+        QDateTime(day, time).toUTC().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'")).toLatin1();
+    QList<QByteArray> lines = caldav::unfold(server);
+    bool inEvent = false, overrides = false, ended = false;
+    qsizetype rrule = -1;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QByteArray& line = lines[i];
+        if (line == "BEGIN:VEVENT") {
+            inEvent = true;
+            overrides = false;
+            rrule = -1;
+        } else if (line == "END:VEVENT") {
+            if (inEvent && !overrides && rrule >= 0 && !ended) {
+                QList<QByteArray> parts = lines[rrule].mid(6).split(';');
+                parts.erase(std::remove_if(parts.begin(), parts.end(),
+                                           [](const QByteArray& p) {
+                                               return p.startsWith("UNTIL=") ||
+                                                      p.startsWith("COUNT=");
+                                           }),
+                            parts.end());
+                parts.append("UNTIL=" + until);
+                lines[rrule] = "RRULE:" + parts.join(';');
+                ended = true;
+            }
+            inEvent = false;
+        } else if (inEvent && line.startsWith("RECURRENCE-ID")) {
+            overrides = true;
+        } else if (inEvent && line.startsWith("RRULE:")) {
+            rrule = i;
+        }
+    }
+    if (!ended)
+        return std::nullopt;
+    return caldav::fold(lines);
 }
 
 std::optional<SyncSnapshot> syncSnapshot(Form1& f, CalendarKeeper& k, const caldav::State& state,
@@ -256,6 +316,10 @@ void startSync(Form1& f, CalendarKeeper& k, SyncKeeper& s) {
     s.passwordRead = true;
     const ical::Engine* engine = k.module.engine();
     caldav::SyncInput input = snapshot->input;
+    const QDateTime now = f.services.now();
+    input.endSeries = [now](const QString& uid, const QByteArray& server) {
+        return endedSeries(uid, server, now);
+    };
     s.running = std::async(std::launch::async, [module, account, engine, input]() {
         auto transport = module->transport(account);
         caldav::Client client(*transport, account.url);

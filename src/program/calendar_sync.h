@@ -71,6 +71,11 @@ struct SyncKeeper {
 // The event a body stands for, in the mapped fields alone, as comparable bytes.
 std::optional<caldav::Meaning> eventMeaning(const ical::Engine& engine, const QByteArray& body);
 
+// A weekly line's series as the server holds it, ended with UNTIL at its last occurrence before
+// now, so past weeks elsewhere keep what was planned then; nothing for any other event.
+std::optional<QByteArray> endedSeries(const QString& uid, const QByteArray& server,
+                                      const QDateTime& now);
+
 // The folder's events as one-event calendar bodies with their meanings.
 // An event linked to one the server held goes under that event's UID.
 std::optional<SyncSnapshot> syncSnapshot(app::Form1& f, CalendarKeeper& k,

@@ -3,6 +3,7 @@
 #include "caldav/merge.h"
 #include "caldav/sync_session.h"
 #include "fake_server.h"
+#include "program/calendar_sync.h"
 
 #include <QCryptographicHash>
 #include <QSet>
@@ -51,6 +52,7 @@ struct World {
     State state;
     SyncOutcome last;
     bool confirmed = false;
+    std::function<std::optional<QByteArray>(const QString&, const QByteArray&)> endSeries;
     // Every text that stood in the folder or on the server before the last sync, and what both
     // sides agreed on after the one before: a sync may replace only an agreed version.
     QSet<QString> versions;
@@ -78,6 +80,7 @@ struct World {
         input.state = state;
         input.ownSuffix = kSuffix;
         input.deletionsConfirmed = confirmed;
+        input.endSeries = endSeries;
         last = synchronize(client, input, meaningOf, merged);
         for (const Taken& t : last.take)
             files[t.uid] = field(t.body, "TEXT");
@@ -173,6 +176,7 @@ private slots:
     void stateFileRoundTrip();
     void mergeKeepsWhatOthersAdded();
     void foldsAtOctetsNeverInsideACharacter();
+    void aWeeklySeriesEndsAtItsLastPastOccurrence();
 };
 
 struct Row {
@@ -256,6 +260,29 @@ static QList<Row> rows() {
          [](World& w) {
              QCOMPARE(w.there(uid("b")), QStringLiteral("two here"));
              QCOMPARE(w.files.value(uid("b")), QStringLiteral("two here"));
+         }},
+        {"a series removed here is ended, not deleted",
+         [](World& w) {
+             w.endSeries = [](const QString& u,
+                              const QByteArray& body) -> std::optional<QByteArray> {
+                 if (u != uid("a"))
+                     return std::nullopt;
+                 return body + "X-ENDED:1\r\n";
+             };
+             w.files.remove(uid("a"));
+             w.files.remove(uid("b"));
+         },
+         [](World& w) {
+             QCOMPARE(w.copiesThere(uid("a")), 1);
+             QCOMPARE(w.copiesThere(uid("b")), 0);
+             QVERIFY(w.state.entries.value(uid("a")).foreign);
+             const auto p = QUrl(w.state.entries.value(uid("a")).href).path();
+             QVERIFY(w.server.resources.value(p).body.contains("X-ENDED:1"));
+             // Ended, it is not the folder's any more: nothing more is sent or deleted for it.
+             w.server.log.clear();
+             w.sync();
+             QCOMPARE(w.server.count("PUT") + w.server.count("DELETE"), 0);
+             QVERIFY(!w.files.contains(uid("a")));
          }},
         {"2xx without an ETag",
          [](World& w) {
@@ -614,6 +641,37 @@ void SyncDecisions::foldsAtOctetsNeverInsideACharacter() {
         QVERIFY(part.size() <= 76); // 75 octets and the CR
     QVERIFY(QString::fromUtf8(folded.split('\n').first()).indexOf(QChar::ReplacementCharacter) < 0);
     QCOMPARE(unfold(folded), QList<QByteArray>{line});
+}
+
+void SyncDecisions::aWeeklySeriesEndsAtItsLastPastOccurrence() {
+    const QByteArray server =
+        "BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\nUID:dayloom-repeat-mo-0900-abcdef12-f00d\r\n"
+        "DTSTART:20261207T090000Z\r\nRRULE:FREQ=WEEKLY;BYDAY=MO;COUNT=9\r\nEND:VEVENT\r\n"
+        "BEGIN:VEVENT\r\nUID:dayloom-repeat-mo-0900-abcdef12-f00d\r\n"
+        "RECURRENCE-ID:20261214T090000Z\r\nRRULE:FREQ=WEEKLY\r\nEND:VEVENT\r\n"
+        "END:VCALENDAR\r\n";
+    // Monday 2026-12-28, 08:00 here: the last occurrence was Monday 2026-12-21 at 09:00.
+    const QDateTime now(QDate(2026, 12, 28), QTime(8, 0));
+    const auto ended =
+        program::endedSeries(QStringLiteral("dayloom-repeat-mo-0900-abcdef12-f00d"), server, now);
+    QVERIFY(ended);
+    const QByteArray until = "UNTIL=" + QDateTime(QDate(2026, 12, 21), QTime(9, 0))
+                                            .toUTC()
+                                            .toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"))
+                                            .toLatin1();
+    QVERIFY2(ended->contains("RRULE:FREQ=WEEKLY;BYDAY=MO;" + until + "\r\n"), ended->constData());
+    QVERIFY(!ended->contains("COUNT"));
+    // The override's own rule is not touched.
+    QVERIFY(ended->contains("RRULE:FREQ=WEEKLY\r\n"));
+    // At 10:00 that Monday's occurrence is past too.
+    const auto later = program::endedSeries(QStringLiteral("dayloom-repeat-mo-0900-abcdef12-f00d"),
+                                            server, QDateTime(QDate(2026, 12, 28), QTime(10, 0)));
+    QVERIFY(later &&
+            later->contains("UNTIL=" + QDateTime(QDate(2026, 12, 28), QTime(9, 0))
+                                           .toUTC()
+                                           .toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"))
+                                           .toLatin1()));
+    QVERIFY(!program::endedSeries(QStringLiteral("dayloom-note-20261228-f00d"), server, now));
 }
 
 QTEST_GUILESS_MAIN(SyncDecisions)
