@@ -6,8 +6,12 @@ caldav_client.py add URL UID YYYYMMDD SUMMARY      an all-day event
 caldav_client.py set URL UID SUMMARY DESCRIPTION   changes an event's text
 caldav_client.py list URL                          UID<TAB>SUMMARY<TAB>DESCRIPTION per event
 caldav_client.py count URL UID                     how many resources hold the UID
+caldav_client.py decorate URL UID                  adds an alarm, a dismissed mark and an
+                                                   exception of its second week to a series
+caldav_client.py show URL UID                      the event's data as the server holds it
 """
 import base64
+import datetime
 import os
 import sys
 
@@ -55,6 +59,20 @@ def main(argv):
             v = event.vobject_instance.vevent
             desc = v.description.value if hasattr(v, "description") else ""
             print(f"{v.uid.value}\t{v.summary.value}\t{desc!r}")
+        return 0
+    if command == "decorate":
+        event = cal.event_by_uid(argv[3])
+        vevent = event.vobject_instance.vevent
+        vevent.add("x-moz-lastack").value = "20260101T000000Z"
+        alarm = vevent.add("valarm")
+        alarm.add("action").value = "DISPLAY"
+        alarm.add("trigger").value = datetime.timedelta(minutes=-15)
+        alarm.add("description").value = "phone"
+        vevent.add("exdate").value = [vevent.dtstart.value + datetime.timedelta(days=7)]
+        event.save()
+        return 0
+    if command == "show":
+        print(cal.event_by_uid(argv[3]).data)
         return 0
     if command == "count":
         n = sum(1 for e in cal.events() if e.vobject_instance.vevent.uid.value == argv[3])
