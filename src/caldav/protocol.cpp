@@ -161,6 +161,7 @@ bool Client::answered(const Reply& reply, Failure& failure, bool tokenSent) cons
     failure = Failure{};
     if (reply.failure != Reply::Failure::None) {
         failure.words = reply.failureText;
+        failure.certificate = reply.failure == Reply::Failure::Certificate;
         return false;
     }
     failure.status = reply.status;

@@ -26,6 +26,8 @@ struct Failure {
     // Seconds the server asked to be left alone (429 or 503 with Retry-After); 0 for none.
     int retryAfter = 0;
     bool unsupported = false;
+    // The server's certificate failed its check: nothing was sent.
+    bool certificate = false;
 };
 
 struct Tags {

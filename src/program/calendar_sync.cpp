@@ -468,6 +468,13 @@ void keepCalendarSynced(Form1& f, CalendarKeeper& k, SyncKeeper& s, Guard& g) {
         if (outcome.failure) {
             s.backoff = qBound(s.every, s.backoff * 2, kMaxBackoffTicks);
             s.due = outcome.failure->retryAfter > 0 ? outcome.failure->retryAfter : s.backoff;
+            if (outcome.failure->certificate && !s.certificateTold) {
+                s.certificateTold = true;
+                f.services.messageBox(
+                    QStringLiteral("Nothing was sent to %1.\n%2")
+                        .arg(f.preferences.text(kSyncUrlKey), outcome.failure->words),
+                    kTitle, ui::MessageButtons::Ok);
+            }
             if (outcome.failure->signIn && s.password.isEmpty() && !s.passwordAsked) {
                 s.passwordAsked = true;
                 calendarSync_Click(f, k, s, g);

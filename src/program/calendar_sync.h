@@ -64,6 +64,8 @@ struct SyncKeeper {
     bool passwordRead = false;
     // The password is asked once a run, when the server asks for one and none is known.
     bool passwordAsked = false;
+    // A certificate refused is told in a box, once a run.
+    bool certificateTold = false;
     bool deletionsConfirmed = false;
     QString line;
 };

@@ -350,6 +350,7 @@ void CalDavServers::certificateRefused() {
     Failure failure;
     QVERIFY(!client.tags(failure));
     QVERIFY2(failure.words.contains(QLatin1String("certificate")), qPrintable(failure.words));
+    QVERIFY(failure.certificate);
     QVERIFY(!QFileInfo::exists(log));
     // Plain http to another computer is refused before anything is sent.
     auto plain =
