@@ -204,6 +204,14 @@ void Form1::buildMenus() {
     publishCalendar.setCaption(QStringLiteral("Publish Calendar File"));
     publishCalendar.setCheckable(true);
     calendarSync.setCaption(QStringLiteral("Calendar Sync..."));
+    // Of the editor last in use (the note's at first); each editor's context menu has it too.
+    earlierVersions.setCaption(QStringLiteral("Earlier Versions..."));
+    earlierVersions.setSeparatorBefore(true);
+    earlierVersions.setShortcut(QStringLiteral("Ctrl+Shift+H"));
+    for (ui::TextBox* box : {&Text2, &Text3, &Text4, &Text5, &Text6}) {
+        box->contextCaption = earlierVersions.caption();
+        box->contextShortcut = earlierVersions.shortcut();
+    }
     exit.setCaption(QStringLiteral("Exit"));
     exit.setSeparatorBefore(true);
     exit.setShortcut(QStringLiteral("Ctrl+Q"));
@@ -248,6 +256,7 @@ void Form1::buildMenus() {
                                                    {&help, 'H'},           {&about, 'A'}};
     for (const auto& [item, letter] : keys)
         item->setAccessKey(QLatin1Char(letter));
+    earlierVersions.setAccessKey(QLatin1Char('V'));
 }
 
 Form2& Form1::form2() {

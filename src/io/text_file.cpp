@@ -149,6 +149,15 @@ void writeFile(const QString& path, const QString& text, Encoding encoding) {
     noteOwnWrite(path);
 }
 
+void writeFileBytes(const QString& path, const QByteArray& bytes) {
+    const QFileInfo info(path);
+    const QString folder = info.absolutePath();
+    if (!QFileInfo(folder).isDir())
+        throw io::FileError(io::FileError::PathNotFound);
+    native::replaceWhole(path, folder, bytes);
+    noteOwnWrite(path);
+}
+
 bool isTemporaryName(QStringView name) {
     // The end without its six random characters.
     const QStringView marker = QStringView(kTemporaryNameEnd).chopped(6);

@@ -73,6 +73,8 @@ enum class Encoding { CodePage, SystemCodePage, Utf8 };
 // regular file (a folder, a FIFO, a symbolic link, whose target is never written or made),
 // which is left as it is.
 void writeFile(const QString& path, const QString& text, Encoding encoding = Encoding::CodePage);
+// Replaces the file with bytes as they are, as writeFile does.
+void writeFileBytes(const QString& path, const QByteArray& bytes);
 
 // The name of writeFile's temporary file: the file's own name, ".dayloom-" and six random
 // letters or digits, so none of the user's files is ever taken for one.

@@ -1,8 +1,10 @@
 #include "notes/notes.h"
 
 #include "app/captions.h"
+#include "app/earlier_versions.h"
 #include "app/form1.h"
 #include "app/messages.h"
+#include "io/code_page.h"
 #include "io/file_error.h"
 #include "io/text_file.h"
 #include "notes/note_marks.h"
@@ -92,14 +94,18 @@ void StoreNote(Form1& f, const QString& name, const QString& text, bool read) {
     const QString path = f.dataFile(name);
     if (!read)
         keepUnreadNoteAside(path);
+    app::EarlierVersion version(f, name, io::encode(noteFileText(text)));
     io::writeFile(path, noteFileText(text));
+    version.done();
     f.File1.refresh();
 }
 
 void RemoveNote(Form1& f, const QString& name) {
     const QString path = f.dataFile(name);
     keepUnreadNoteAside(path);
-    io::removeFile(path);
+    app::EarlierVersion version(f, name);
+    if (io::removeFile(path))
+        version.done();
     f.File1.refresh();
 }
 

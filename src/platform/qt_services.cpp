@@ -3,6 +3,7 @@
 #include "app/program_name.h"
 #include "platform/state_folder.h"
 #include "platform/units.h"
+#include "platform/versions_dialog.h"
 #include "platform/window_state.h"
 #include "ui/window.h"
 
@@ -197,6 +198,14 @@ bool QtServices::syncDialog(ui::SyncDialog& d) {
     if (ok)
         fields();
     return ok;
+}
+
+ui::VersionChoice QtServices::chooseVersion(const QString& title,
+                                            const std::vector<ui::VersionRow>& rows,
+                                            const QString& undoCaption) {
+    if (beforeMessage)
+        beforeMessage();
+    return platform::chooseVersion(QApplication::activeWindow(), title, rows, undoCaption);
 }
 
 ui::MessageResult QtServices::messageBox(const QString& text, const QString& title,

@@ -1,5 +1,6 @@
 #include "program/calendar_sync.h"
 
+#include "app/earlier_versions.h"
 #include "app/form1.h"
 #include "caldav/merge.h"
 #include "io/code_page.h"
@@ -386,7 +387,10 @@ QStringList applyOutcome(Form1& f, CalendarKeeper& k, SyncKeeper& s, caldav::Syn
                 continue;
             }
             try {
-                io::writeFile(f.dataFile(noteFileName(*day)), noteTextOf(*item));
+                // The text the server's replaces stays as the note's earlier version.
+                const QString text = noteTextOf(*item);
+                app::keepVersion(f, noteFileName(*day), io::encode(text));
+                io::writeFile(f.dataFile(noteFileName(*day)), text);
                 written << noteFileName(*day);
             } catch (const io::FileError&) {
             }
@@ -436,9 +440,12 @@ QStringList applyOutcome(Form1& f, CalendarKeeper& k, SyncKeeper& s, caldav::Syn
             continue;
         }
         const auto now = currentNote(*day);
-        if (now && *now == s.snapshot.notes.value(*day) &&
-            io::removeFile(f.dataFile(noteFileName(*day))))
-            written << noteFileName(*day);
+        if (now && *now == s.snapshot.notes.value(*day)) {
+            // Deleted on the server: the note's text stays as its earlier version.
+            app::keepVersion(f, noteFileName(*day));
+            if (io::removeFile(f.dataFile(noteFileName(*day))))
+                written << noteFileName(*day);
+        }
         for (auto it = outcome.state.links.begin(); it != outcome.state.links.end();)
             it = it.value() == t.uid ? outcome.state.links.erase(it) : std::next(it);
     }

@@ -4,7 +4,8 @@
 # 1. A note saved in the program is on the server as the mapped event within 10 s.
 # 2. An event put on the server by the phone is in the program's notes within one poll.
 # 3. With the program ended, a note changed on the server and today's schedule changed in the
-#    folder: after a start both sides hold both changes.
+#    folder: after a start both sides hold both changes, and the note's replaced text is its
+#    earlier version.
 # 4. A note changed on both sides while the program was ended: the folder's text stays, the
 #    server's is kept as a conflict copy beside it, and every version is on disk or on the server.
 # 5. No password in any file the program wrote.
@@ -67,6 +68,7 @@ printf '%s\r\n2\r\nStandup\r\n09:00\r\n' "$(date +%Y-%m-%d)" >"$data/today.sch"
 start second
 wait_for 10 grep -q "Changed on the phone" "$data/$note" || fail "the server's change is not in the note: $(cat "$data/$note")"
 grep -q "second line" "$data/$note" || fail "the note lost the description's second line"
+grep -rqs "Synced note" "$data/history/$note" || fail "the replaced text is not kept as an earlier version: $(ls -R "$data/history" 2>&1)"
 wait_for 10 listed $'\tStandup\t' || fail "today's schedule is not on the server: $(phone list "$radicale_url")"
 echo "PASS: changes made while the program was ended reach both sides"
 
