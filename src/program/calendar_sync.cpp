@@ -362,8 +362,25 @@ QStringList applyOutcome(Form1& f, CalendarKeeper& k, SyncKeeper& s, caldav::Syn
         const auto day = dayOf(uid);
         const auto item = eventOf(*engine, body);
         if (!day || !item) {
-            notes += QStringLiteral("; a schedule's event changed on both sides stays on the "
-                                    "server until the next save here");
+            // A schedule's event: its server version is kept whole in the state folder, since
+            // the next save here replaces it on the server.
+            const QString folder = f.services.stateFolder();
+            if (folder.isEmpty())
+                return;
+            const QString kept = folder + QStringLiteral("/caldav-conflicts");
+            QString safe = uid;
+            safe.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9._-]")),
+                         QStringLiteral("_"));
+            const QString path =
+                kept + QLatin1Char('/') + conflictName(safe, now) + QStringLiteral(".ics");
+            try {
+                QDir().mkpath(kept);
+                io::writeFile(path, QString::fromUtf8(body), io::Encoding::Utf8);
+                notes += QStringLiteral("; the server's version of an activity changed on both "
+                                        "sides is kept in %1")
+                             .arg(QDir::toNativeSeparators(path));
+            } catch (const io::FileError&) {
+            }
             return;
         }
         const QString name = conflictName(noteFileName(*day), now);
