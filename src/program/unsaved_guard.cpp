@@ -151,6 +151,17 @@ bool mayChooseDay(Form1& f, Guard& g, int n) {
     return !f.dayCell(n).caption().isEmpty() && g.note.mayReplace(true);
 }
 
+bool mayShowDay(Form1&, Guard& g) {
+    g.offers.lookAtStart();
+    if (!g.note.mayReplace(true))
+        return false;
+    // Discarded: the month's change and the click that follow take the text as answered for.
+    if (g.note.modified())
+        g.note.forget();
+    followEditors(g);
+    return true;
+}
+
 void dayChosen(Form1&, Guard& g) {
     // A day chosen is the note's editor in use.
     g.inUse = Editor::Note;
@@ -295,6 +306,9 @@ void syncWroteFiles(Form1& f, Guard& g, const QStringList& names) {
              QString()});
     }
     dataFolderChanged(f, g, c);
+    // Whatever keeps the files' text (the search) hears of them as of any other writer's.
+    if (f.DataFilesChanged)
+        f.DataFilesChanged(names);
 }
 
 QStringList shownFiles(const Form1& f, const Guard& g) {
