@@ -10,6 +10,7 @@
 #include "notes/notes.h"
 #include "program/calendar_file.h"
 #include "program/calendar_import.h"
+#include "program/calendar_sync.h"
 #include "program/find_in_notes.h"
 #include "program/preferences_file.h"
 #include "program/shell.h"
@@ -32,12 +33,14 @@ using app::Form2;
 // What the chains keep between events, for as long as the window lives.
 struct Kept {
     explicit Kept(Form1& f)
-        : guard(makeGuard(f)), calendar(ical::moduleFolders(f.services.applicationFolder())) {}
+        : guard(makeGuard(f)), calendar(ical::moduleFolders(f.services.applicationFolder())),
+          sync(ical::moduleFolders(f.services.applicationFolder())) {}
     notes::NoteIndexCache noteIndex;
     alerts::State alerts;
     SettingsKeeper settings;
     std::shared_ptr<Guard> guard;
     CalendarKeeper calendar;
+    SyncKeeper sync;
     // Made at the first File > Find in Notes...; the other chains keep it current from then.
     std::unique_ptr<NoteFinder> finder;
 };
@@ -85,6 +88,7 @@ void wire(Form1& f) {
     };
     f.exportCalendar.onClick = [&f, k] { exportCalendar_Click(f, k->calendar); };
     f.publishCalendar.onClick = [&f, k] { publishCalendar_Click(f, k->calendar); };
+    f.calendarSync.onClick = [&f, k, &g] { calendarSync_Click(f, k->calendar, k->sync, g); };
     f.earlierVersions.onClick = [&f, &g] { showEarlierVersions(f, g); };
     f.preferences.changed = [&f] { savePreferences(f); };
     // The renewal of the day: nobody is asked while it runs, and what it replaces is kept.
@@ -93,12 +97,14 @@ void wire(Form1& f) {
         SelectToday(f);
         afterRenewal(f, g);
         calendarDayRenewed(f, k->calendar);
+        calendarSyncSourceSaved(f, k->sync);
     };
     // Once the window is on the screen: what killed saves left behind goes, then the copies
-    // are looked for.
-    f.AfterFirstPaint = [&f, &g] {
+    // are looked for, then the calendar sync starts where an address is set.
+    f.AfterFirstPaint = [&f, k, &g] {
         removeLeftTemporaries(f);
         afterFirstPaint(f, g);
+        calendarSyncAfterFirstPaint(f, k->sync);
     };
     // Another program's changes: the guard's following of them, then whatever keeps the files'
     // text (the one way in for any writer of the folder but the editors).
@@ -122,6 +128,7 @@ void wire(Form1& f) {
         alerts::Tick(f, k->alerts);
         keepSettings(f, k->settings);
         keepCalendarPublished(f, k->calendar);
+        keepCalendarSynced(f, k->calendar, k->sync, g);
         afterTick(f, g);
     };
     f.Command7.onClick = [&f] { reminder::Command7_Click(f); };
@@ -185,17 +192,19 @@ void wire(Form1& f) {
         box->onGotFocus = [&f, &g, e] { editorInUse(f, g, e); };
         box->onContextItem = [&f, &g, e] { showEarlierVersions(f, g, e); };
     }
-    // A Save of a note or a schedule: then the published calendar, a few seconds later.
-    // Each then tells the search what the note's file now holds.
+    // A Save of a note or a schedule: then the published calendar and the calendar sync, a few
+    // seconds later. Each then tells the search what the note's file now holds.
     f.Command1.onClick = [&f, k, &g] {
         saveNote(f, g);
         calendarSourceSaved(f, k->calendar);
+        calendarSyncSourceSaved(f, k->sync);
         dataFilesChanged(k->finder.get(), {notes::selectedNoteName(f)});
     };
     f.Command2.onClick = [&f, k, &g] {
         notes::Command2_Click(f);
         noteCleared(f, g);
         calendarSourceSaved(f, k->calendar);
+        calendarSyncSourceSaved(f, k->sync);
         dataFilesChanged(k->finder.get(), {notes::selectedNoteName(f)});
     };
 
@@ -207,10 +216,12 @@ void wire(Form1& f) {
     f.Command4.onClick = [&f, k, &g] {
         saveEditor(f, g, Editor::Today);
         calendarSourceSaved(f, k->calendar);
+        calendarSyncSourceSaved(f, k->sync);
     };
     f.Command5.onClick = [&f, k, &g] {
         saveEditor(f, g, Editor::Repeat);
         calendarSourceSaved(f, k->calendar);
+        calendarSyncSourceSaved(f, k->sync);
     };
     f.Command6.onClick = [&f] { schedule::Command6_Click(f); };
     f.Combo2.onClick = [&f, &g] {

@@ -796,6 +796,7 @@ private slots:
                                      "&Import iCalendar...|",
                                      "&Export to iCalendar...|",
                                      "&Publish Calendar File|",
+                                     "Calendar &Sync...|",
                                      "|",
                                      "Earlier &Versions...|Ctrl+Shift+H",
                                      "|",
