@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <memory>
 #include <optional>
 
@@ -15,7 +16,7 @@
 namespace caldav {
 
 // Bumped whenever this interface changes, so a module of another build is refused.
-inline constexpr int kModuleInterface = 1;
+inline constexpr int kModuleInterface = 2;
 
 struct Account {
     QString url;
@@ -25,6 +26,9 @@ struct Account {
     QString password;
     // An exchange that stalls this long fails.
     int timeoutMs = 30000;
+    // Set by the program when it ends: the exchange under way is abandoned at once and every
+    // later one fails without being sent, so the end never waits for a silent server.
+    std::shared_ptr<const std::atomic_bool> stopped;
 };
 
 enum class SecretStatus { Found, Missing, NoStore, Failed };

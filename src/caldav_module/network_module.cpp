@@ -37,6 +37,11 @@ public:
                 QStringLiteral("Plain http is only for this computer's own addresses: use https.");
             return out;
         }
+        if (stopped()) {
+            out.failure = Reply::Failure::Unreachable;
+            out.failureText = QStringLiteral("The sync was stopped as the program ended.");
+            return out;
+        }
         QNetworkRequest r(url);
         // Redirects are the sync's to follow, never the library's (a redirect may lead to
         // another host, where the password must not go).
@@ -70,8 +75,23 @@ public:
         });
         QEventLoop loop;
         QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+        // The program's end is looked for while the exchange runs, so a server that took the
+        // connection and never answers keeps no one waiting.
+        QTimer watch;
+        watch.setInterval(100);
+        QObject::connect(&watch, &QTimer::timeout, reply, [&] {
+            if (stopped())
+                reply->abort();
+        });
+        if (account_.stopped)
+            watch.start();
         if (!reply->isFinished())
             loop.exec();
+        if (stopped()) {
+            out.failure = Reply::Failure::Unreachable;
+            out.failureText = QStringLiteral("The sync was stopped as the program ended.");
+            return out;
+        }
         if (!tooLarge && reply->bytesAvailable() > 0) {
             if (body.size() + reply->bytesAvailable() > caldav::kMaxReplySize)
                 tooLarge = true;
@@ -106,6 +126,8 @@ public:
     }
 
 private:
+    bool stopped() const { return account_.stopped && account_.stopped->load(); }
+
     caldav::Account account_;
     QNetworkAccessManager manager_;
 };

@@ -305,7 +305,7 @@ void startSync(Form1& f, CalendarKeeper& k, SyncKeeper& s) {
     s.deletionsConfirmed = false;
     s.snapshot = *snapshot;
     caldav::Account account{f.preferences.text(kSyncUrlKey).trimmed(),
-                            f.preferences.text(kSyncUserKey), s.password, 30000};
+                            f.preferences.text(kSyncUserKey), s.password, 30000, s.stopped};
     // The secret store is asked on the program's own thread, once a run: its library keeps
     // its queue of requests on the thread that first asked.
     if (!s.passwordRead && !account.user.isEmpty() && account.password.isEmpty()) {

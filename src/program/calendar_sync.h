@@ -50,7 +50,12 @@ struct SyncResult {
 
 struct SyncKeeper {
     explicit SyncKeeper(const QStringList& moduleFolders) : module(moduleFolders) {}
+    // A sync still running when the program ends is stopped before its thread is waited for.
+    ~SyncKeeper() { stopped->store(true); }
+    SyncKeeper(const SyncKeeper&) = delete;
+    SyncKeeper& operator=(const SyncKeeper&) = delete;
     caldav::SyncModule module;
+    std::shared_ptr<std::atomic_bool> stopped = std::make_shared<std::atomic_bool>(false);
     std::optional<caldav::State> state;
     // The sync running on its thread, and what it started from.
     std::future<SyncResult> running;

@@ -54,3 +54,29 @@ wait_for 10 mapped "$pid" || fail "the sync module was not loaded after the firs
 wait_for 10 sh -c "find '$work/home' -name calendar-sync.json | xargs -r grep -q Synced" ||
   fail "no sync ran: $(find "$work/home" -name calendar-sync.json | xargs -r cat)"
 echo "PASS: with an address set, the module is loaded after the paint and the sync runs"
+
+# 4. A server that takes the connection and never answers keeps no end waiting.
+silent_port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+python3 - "$silent_port" "$work/silent.log" <<'PY' &
+import socket, sys
+s = socket.socket(); s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+s.bind(("127.0.0.1", int(sys.argv[1]))); s.listen(8)
+held = []
+while True:
+    c, _ = s.accept(); held.append(c)
+    with open(sys.argv[2], "a") as log: log.write("connected\n")
+PY
+pids+=("$!")
+kill -TERM "$pid"
+wait_for 10 sh -c "! kill -0 $pid" || fail "the program did not end"
+printf '[calendarSync]\r\nurl=http://127.0.0.1:%s/user/calendar/\r\nuser=user\r\n' "$silent_port" \
+  >"$data/dayloom.ini"
+(cd "$work" && exec env -u QT_QPA_PLATFORM HOME="$work/home" DAYLOOM_FIRST_PAINT=1 \
+  "$exe" --data-folder "$data") >>"$work/third.log" 2>&1 &
+pid=$!; pids+=("$pid")
+wait_for 30 started_up "$work/third.log" || fail "the program did not finish its start"
+wait_for 15 grep -q connected "$work/silent.log" || fail "the sync never reached the silent server"
+ended_at=$(date +%s%N)
+kill -TERM "$pid"
+wait_for 5 sh -c "! kill -0 $pid" || fail "the program waited for the silent server at its end"
+echo "PASS: the end stops a sync waiting for a silent server ($(( ($(date +%s%N) - ended_at) / 1000000 )) ms)"

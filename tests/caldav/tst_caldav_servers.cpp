@@ -103,7 +103,8 @@ public:
             why = QStringLiteral("the server did not start");
             return false;
         }
-        transport_ = loadedModule()->transport({collection_, QStringLiteral("user"), {}, 10000});
+        transport_ =
+            loadedModule()->transport({collection_, QStringLiteral("user"), {}, 10000, {}});
         const QDeadlineTimer deadline(15000);
         while (!deadline.hasExpired()) {
             const Reply r = transport_->send({"PROPFIND", collection_, {{"Depth", "0"}}, {}});
@@ -344,8 +345,8 @@ void CalDavServers::certificateRefused() {
                  {QStringLiteral("-c"), script, QString::number(port), cert, key, log});
     QVERIFY(server.waitForReadyRead(10000));
     const QString url = QStringLiteral("https://127.0.0.1:%1/user/cal/").arg(port);
-    auto transport =
-        loadedModule()->transport({url, QStringLiteral("user"), QStringLiteral("secret"), 10000});
+    auto transport = loadedModule()->transport(
+        {url, QStringLiteral("user"), QStringLiteral("secret"), 10000, {}});
     Client client(*transport, url);
     Failure failure;
     QVERIFY(!client.tags(failure));
@@ -353,9 +354,11 @@ void CalDavServers::certificateRefused() {
     QVERIFY(failure.certificate);
     QVERIFY(!QFileInfo::exists(log));
     // Plain http to another computer is refused before anything is sent.
-    auto plain =
-        loadedModule()->transport({QStringLiteral("http://192.0.2.1/cal/"), QStringLiteral("user"),
-                                   QStringLiteral("secret"), 2000});
+    auto plain = loadedModule()->transport({QStringLiteral("http://192.0.2.1/cal/"),
+                                            QStringLiteral("user"),
+                                            QStringLiteral("secret"),
+                                            2000,
+                                            {}});
     const Reply r = plain->send({"PROPFIND", QStringLiteral("http://192.0.2.1/cal/"), {}, {}});
     QCOMPARE(r.failure, Reply::Failure::Refused);
     server.kill();
