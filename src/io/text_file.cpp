@@ -137,16 +137,23 @@ QStringList splitLines(const QString& text) {
     return reader.readRemaining();
 }
 
-void writeFile(const QString& path, const QString& text, Encoding encoding) {
+QByteArray writeFile(const QString& path, const QString& text, Encoding encoding) {
     const QFileInfo info(path);
     const QString folder = info.absolutePath();
     if (!QFileInfo(folder).isDir())
         throw io::FileError(io::FileError::PathNotFound);
-    native::replaceWhole(path, folder,
-                         encoding == Encoding::Utf8             ? text.toUtf8()
-                         : encoding == Encoding::SystemCodePage ? encodeForSystem(text)
-                                                                : encode(text));
+    const QByteArray bytes = encoding == Encoding::Utf8             ? text.toUtf8()
+                             : encoding == Encoding::SystemCodePage ? encodeForSystem(text)
+                                                                    : encode(text);
+    if (bytes.size() > kMaxFileSize)
+        throw native::withReason(
+            io::FileError::PathFileAccess,
+            QStringLiteral("the text takes %1 bytes, more than the %2 MiB a file may hold")
+                .arg(bytes.size())
+                .arg(kMaxFileSize / (1024 * 1024)));
+    native::replaceWhole(path, folder, bytes);
     noteOwnWrite(path);
+    return bytes;
 }
 
 bool isTemporaryName(QStringView name) {

@@ -88,12 +88,13 @@ void keepUnreadNoteAside(const QString& path) {
 
 } // namespace
 
-void StoreNote(Form1& f, const QString& name, const QString& text, bool read) {
+QByteArray StoreNote(Form1& f, const QString& name, const QString& text, bool read) {
     const QString path = f.dataFile(name);
     if (!read)
         keepUnreadNoteAside(path);
-    io::writeFile(path, noteFileText(text));
+    QByteArray bytes = io::writeFile(path, noteFileText(text));
     f.File1.refresh();
+    return bytes;
 }
 
 void RemoveNote(Form1& f, const QString& name) {
@@ -140,9 +141,11 @@ void Command1_Click(Form1& f) {
     SaveNote(f, name);
 }
 
-bool SaveNote(Form1& f, const QString& name, bool read) {
+bool SaveNote(Form1& f, const QString& name, bool read, QByteArray* written) {
     try {
-        StoreNote(f, name, f.Text2.text(), read);
+        QByteArray bytes = StoreNote(f, name, f.Text2.text(), read);
+        if (written)
+            *written = std::move(bytes);
     } catch (const io::FileError& e) {
         app::showError(f.services,
                        e.numberedLine() + QStringLiteral("\nThe note %1 was not saved.").arg(name));

@@ -39,7 +39,8 @@ void LoadNote(app::Form1& f, const QString& name);
 void readNoteLines(io::LineReader& reader, const std::function<void(const QString&)>& append);
 // A caller that has just read the note whole (it could be read, or it is not there) tells so
 // with `read`, and the note is not opened again to learn whether it must be kept aside.
-void StoreNote(app::Form1& f, const QString& name, const QString& text, bool read = false);
+// Returns the bytes the file now holds.
+QByteArray StoreNote(app::Form1& f, const QString& name, const QString& text, bool read = false);
 void RemoveNote(app::Form1& f, const QString& name);
 
 // The note name of the day the panel has selected, formed from the selected date
@@ -53,7 +54,7 @@ void Text2_Change(app::Form1& f);
 void Command1_Click(app::Form1& f);
 void Command2_Click(app::Form1& f);
 // Save of the notes panel for a named note: Text2 is stored under that name, the failure told
-// in a box; whether it was stored.
-bool SaveNote(app::Form1& f, const QString& name, bool read = false);
+// in a box; whether it was stored. `written`, when given, takes the bytes stored.
+bool SaveNote(app::Form1& f, const QString& name, bool read = false, QByteArray* written = nullptr);
 
 } // namespace notes

@@ -6,7 +6,9 @@
 #include "app/form2.h"
 #include "appearance/appearance.h"
 #include "calendar/calendar.h"
+#include "io/text_file.h"
 #include "logon/logon.h"
+#include "notes/note_names.h"
 #include "notes/notes.h"
 #include "program/calendar_file.h"
 #include "program/calendar_import.h"
@@ -154,6 +156,8 @@ void wire(Form1& f) {
             dayChosen(f, g);
         };
     f.Text2.onChange = [&f] { notes::Text2_Change(f); };
+    // A note never grows past what the program reads back.
+    f.Text2.fitsFile = [](const QString& text) { return notes::noteFits(text, io::kMaxFileSize); };
     // A Save of a note or a schedule: then the published calendar, a few seconds later.
     f.Command1.onClick = [&f, k, &g] {
         saveNote(f, g);

@@ -100,6 +100,8 @@ int TextBox::keyPress(int charCode) {
 bool TextBox::userEdit(const QString& text, int selStart) {
     if (text != text_ && acceptsEdit && !acceptsEdit(text))
         return false;
+    if (text.size() > text_.size() && fitsFile && !fitsFile(text))
+        return false;
     if (text != text_) {
         text_ = text;
         selStart_ = std::clamp(selStart, 0, int(text_.size()));
@@ -109,6 +111,32 @@ bool TextBox::userEdit(const QString& text, int selStart) {
         userSelect(selStart, 0);
     }
     return true;
+}
+
+TextBox::Edit TextBox::userReplace(int start, int removed, const QString& inserted, int selStart) {
+    start = std::clamp(start, 0, int(text_.size()));
+    removed = std::clamp(removed, 0, int(text_.size()) - start);
+    if (QStringView(text_).sliced(start, removed) == inserted) {
+        userSelect(selStart, 0);
+        return Edit::Taken;
+    }
+    // A box that judges its whole text (a short one) is given it; otherwise the text is changed
+    // in place, and changed back when it no longer fits.
+    if (acceptsEdit) {
+        QString text = text_;
+        text.replace(start, removed, inserted);
+        return userEdit(text, selStart) ? Edit::Taken : Edit::Refused;
+    }
+    const QString old = text_.sliced(start, removed);
+    text_.replace(start, removed, inserted);
+    if (inserted.size() > removed && fitsFile && !fitsFile(text_)) {
+        text_.replace(start, inserted.size(), old);
+        return Edit::TooLarge;
+    }
+    selStart_ = std::clamp(selStart, 0, int(text_.size()));
+    selLength_ = 0;
+    raise(onChange);
+    return Edit::Taken;
 }
 
 void TextBox::userSelect(int selStart, int selLength) {
