@@ -39,9 +39,10 @@ void MarkNoteDaysWith(Form1& f, NoteIndexCache& cache) {
         paintNumber(f, n, false);
         captions[n - 1] = f.dayCell(n).caption();
     }
-    // While the folder's names are still being read (a start with many notes), the shown
-    // month's days are looked up one by one: a bounded answer, the same as the list's.
-    if (f.File1.listing()) {
+    // Before the first paint, and while the folder's names are still being read (a start with
+    // many notes), the shown month's days are looked up one by one: a bounded answer, the same
+    // as the list's.
+    if (cache.dayByDay || f.File1.listing()) {
         for (int n = 1; n <= app::kDayCells; ++n)
             if (!captions[n - 1].isEmpty() &&
                 f.File1.contains(noteName(f.Text1.text(), f.Combo1.listIndex(), captions[n - 1])))

@@ -20,6 +20,9 @@ namespace notes {
 struct NoteIndexCache {
     int generation = -1;
     NoteIndex index;
+    // Until the window is on the screen the shown month's days are looked up one by one (at most
+    // 42 looks), so the first frame waits for neither the folder's names nor their index.
+    bool dayByDay = true;
 };
 
 // Runs the procedure as the program set it (Form1::MarkNoteDays).

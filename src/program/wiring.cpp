@@ -86,9 +86,13 @@ void wire(Form1& f) {
         afterRenewal(f, g);
         calendarDayRenewed(f, k->calendar);
     };
-    // Once the window is on the screen: what killed saves left behind goes, then the copies
-    // are looked for.
-    f.AfterFirstPaint = [&f, &g] {
+    // Once the window is on the screen: the marks come from the note list from now on, what
+    // killed saves left behind goes, then the copies are looked for.
+    f.AfterFirstPaint = [&f, k, &g] {
+        k->noteIndex.dayByDay = false;
+        // The list may mark a day its days' looks did not (a name that ends in a note's).
+        if (!f.File1.listing())
+            notes::MarkNoteDays(f);
         removeLeftTemporaries(f);
         afterFirstPaint(f, g);
     };

@@ -285,10 +285,8 @@ void FileList::refresh() {
         std::shared_future<QByteArray> names = std::move(primedNames_);
         primedNames_ = {};
         primedFolder_ = QString();
-        if (ready(names))
-            take(names.get());
-        else
-            coming_ = std::move(names);
+        // Taken in when first needed, which may be after the first paint.
+        coming_ = std::move(names);
         return;
     }
     take(io::fileNames(path_));
