@@ -37,6 +37,9 @@ if [ "${1:-}" = test ]; then
   # Other programs' readers of the exported calendar, for Debian's own python3.
   dpkg -s python3-icalendar >/dev/null 2>&1 || need+=(python3-icalendar)
   dpkg -s python3-recurring-ical-events >/dev/null 2>&1 || need+=(python3-recurring-ical-events)
+  # The latency bench's input and repaint events (tests/bench/bench_latency.cpp).
+  dpkg -s libxcb-xtest0-dev >/dev/null 2>&1 || need+=(libxcb-xtest0-dev)
+  dpkg -s libxcb-damage0-dev >/dev/null 2>&1 || need+=(libxcb-damage0-dev)
   # The alarm sound a start without a sound card tries to play.
   [ -d /usr/share/sounds/freedesktop ] || need+=(sound-theme-freedesktop)
 fi

@@ -35,8 +35,7 @@ std::uint64_t printOf(const io::FileStamp& s) {
     return mix(h, std::uint64_t(s.modified));
 }
 
-Snapshot snapshotOf(const QString& folder) {
-    io::StampedNames listed = io::stampedNames(folder);
+Snapshot snapshotFrom(io::StampedNames listed) {
     Snapshot s;
     s.listing = std::move(listed.names);
     s.entries.reserve(listed.stamps.size());
@@ -49,6 +48,10 @@ Snapshot snapshotOf(const QString& folder) {
         at = end + 1;
     }
     return s;
+}
+
+Snapshot snapshotOf(const QString& folder) {
+    return snapshotFrom(io::stampedNames(folder));
 }
 
 QByteArrayView nameAt(const Snapshot& s, const Snapshot::Entry& e) {
@@ -155,6 +158,17 @@ void FolderWatcher::watch(const QString& folder, std::function<QStringList()> fi
     // Armed first: a change while the folder is listed is told, from the next listing.
     arm();
     last_ = snapshotOf(folder);
+}
+
+void FolderWatcher::watch(const QString& folder, std::function<QStringList()> files,
+                          io::StampedNames shown) {
+    folder_ = folder;
+    files_ = std::move(files);
+    last_ = snapshotFrom(std::move(shown));
+    // Armed, then compared once with a listing taken after it: what changed since the shown
+    // listing was taken, before any watch was on, is told as any later change is.
+    arm();
+    changed();
 }
 
 void FolderWatcher::changed() {

@@ -39,6 +39,10 @@ public:
     // Starts watching a folder; `files` gives the files to watch besides it, asked anew at
     // every change. The folder is listed once here, as the first state changes are told from.
     void watch(const QString& folder, std::function<QStringList()> files);
+    // The same from a listing taken earlier, the one the window shows (the start's): the watch
+    // is armed, then the folder listed once more after the quiet time, and what differs from
+    // that listing is told, so no change made before the watch was on goes untold.
+    void watch(const QString& folder, std::function<QStringList()> files, io::StampedNames shown);
     // Runs on the event thread with what changed since it last ran, never with nothing.
     std::function<void(const io::FolderChanges&)> onChange;
     // How long changes must stop before they are told, in ms.

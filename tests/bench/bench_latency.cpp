@@ -4,8 +4,9 @@
 // Usage: bench_latency WINDOW ROUNDS ACTION...
 //   ACTION is "click X Y" (a left click at a place of the window) or "key NAME" (a press and a
 //   release: a, BackSpace, Down, Up, End). The actions run in turn, ROUNDS times over; each is
-//   timed from its press. Prints, per action, the median and the highest time in milliseconds.
-//   Between two actions the window is left until it has repainted and been quiet for 50 ms.
+//   timed from its press. Prints, per action, the median and the highest time in milliseconds
+//   to the first repaint, and the median to the last one before the window was quiet for 50 ms
+//   (what the user waits for when one change is drawn in several steps).
 #include <xcb/damage.h>
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
@@ -31,6 +32,7 @@ struct Action {
     xcb_keycode_t key = 0;
     std::string name;
     std::vector<double> ms;
+    std::vector<double> last;
 };
 
 xcb_keycode_t keycodeOf(xcb_connection_t* c, xcb_keysym_t sym) {
@@ -132,12 +134,17 @@ int main(int argc, char** argv) {
     if (!origin)
         return 1;
     const uint8_t damageEvent = damage->first_event + XCB_DAMAGE_NOTIFY;
+    // Waits until the window has been quiet for 50 ms; returns when it last repainted.
     const auto settle = [&] {
-        // Quiet for 50 ms: whatever the last action drew has been drawn.
-        while (awaitDamage(c, damageEvent, Clock::now() + std::chrono::milliseconds(50)))
-            xcb_damage_subtract(c, d, XCB_NONE, XCB_NONE);
+        Clock::time_point latest = Clock::now();
         xcb_damage_subtract(c, d, XCB_NONE, XCB_NONE);
         xcb_flush(c);
+        while (awaitDamage(c, damageEvent, Clock::now() + std::chrono::milliseconds(50))) {
+            latest = Clock::now();
+            xcb_damage_subtract(c, d, XCB_NONE, XCB_NONE);
+            xcb_flush(c);
+        }
+        return latest;
     };
     settle();
     for (int r = 0; r < rounds; ++r) {
@@ -159,13 +166,14 @@ int main(int argc, char** argv) {
                 return 1;
             }
             a.ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - sent).count());
-            xcb_damage_subtract(c, d, XCB_NONE, XCB_NONE);
-            settle();
+            a.last.push_back(std::chrono::duration<double, std::milli>(settle() - sent).count());
         }
     }
     for (Action& a : actions) {
         std::sort(a.ms.begin(), a.ms.end());
-        std::printf("%s\t%.2f\t%.2f\n", a.name.c_str(), a.ms[a.ms.size() / 2], a.ms.back());
+        std::sort(a.last.begin(), a.last.end());
+        std::printf("%s\t%.2f\t%.2f\t%.2f\n", a.name.c_str(), a.ms[a.ms.size() / 2], a.ms.back(),
+                    a.last[a.last.size() / 2]);
     }
     xcb_disconnect(c);
     return 0;

@@ -9,7 +9,8 @@
 #
 # Usage: tests/bench/latency_bench.sh [-n ROUNDS] [-s "1K 64K 1M max"] [-b DIR]
 # Builds the Release targets dayloom, bench_latency and screen_probe in build-bench (or takes
-# them from DIR). Prints one line per row: median and highest milliseconds.
+# them from DIR). Prints one line per row: median and highest milliseconds to the first repaint,
+# and the median to the last repaint before the window was quiet for 50 ms.
 set -u
 root=$(cd "$(dirname "$0")/../.." && pwd)
 rounds=11 sizes="1K 64K 1M max" build=""
@@ -84,8 +85,9 @@ stop_planner() {
   wait_for 10 gone main
 }
 row() { # LABEL: the lines of bench_latency, labelled
-  while IFS=$'\t' read -r action median highest; do
-    printf '%-34s %-14s %9s ms  (highest %s)\n' "$1" "$action" "$median" "$highest"
+  while IFS=$'\t' read -r action median highest last; do
+    printf '%-34s %-14s %9s ms  (highest %s; last repaint %s)\n' "$1" "$action" "$median" \
+      "$highest" "$last"
   done
 }
 cell() { # DAY: the place of its cell in the window
@@ -118,9 +120,8 @@ start_planner all-days make_all_days
   tail -n2 | row "35,429 notes: the month changed"
 "$timer" "$main" "$rounds" click $(cell "$other_day") click $(cell "$today") |
   row "35,429 notes: a day chosen"
-xdotool mousemove --window "$main" $((frame_x + 308)) $((frame_y + 88)) click 1
-settled "$main" || fail "no answer"
-"$timer" "$main" "$rounds" key a click $((frame_x + 372)) $((frame_y + 168)) |
+"$timer" "$main" "$rounds" click $((frame_x + 308)) $((frame_y + 88)) key a \
+  click $((frame_x + 372)) $((frame_y + 168)) |
   tail -n1 | row "35,429 notes: a Save"
 stop_planner
 echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
