@@ -4,6 +4,7 @@
 #include "app/form1.h"
 #include "app/messages.h"
 #include "io/file_error.h"
+#include "io/folder_names.h"
 #include "io/text_file.h"
 #include "notes/note_marks.h"
 #include "notes/note_names.h"
@@ -94,7 +95,8 @@ QByteArray StoreNote(Form1& f, const QString& name, const QString& text, bool re
     if (!read)
         keepUnreadNoteAside(path);
     QByteArray bytes = io::writeFile(path, noteFileText(text));
-    f.File1.refresh();
+    // The list follows the program's own write without reading the whole folder again.
+    f.File1.written(name);
     return bytes;
 }
 
@@ -102,7 +104,8 @@ void RemoveNote(Form1& f, const QString& name) {
     const QString path = f.dataFile(name);
     keepUnreadNoteAside(path);
     io::removeFile(path);
-    f.File1.refresh();
+    if (!io::hasFileEntry(f.services.dataFolder(), name))
+        f.File1.removed(name);
 }
 
 void DayCell_Click(Form1& f, int n) {

@@ -33,7 +33,8 @@ void MarkNoteDaysWith(app::Form1& f, NoteIndexCache& cache);
 // The note file operations. LoadNote appends the note's lines to Text2, each followed by
 // CR LF, and throws io::FileError when the note cannot be read (no such note above all).
 // StoreNote throws io::FileError when the note cannot be written; the old file then stays whole
-// and the note list is not re-read. RemoveNote ignores a failed deletion. A note that is there
+// and the note list is as it was; a note written or removed joins or leaves the list without
+// a new reading of the folder. RemoveNote ignores a failed deletion. A note that is there
 // but cannot be read is kept aside (NAME.broken, or the next free NAME.broken.N) before either
 // replaces or deletes it; both throw io::FileError when it cannot be.
 void LoadNote(app::Form1& f, const QString& name);

@@ -9,7 +9,9 @@
 #include <QFileSystemWatcher>
 
 #include <algorithm>
+#include <chrono>
 #include <unordered_map>
+#include <utility>
 
 namespace platform {
 namespace {
@@ -145,9 +147,9 @@ FolderWatcher::FolderWatcher(QObject* parent)
         since_.invalidate();
         arm();
         tell();
-        // What the handler shows may name other files to watch.
-        arm();
     });
+    taken_.setInterval(5);
+    connect(&taken_, &QTimer::timeout, this, [this] { takeListing(); });
 }
 
 FolderWatcher::~FolderWatcher() = default;
@@ -178,13 +180,46 @@ void FolderWatcher::changed() {
     quiet_.start(int(std::clamp<qint64>(kLongestWait - since_.elapsed(), 0, quietTime_)));
 }
 
-void FolderWatcher::tell() {
-    Snapshot now = snapshotOf(folder_);
-    std::vector<FolderChange> found = differences(last_, now);
+// The folder listed and compared with the listing before, on a worker: a folder of many names
+// costs the window nothing while it is read.
+FolderWatcher::Listed FolderWatcher::listAndCompare(const QString& folder, const Snapshot& last) {
+    Listed out;
+    out.now = snapshotOf(folder);
+    out.found = differences(last, out.now);
     // The same names in the same order keep the order by name found before.
-    if (now.listing == last_.listing)
-        now.byName = std::move(last_.byName);
-    last_ = std::move(now);
+    if (out.now.listing == last.listing)
+        out.now.byName = last.byName;
+    return out;
+}
+
+void FolderWatcher::tell() {
+    // One listing at a time; changes told meanwhile are listed once it is in.
+    if (listing_.valid()) {
+        again_ = true;
+        return;
+    }
+    listing_ = std::async(std::launch::async, listAndCompare, folder_, last_);
+    taken_.start();
+}
+
+void FolderWatcher::takeListing() {
+    if (!listing_.valid() ||
+        listing_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+        return;
+    }
+    taken_.stop();
+    Listed listed = listing_.get();
+    listing_ = {};
+    // The handler runs first: what it shows may name other files to watch.
+    tellListed(std::move(listed));
+    arm();
+    if (std::exchange(again_, false))
+        tell();
+}
+
+void FolderWatcher::tellListed(Listed listed) {
+    std::vector<FolderChange> found = std::move(listed.found);
+    last_ = std::move(listed.now);
     // The watched files are looked at one by one too: the listing does not tell a file written
     // in place from the one before.
     for (auto it = shown_.begin(); it != shown_.end(); ++it) {

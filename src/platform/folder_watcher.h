@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <vector>
 
 class QFileSystemWatcher;
@@ -66,9 +67,16 @@ public:
     };
 
 private:
+    struct Listed {
+        Snapshot now;
+        std::vector<io::FolderChange> found;
+    };
+    static Listed listAndCompare(const QString& folder, const Snapshot& last);
     void changed();
     void arm();
     void tell();
+    void takeListing();
+    void tellListed(Listed listed);
 
     QFileSystemWatcher* watcher_;
     QString folder_;
@@ -77,6 +85,10 @@ private:
     int quietTime_ = 300;
     QElapsedTimer since_; // since the first change not told yet
     Snapshot last_;
+    // The listing under way on a worker, looked for every few ms; another one due after it.
+    std::future<Listed> listing_;
+    QTimer taken_;
+    bool again_ = false;
     // The watched files' stamps (io::fileStamp), by path.
     QHash<QString, io::FileStamp> shown_;
 };

@@ -292,6 +292,36 @@ void FileList::refresh() {
     take(io::fileNames(path_));
 }
 
+void FileList::written(const QString& name) {
+    settle();
+    if (contains(name) || !io::isEntryName(name) || !matches(pattern_, name.toUtf8()))
+        return;
+    starts_.push_back(std::uint32_t(joined_.size()));
+    joined_ += name.toUtf8();
+    joined_ += ';';
+    listIndex_ = -1;
+    ++generation_;
+}
+
+void FileList::removed(const QString& name) {
+    settle();
+    const QByteArray utf8 = name.toUtf8();
+    for (std::size_t i = 0; i < starts_.size(); ++i) {
+        const std::uint32_t start = starts_[i];
+        const std::uint32_t end =
+            i + 1 < starts_.size() ? starts_[i + 1] : std::uint32_t(joined_.size());
+        if (QByteArrayView(joined_).sliced(start, end - start - 1) != utf8)
+            continue;
+        joined_.remove(start, end - start);
+        starts_.erase(starts_.begin() + std::ptrdiff_t(i));
+        for (std::size_t k = i; k < starts_.size(); ++k)
+            starts_[k] -= end - start;
+        listIndex_ = -1;
+        ++generation_;
+        return;
+    }
+}
+
 void FileList::take(const QByteArray& raw) const {
     joined_.reserve(raw.size());
     io::forEachName(raw, [this](QByteArrayView name) {

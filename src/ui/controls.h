@@ -273,6 +273,10 @@ public:
     // A refresh from the folder's names as they were just read elsewhere (as io::fileNames gives
     // them), which does not read the folder again.
     void refresh(const QByteArray& rawNames);
+    // The program's own write of a file of the folder, or its removal: the list follows it
+    // without reading the folder again (the names on their way, if any, taken in first).
+    void written(const QString& name);
+    void removed(const QString& name);
     int listCount() const;
     int listIndex() const;
     // Throws InvalidValue outside -1 to the last name.
