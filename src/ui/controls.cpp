@@ -6,6 +6,7 @@
 #include "ui/window.h"
 
 #include <QDir>
+#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -243,11 +244,33 @@ void FileList::prime(const QString& folder, std::shared_future<QByteArray> rawNa
 
 namespace {
 
-// Whether a name of the folder belongs in a list of this pattern.
+// Whether a name of the folder belongs in a list of this pattern, matched as the folder's
+// wildcards are, the pattern made once for every name of a listing: the notes' "*." by a plain
+// look for a dot.
+class PatternMatch final {
+public:
+    explicit PatternMatch(const QString& pattern) : noDot_(pattern == QStringLiteral("*.")) {
+        if (!noDot_)
+            for (const QString& one : QDir::nameFiltersFromString(pattern))
+                patterns_.emplace_back(QRegularExpression::wildcardToRegularExpression(one),
+                                       QRegularExpression::CaseInsensitiveOption);
+    }
+    bool operator()(QByteArrayView name) const {
+        if (noDot_)
+            return !name.contains('.');
+        const QString text = QString::fromUtf8(name.data(), name.size());
+        return std::any_of(
+            patterns_.begin(), patterns_.end(),
+            [&text](const QRegularExpression& p) { return p.match(text).hasMatch(); });
+    }
+
+private:
+    bool noDot_;
+    std::vector<QRegularExpression> patterns_;
+};
+
 bool matches(const QString& pattern, QByteArrayView name) {
-    if (pattern == QStringLiteral("*."))
-        return !name.contains('.');
-    return QDir::match(pattern, QString::fromUtf8(name.data(), name.size()));
+    return PatternMatch(pattern)(name);
 }
 
 bool ready(const std::shared_future<QByteArray>& names) {
@@ -324,8 +347,9 @@ void FileList::removed(const QString& name) {
 
 void FileList::take(const QByteArray& raw) const {
     joined_.reserve(raw.size());
-    io::forEachName(raw, [this](QByteArrayView name) {
-        if (!matches(pattern_, name))
+    const PatternMatch match(pattern_);
+    io::forEachName(raw, [this, &match](QByteArrayView name) {
+        if (!match(name))
             return;
         starts_.push_back(std::uint32_t(joined_.size()));
         joined_ += name;
