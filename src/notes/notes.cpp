@@ -46,7 +46,7 @@ void MarkNoteDaysWith(Form1& f, NoteIndexCache& cache) {
     if (cache.dayByDay || f.File1.listing()) {
         for (int n = 1; n <= app::kDayCells; ++n)
             if (!captions[n - 1].isEmpty() &&
-                f.File1.contains(noteName(f.Text1.text(), f.Combo1.listIndex(), captions[n - 1])))
+                f.File1.looksUp(noteName(f.Text1.text(), f.Combo1.listIndex(), captions[n - 1])))
                 paintNumber(f, n, true);
         return;
     }

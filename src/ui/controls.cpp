@@ -376,6 +376,13 @@ bool FileList::listing() const {
     return false;
 }
 
+bool FileList::looksUp(const QString& name) const {
+    const QByteArray utf8 = name.toUtf8();
+    if (utf8.isEmpty() || utf8.contains('/') || utf8.contains(';') || !matches(pattern_, utf8))
+        return false;
+    return io::hasFileEntry(path_, name);
+}
+
 bool FileList::contains(const QString& name) const {
     const QByteArray utf8 = name.toUtf8();
     if (utf8.isEmpty() || utf8.contains('/') || utf8.contains(';') || !matches(pattern_, utf8))

@@ -299,6 +299,9 @@ public:
     // Whether the list holds a name, found without the whole list while it is on its way: one
     // look at the folder, by the rules the list is read by.
     bool contains(const QString& name) const;
+    // Whether the folder holds a name the list would hold, from one look at the folder, without
+    // the list: the names on their way are not taken in.
+    bool looksUp(const QString& name) const;
 
 private:
     // Takes in the names on their way, waiting for them; nothing when none are.

@@ -104,7 +104,11 @@ for size in $sizes; do
   start_planner "note-$size" fill
   n=$rounds
   [ "$size" = max ] && n=$(((rounds + 2) / 3))
-  # The caret at the note's end: a click in the box, then ctrl+End.
+  # The note's day chosen (a start selects none), then the caret at the note's end: a click in
+  # the box, then ctrl+End.
+  read -r x y < <(cell "$today")
+  xdotool mousemove --window "$main" "$x" "$y" click 1
+  wait_for 60 settled "$main" || fail "no answer after the note's day was chosen"
   xdotool mousemove --window "$main" $((frame_x + 308)) $((frame_y + 88)) click 1
   xdotool key --clearmodifiers ctrl+End
   settled "$main" || fail "no answer"
