@@ -2,8 +2,9 @@
 # Latency benchmark: how long the window takes to repaint after a key or a click, timed from the
 # X input event (XTest) to the window's next damage (bench_latency), under Xvfb and Openbox.
 #
-# Rows: a key in today's note of 1 KiB, 64 KiB, 1 MiB and the size limit (64 MiB), typed at its
-# end ("a", then BackSpace); a click on that note's day (from a day without a note, timed apart);
+# Rows: a click on the day of today's note of 1 KiB, 64 KiB, 1 MiB and the size limit (64 MiB)
+# (from a day without a note, timed apart); a key in that note, typed at its end ("a", then
+# BackSpace; at the limit the "a" is refused, as it would make the note too large to read);
 # then, with 35,429 notes of 1 KiB (every day of 2003 to 2099), a month change (Down and Up in the
 # month box), a click on a day and a Save. Prints the load average before and after.
 #
@@ -104,18 +105,17 @@ for size in $sizes; do
   start_planner "note-$size" fill
   n=$rounds
   [ "$size" = max ] && n=$(((rounds + 2) / 3))
-  # The note's day chosen (a start selects none), then the caret at the note's end: a click in
-  # the box, then ctrl+End.
-  read -r x y < <(cell "$today")
-  xdotool mousemove --window "$main" "$x" "$y" click 1
+  # The note's day chosen from a day without a note, and again (a start selects none); then the
+  # caret at the note's end (a click in the box, then ctrl+End) and the keys, which come last,
+  # since a text left changed would make the next day's choice ask about it.
+  "$timer" "$main" "$n" click $(cell "$other_day") click $(cell "$today") | tail -n1 |
+    row "note of $size: its day chosen" || fail "no repaint after a click"
   wait_for 60 settled "$main" || fail "no answer after the note's day was chosen"
   xdotool mousemove --window "$main" $((frame_x + 308)) $((frame_y + 88)) click 1
   xdotool key --clearmodifiers ctrl+End
   settled "$main" || fail "no answer"
   "$timer" "$main" "$n" key a key BackSpace | row "note of $size: a key" ||
     fail "no repaint after a key"
-  "$timer" "$main" "$n" click $(cell "$other_day") click $(cell "$today") | tail -n1 |
-    row "note of $size: its day chosen" || fail "no repaint after a click"
   stop_planner
 done
 
