@@ -80,8 +80,13 @@ public:
     }
     const QString& listed() const { return listed_; }
     const std::shared_future<QByteArray>& names() const { return names_; }
-    // The same listing with each entry's stamp: what the folder's watch starts from.
-    const std::shared_future<io::StampedNames>& stamped() const { return stamped_; }
+    // The same listing with each entry's stamp: what the folder's watch starts from, taken
+    // once, so its stamps are not held twice.
+    bool stampedReady() const {
+        return stamped_.valid() &&
+               stamped_.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    }
+    io::StampedNames takeStamped() { return stamped_.get(); }
 
 private:
     void start(const QString& folder) {
@@ -89,22 +94,18 @@ private:
         auto names = std::make_shared<std::promise<QByteArray>>();
         names_ = names->get_future().share();
         stamped_ = std::async(std::launch::async, [folder = listed_, names] {
-                       io::StampedNames listed = io::stampedNames(folder);
-                       names->set_value(listed.names);
-                       return listed;
-                   }).share();
+            io::StampedNames listed = io::stampedNames(folder);
+            names->set_value(listed.names);
+            return listed;
+        });
     }
     QString listed_;
     std::shared_future<QByteArray> names_;
-    std::shared_future<io::StampedNames> stamped_;
+    std::future<io::StampedNames> stamped_;
 };
 
-// Calls `then` on the event thread once the future is ready, looking every 20 ms; never waits.
-template <class T>
-void whenReady(QApplication& app, std::shared_future<T> future, std::function<void()> then) {
-    const auto ready = [future] {
-        return future.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
-    };
+// Calls `then` on the event thread once `ready` says so, looking every 20 ms; never waits.
+void whenReady(QApplication& app, std::function<bool()> ready, std::function<void()> then) {
     if (ready()) {
         then();
         return;
@@ -234,11 +235,12 @@ int run(int argc, char** argv) {
                 return form.ShownFiles ? form.ShownFiles() : QStringList();
             };
             if (QDir::cleanPath(names.listed()) == QDir::cleanPath(services.dataFolder()))
-                watcher.watch(services.dataFolder(), files, names.stamped().get());
+                watcher.watch(services.dataFolder(), files, names.takeStamped());
             else
                 watcher.watch(services.dataFolder(), files);
         };
-        whenReady(*app, names.stamped(), watch);
+        whenReady(
+            *app, [&names] { return names.stampedReady(); }, watch);
     });
     // What the start leaves until the window is on the screen (the look for kept and conflict
     // copies, whose boxes may wait for an answer) comes after the steps above.
