@@ -145,7 +145,9 @@ QByteArray writeFile(const QString& path, const QString& text, Encoding encoding
     const QByteArray bytes = encoding == Encoding::Utf8             ? text.toUtf8()
                              : encoding == Encoding::SystemCodePage ? encodeForSystem(text)
                                                                     : encode(text);
-    if (bytes.size() > kMaxFileSize)
+    // What the program reads back (its own files, in a code page) never outgrows what it reads;
+    // a UTF-8 file is for other programs (an exported calendar), and may be as large as it is.
+    if (encoding != Encoding::Utf8 && bytes.size() > kMaxFileSize)
         throw native::withReason(
             io::FileError::PathFileAccess,
             QStringLiteral("the text takes %1 bytes, more than the %2 MiB a file may hold")
