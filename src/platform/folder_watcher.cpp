@@ -159,14 +159,14 @@ void FolderWatcher::watch(const QString& folder, std::function<QStringList()> fi
     files_ = std::move(files);
     // Armed first: a change while the folder is listed is told, from the next listing.
     arm();
-    last_ = snapshotOf(folder);
+    last_ = std::make_shared<Snapshot>(snapshotOf(folder));
 }
 
 void FolderWatcher::watch(const QString& folder, std::function<QStringList()> files,
                           io::StampedNames shown) {
     folder_ = folder;
     files_ = std::move(files);
-    last_ = snapshotFrom(std::move(shown));
+    last_ = std::make_shared<Snapshot>(snapshotFrom(std::move(shown)));
     // Armed, then compared once with a listing taken after it: what changed since the shown
     // listing was taken, before any watch was on, is told as any later change is.
     arm();
@@ -198,7 +198,11 @@ void FolderWatcher::tell() {
         again_ = true;
         return;
     }
-    listing_ = std::async(std::launch::async, listAndCompare, folder_, last_);
+    // The listing before is shared with the worker, not copied: nothing else reads or replaces
+    // it until the worker is done.
+    listing_ = std::async(std::launch::async, [folder = folder_, last = last_] {
+        return listAndCompare(folder, *last);
+    });
     taken_.start();
 }
 
@@ -219,7 +223,7 @@ void FolderWatcher::takeListing() {
 
 void FolderWatcher::tellListed(Listed listed) {
     std::vector<FolderChange> found = std::move(listed.found);
-    last_ = std::move(listed.now);
+    last_ = std::make_shared<Snapshot>(std::move(listed.now));
     // The watched files are looked at one by one too: the listing does not tell a file written
     // in place from the one before.
     for (auto it = shown_.begin(); it != shown_.end(); ++it) {
@@ -259,7 +263,7 @@ void FolderWatcher::tellListed(Listed listed) {
     std::sort(told.changes.begin(), told.changes.end(),
               [](const FolderChange& a, const FolderChange& b) { return a.name < b.name; });
     told.folder = folder_;
-    told.listing = last_.listing;
+    told.listing = last_->listing;
     if (onChange)
         onChange(told);
 }

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <future>
+#include <memory>
 #include <vector>
 
 class QFileSystemWatcher;
@@ -84,7 +85,7 @@ private:
     QTimer quiet_;
     int quietTime_ = 300;
     QElapsedTimer since_; // since the first change not told yet
-    Snapshot last_;
+    std::shared_ptr<Snapshot> last_ = std::make_shared<Snapshot>();
     // The listing under way on a worker, looked for every few ms; another one due after it.
     std::future<Listed> listing_;
     QTimer taken_;
