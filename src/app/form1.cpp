@@ -203,6 +203,14 @@ void Form1::buildMenus() {
     exportCalendar.setCaption(QStringLiteral("Export to iCalendar..."));
     publishCalendar.setCaption(QStringLiteral("Publish Calendar File"));
     publishCalendar.setCheckable(true);
+    // Of the editor last in use (the note's at first); each editor's context menu has it too.
+    earlierVersions.setCaption(QStringLiteral("Earlier Versions..."));
+    earlierVersions.setSeparatorBefore(true);
+    earlierVersions.setShortcut(QStringLiteral("Ctrl+Shift+H"));
+    for (ui::TextBox* box : {&Text2, &Text3, &Text4, &Text5, &Text6}) {
+        box->contextCaption = earlierVersions.caption();
+        box->contextShortcut = earlierVersions.shortcut();
+    }
     exit.setCaption(QStringLiteral("Exit"));
     exit.setSeparatorBefore(true);
     exit.setShortcut(QStringLiteral("Ctrl+Q"));
@@ -243,6 +251,7 @@ void Form1::buildMenus() {
         {&about, 'A'}};
     for (const auto& [item, letter] : keys)
         item->setAccessKey(QLatin1Char(letter));
+    earlierVersions.setAccessKey(QLatin1Char('V'));
 }
 
 Form2& Form1::form2() {

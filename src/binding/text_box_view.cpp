@@ -6,9 +6,12 @@
 #include "io/code_page.h"
 #include "ui/controls.h"
 
+#include <QAction>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QSignalBlocker>
@@ -41,6 +44,29 @@ TextBoxView::TextBoxView(ui::TextBox& box, QWidget* parent, Dispatch& dispatch)
     }
     widget_->setObjectName(box.name());
     watch(widget_);
+    if (!box.contextCaption.isEmpty()) {
+        // The widget's own menu (undo, cut, copy, paste, ...) ends with the box's item.
+        widget_->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(widget_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+            if (detached())
+                return;
+            QMenu* menu =
+                plain_ ? plain_->createStandardContextMenu(at) : line_->createStandardContextMenu();
+            menu->addSeparator();
+            QAction* item = menu->addAction(box_.contextCaption);
+            item->setObjectName(box_.name() + QStringLiteral("Context"));
+            item->setShortcut(QKeySequence(box_.contextShortcut));
+            item->setShortcutContext(Qt::WidgetShortcut);
+            connect(item, &QAction::triggered, this, [this] {
+                if (!detached())
+                    this->dispatch().run([this] { box_.contextItem(); });
+            });
+            // A scroll area's request names a place of its viewport.
+            QWidget* from = plain_ ? plain_->viewport() : widget_.data();
+            menu->exec(from->mapToGlobal(at));
+            delete menu;
+        });
+    }
 }
 
 void TextBoxView::apply(ui::Prop prop) {

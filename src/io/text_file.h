@@ -77,6 +77,8 @@ enum class Encoding { CodePage, SystemCodePage, Utf8 };
 // which a caller keeps as what the file now holds without reading it back.
 QByteArray writeFile(const QString& path, const QString& text,
                      Encoding encoding = Encoding::CodePage);
+// Replaces the file with bytes as they are, as writeFile does, within the same limit.
+void writeFileBytes(const QString& path, const QByteArray& bytes);
 
 // The name of writeFile's temporary file: the file's own name, ".dayloom-" and six random
 // letters or digits, so none of the user's files is ever taken for one.

@@ -1,8 +1,10 @@
 #include "notes/notes.h"
 
 #include "app/captions.h"
+#include "app/earlier_versions.h"
 #include "app/form1.h"
 #include "app/messages.h"
+#include "io/code_page.h"
 #include "io/file_error.h"
 #include "io/folder_names.h"
 #include "io/text_file.h"
@@ -94,7 +96,10 @@ QByteArray StoreNote(Form1& f, const QString& name, const QString& text, bool re
     const QString path = f.dataFile(name);
     if (!read)
         keepUnreadNoteAside(path);
-    QByteArray bytes = io::writeFile(path, noteFileText(text));
+    const QString fileText = noteFileText(text);
+    app::EarlierVersion version(f, name, io::encode(fileText));
+    QByteArray bytes = io::writeFile(path, fileText);
+    version.done();
     // The list follows the program's own write without reading the whole folder again.
     f.File1.written(name);
     return bytes;
@@ -103,7 +108,9 @@ QByteArray StoreNote(Form1& f, const QString& name, const QString& text, bool re
 void RemoveNote(Form1& f, const QString& name) {
     const QString path = f.dataFile(name);
     keepUnreadNoteAside(path);
-    io::removeFile(path);
+    app::EarlierVersion version(f, name);
+    if (io::removeFile(path))
+        version.done();
     if (!io::hasFileEntry(f.services.dataFolder(), name))
         f.File1.removed(name);
 }

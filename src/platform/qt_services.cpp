@@ -3,6 +3,7 @@
 #include "app/program_name.h"
 #include "platform/state_folder.h"
 #include "platform/units.h"
+#include "platform/versions_dialog.h"
 #include "platform/window_state.h"
 #include "ui/window.h"
 
@@ -132,6 +133,14 @@ QString QtServices::openFileName(const QString& title, const QString& folder,
     if (beforeMessage)
         beforeMessage();
     return QFileDialog::getOpenFileName(QApplication::activeWindow(), title, folder, filter);
+}
+
+ui::VersionChoice QtServices::chooseVersion(const QString& title,
+                                            const std::vector<ui::VersionRow>& rows,
+                                            const QString& undoCaption) {
+    if (beforeMessage)
+        beforeMessage();
+    return platform::chooseVersion(QApplication::activeWindow(), title, rows, undoCaption);
 }
 
 ui::MessageResult QtServices::messageBox(const QString& text, const QString& title,

@@ -90,6 +90,8 @@ public:
     QStringList startArguments() const override;
     QString saveFileName(const QString& title, const QString& suggested,
                          const QString& filter) override;
+    ui::VersionChoice chooseVersion(const QString& title, const std::vector<ui::VersionRow>& rows,
+                                    const QString& undoCaption) override;
     QString openFileName(const QString& title, const QString& folder,
                          const QString& filter) override;
     QSize measureText(const QString& text, const ui::Font& font) const override;

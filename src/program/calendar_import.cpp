@@ -1,6 +1,7 @@
 #include "program/calendar_import.h"
 
 #include "app/dates.h"
+#include "app/earlier_versions.h"
 #include "app/form1.h"
 #include "app/messages.h"
 #include "ical/calendar_scan.h"
@@ -10,6 +11,7 @@
 #include "notes/note_names.h"
 #include "program/calendar_file.h"
 #include "program/calendar_mapping.h"
+#include "program/earlier_versions.h"
 #include "program/unsaved_guard.h"
 #include "schedule/repeat_file.h"
 #include "schedule/today_file.h"
@@ -616,12 +618,37 @@ ImportSource importSource(Form1& f) {
     return s;
 }
 
-void writePlan(Form1& f, const ImportPlan& plan) {
+void writePlan(Form1& f, const ImportPlan& plan, const QString& source) {
+    // Each file's text before the import is kept as an earlier version of it, and what the
+    // import did to it recorded, also when a later file fails.
+    std::vector<ImportChange> changes;
+    struct Record {
+        Form1& f;
+        const QString& source;
+        std::vector<ImportChange>& changes;
+        ~Record() {
+            if (!source.isEmpty())
+                recordImport(f, source, changes);
+        }
+    } record{f, source, changes};
+    const auto write = [&f, &changes](const QString& name, const QString& text) {
+        const bool there = QFileInfo::exists(f.dataFile(name));
+        app::EarlierVersion version(f, name, io::encode(text));
+        io::writeFile(f.dataFile(name), text);
+        version.done();
+        if (!there)
+            changes.push_back({name, ImportChange::Kind::Made, {}});
+        else if (!version.path().isEmpty())
+            changes.push_back(
+                {name, ImportChange::Kind::Replaced, QFileInfo(version.path()).fileName()});
+        else if (!version.unchanged())
+            changes.push_back({name, ImportChange::Kind::NotKept, {}});
+    };
     for (const auto& [day, text] : plan.notes)
-        io::writeFile(f.dataFile(noteFileName(day)), text);
+        write(noteFileName(day), text);
     if (plan.todays)
-        io::writeFile(f.dataFile(schedule::kTodayFileName),
-                      schedule::todayFileText(app::todayText(f.services), *plan.todays));
+        write(schedule::kTodayFileName,
+              schedule::todayFileText(app::todayText(f.services), *plan.todays));
     if (std::none_of(plan.weekly.begin(), plan.weekly.end(), [](const auto& w) { return bool(w); }))
         return;
     const QStringList weekdays = f.Combo2.items();
@@ -647,7 +674,7 @@ void writePlan(Form1& f, const ImportPlan& plan) {
         text = *replaced;
         lines = io::splitLines(text);
     }
-    io::writeFile(path, text);
+    write(schedule::kRepeatFileName, text);
 }
 
 void importCalendar_Click(Form1& f, CalendarKeeper& k, Guard& g) {
@@ -686,7 +713,7 @@ void importCalendar_Click(Form1& f, CalendarKeeper& k, Guard& g) {
     const ImportPlan plan = planImport(*calendar, importSource(f), report);
     QString written;
     try {
-        writePlan(f, plan);
+        writePlan(f, plan, QFileInfo(chosen).fileName());
     } catch (const io::FileError& e) {
         written = QStringLiteral("\n\nThe import stopped at a file that could not be written: %1.")
                       .arg(e.description());

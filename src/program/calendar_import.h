@@ -74,8 +74,10 @@ std::optional<ical::ReadCalendar> readCalendarFile(const ical::Engine& engine,
 
 // The folder as the import finds it, and the plan written through the program's own saves.
 ImportSource importSource(app::Form1& f);
-// Throws io::FileError from the first write that fails; what was written until then stays.
-void writePlan(app::Form1& f, const ImportPlan& plan);
+// Throws io::FileError from the first write that fails; what was written until then stays, and
+// the files it changed are recorded with the versions kept of them, under the calendar file's
+// name (`source`), for the import's undo.
+void writePlan(app::Form1& f, const ImportPlan& plan, const QString& source = {});
 
 // File > Import iCalendar...: the editors asked first, the open dialog, the file read whole
 // (64 MiB at most) and placed, the red marks and editors brought up to date, the report box.

@@ -4,6 +4,7 @@
 #include "notes/note_names.h"
 #include "notes/notes.h"
 #include "program/copy_offers.h"
+#include "program/earlier_versions.h"
 #include "program/editor_document.h"
 #include "program/typing_copies.h"
 #include "schedule/repeat_file.h"
@@ -52,6 +53,7 @@ struct Guard {
     // was open (then followed at the next tick).
     std::optional<io::FolderChanges> waiting;
     std::vector<Held> renewal; // what the renewal under way may replace
+    Editor inUse = Editor::Note;
 };
 
 namespace {
@@ -149,6 +151,8 @@ bool mayChooseDay(Form1& f, Guard& g, int n) {
 }
 
 void dayChosen(Form1&, Guard& g) {
+    // A day chosen is the note's editor in use.
+    g.inUse = Editor::Note;
     g.note.loaded();
     followEditors(g);
     g.offers.offerNoteConflicts();
@@ -289,6 +293,21 @@ QStringList shownFiles(const Form1& f, const Guard& g) {
 
 void conflictMarks(Form1&, Guard& g) {
     g.offers.markConflicts();
+}
+
+void editorInUse(Form1&, Guard& g, Editor e) {
+    g.inUse = e;
+}
+
+void showEarlierVersions(Form1& f, Guard& g, std::optional<Editor> e) {
+    if (f.isUnloaded())
+        return;
+    if (e)
+        g.inUse = *e;
+    showEarlierVersions(
+        f, g.of(g.inUse), g.shared, [&f, &g] { return mayImport(f, g); },
+        [&f, &g] { afterImport(f, g); });
+    followEditors(g);
 }
 
 void settleCopies(Form1&, Guard& g) {

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 
 namespace app {
 class Form1;
@@ -71,6 +72,11 @@ void dataFolderChanged(app::Form1& f, Guard& g, const io::FolderChanges& c);
 QStringList shownFiles(const app::Form1& f, const Guard& g);
 // After MarkNoteDays: the days whose note a sync program left another version of.
 void conflictMarks(app::Form1& f, Guard& g);
+// An editor's box took the focus: File > Earlier Versions... and its keys then list that
+// editor's versions (the note's until another is used, and again once a day is chosen).
+void editorInUse(app::Form1& f, Guard& g, Editor e);
+// Earlier Versions... of an editor (from its context menu), or of the one last in use.
+void showEarlierVersions(app::Form1& f, Guard& g, std::optional<Editor> e = std::nullopt);
 // Returns once the copies of text while it is typed, asked for so far, are written or removed.
 void settleCopies(app::Form1& f, Guard& g);
 

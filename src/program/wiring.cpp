@@ -22,6 +22,7 @@
 #include "views/views.h"
 
 #include <memory>
+#include <utility>
 
 namespace program {
 namespace {
@@ -78,6 +79,7 @@ void wire(Form1& f) {
     f.importCalendar.onClick = [&f, k, &g] { importCalendar_Click(f, k->calendar, g); };
     f.exportCalendar.onClick = [&f, k] { exportCalendar_Click(f, k->calendar); };
     f.publishCalendar.onClick = [&f, k] { publishCalendar_Click(f, k->calendar); };
+    f.earlierVersions.onClick = [&f, &g] { showEarlierVersions(f, g); };
     f.preferences.changed = [&f] { savePreferences(f); };
     // The renewal of the day: nobody is asked while it runs, and what it replaces is kept.
     f.SelectToday = [&f, k, &g] {
@@ -162,6 +164,17 @@ void wire(Form1& f) {
     f.Text2.onChange = [&f] { notes::Text2_Change(f); };
     // A note never grows past what the program reads back.
     f.Text2.fitsFile = [](const QString& text) { return notes::noteFits(text, io::kMaxFileSize); };
+    // Each editor's Earlier Versions..., from its context menu or from the File menu once its
+    // box was in use.
+    for (const auto& [box, editor] : {std::pair{&f.Text2, Editor::Note},
+                                      {&f.Text3, Editor::Today},
+                                      {&f.Text4, Editor::Today},
+                                      {&f.Text5, Editor::Repeat},
+                                      {&f.Text6, Editor::Repeat}}) {
+        const Editor e = editor;
+        box->onGotFocus = [&f, &g, e] { editorInUse(f, g, e); };
+        box->onContextItem = [&f, &g, e] { showEarlierVersions(f, g, e); };
+    }
     // A Save of a note or a schedule: then the published calendar, a few seconds later.
     f.Command1.onClick = [&f, k, &g] {
         saveNote(f, g);

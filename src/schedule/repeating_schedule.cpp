@@ -1,7 +1,9 @@
 #include "schedule/repeating_schedule.h"
 
+#include "app/earlier_versions.h"
 #include "app/form1.h"
 #include "app/messages.h"
+#include "io/code_page.h"
 #include "io/file_error.h"
 #include "io/text_file.h"
 #include "schedule/repeat_file.h"
@@ -88,7 +90,9 @@ bool SaveWeekday(Form1& f) {
                              .arg(kRepeatFileName, weekday));
             return false;
         }
+        app::EarlierVersion version(f, kRepeatFileName, io::encode(*text));
         io::writeFile(f.dataFile(kRepeatFileName), *text);
+        version.done();
     } catch (const io::FileError& e) {
         showError(f, e.compactNumberedLine());
         return false;

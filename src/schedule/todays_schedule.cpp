@@ -1,8 +1,10 @@
 #include "schedule/todays_schedule.h"
 
 #include "app/dates.h"
+#include "app/earlier_versions.h"
 #include "app/form1.h"
 #include "app/messages.h"
+#include "io/code_page.h"
 #include "io/file_error.h"
 #include "io/text_file.h"
 #include "schedule/schedule_block.h"
@@ -68,7 +70,10 @@ bool SaveTodaysSchedule(Form1& f) {
                               ? typed
                               : Columns{terminated(typed.activities), terminated(typed.times)};
     try {
-        io::writeFile(f.dataFile(kTodayFileName), todayFileText(app::todayText(f.services), saved));
+        const QString text = todayFileText(app::todayText(f.services), saved);
+        app::EarlierVersion version(f, kTodayFileName, io::encode(text));
+        io::writeFile(f.dataFile(kTodayFileName), text);
+        version.done();
     } catch (const io::FileError& e) {
         app::showError(f.services, e.compactNumberedLine());
         return false;

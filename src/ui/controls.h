@@ -96,12 +96,19 @@ public:
     // The caret and selection as the user moved them, without an event.
     void userSelect(int selStart, int selLength);
 
+    // An item the box's own context menu ends with, and the keys shown beside it; none when the
+    // caption is empty. Set as the window is built.
+    QString contextCaption;
+    QString contextShortcut;
+    void contextItem() { raise(onContextItem); }
+
     Event<Handler> onChange;
     Event<Handler> onGotFocus;
     Event<KeyHandler> onKeyDown;
     Event<CharHandler> onKeyPress;
+    Event<Handler> onContextItem;
     std::vector<EventSlot*> events() override {
-        return {&onChange, &onGotFocus, &onKeyDown, &onKeyPress};
+        return {&onChange, &onGotFocus, &onKeyDown, &onKeyPress, &onContextItem};
     }
     // What a user's edit (a paste, for one) may leave in the box; unset, anything.
     std::function<bool(const QString&)> acceptsEdit;

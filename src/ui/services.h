@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <vector>
+
 namespace ui {
 
 class Window;
@@ -41,6 +43,20 @@ enum class MessageResult {
     Open,
     Delete,
     Keep
+};
+
+// One earlier version of a file as the Earlier Versions box lists it.
+struct VersionRow {
+    QString when;
+    QString computer;
+    QString firstLine;
+    QString preview;
+};
+// What the user chose in that box: a version to restore, the undo of an import, or nothing.
+struct VersionChoice {
+    enum class Action { Close, Restore, UndoImport };
+    Action action = Action::Close;
+    int row = -1;
 };
 
 // Everything the program asks of the system besides its files.
@@ -78,6 +94,15 @@ public:
         Q_UNUSED(title);
         Q_UNUSED(suggested);
         Q_UNUSED(filter);
+        return {};
+    }
+    // The box of a file's earlier versions, newest first, with a preview and "Restore", and, when
+    // undoCaption is not empty, a button of that caption that undoes an import.
+    virtual VersionChoice chooseVersion(const QString& title, const std::vector<VersionRow>& rows,
+                                        const QString& undoCaption) {
+        Q_UNUSED(title);
+        Q_UNUSED(rows);
+        Q_UNUSED(undoCaption);
         return {};
     }
     // The desktop's dialog for the name of a file to read, as saveFileName.

@@ -176,6 +176,7 @@ Table loadedControls() {
     menu(t, "importCalendar", "file", "Import iCalendar...");
     menu(t, "exportCalendar", "file", "Export to iCalendar...");
     menu(t, "publishCalendar", "file", "Publish Calendar File");
+    menu(t, "earlierVersions", "file", "Earlier Versions...");
     menu(t, "exit", "file", "Exit");
     menu(t, "view", "Form1", "View");
     menu(t, "calendar", "view", "Calendar", true);

@@ -822,6 +822,44 @@ private slots:
         QCOMPARE(d.f().Text4.text(), QStringLiteral("08:30\r\n12:00\r\n07:5xy"));
     }
 
+    // The context menu of the note box and of the schedules' columns is the widget's own (Copy,
+    // Paste, ...) ending with Earlier Versions...; choosing it lists the versions of that box's
+    // editor.
+    void theEditorsContextMenuEndsWithEarlierVersions() {
+        Drawn d;
+        d.app.services.state = d.app.services.applicationFolder() + "/state";
+        d.app.writeData("repeat.sch", "[Monday]\r\n0\r\n[Tuesday]\r\n0\r\n[Wednesday]\r\n0\r\n"
+                                      "[Thursday]\r\n0\r\n[Friday]\r\n0\r\n[Saturday]\r\n0\r\n"
+                                      "[Sunday]\r\n0\r\n");
+        d.f().Text5.setText("Run\r\n");
+        d.f().Text6.setText("07:00\r\n");
+        d.app.services.answers = {ui::MessageResult::No};
+        d.f().Command5.click();
+        auto* box = d.w<QPlainTextEdit>(d.f().Text6);
+        QVERIFY(box);
+        QStringList shown;
+        QTimer::singleShot(0, [&shown] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            QAction* item = nullptr;
+            for (QAction* a : menu->actions()) {
+                shown << a->text().remove('&').section('\t', 0, 0);
+                if (a->objectName() == "Text6Context")
+                    item = a;
+            }
+            menu->close();
+            if (item)
+                item->trigger();
+        });
+        emit box->customContextMenuRequested(QPoint(5, 5));
+        QVERIFY2(shown.contains("Copy") && shown.last() == "Earlier Versions...",
+                 qPrintable(shown.join('|')));
+        QCOMPARE(d.app.services.versionBoxes.size(), std::size_t(1));
+        QCOMPARE(d.app.services.versionBoxes[0].title,
+                 QStringLiteral("Earlier Versions: The repeating schedule for Tuesday"));
+    }
+
     // Each menu and item draws one letter underlined; the captions the program reads and a
     // screen reader hears stay as they are. Alt and the letter open a menu, the letter alone
     // chooses in it, and the shortcut keys stand beside their item.
@@ -835,11 +873,12 @@ private slots:
                 if (item->isVisible())
                     drawn.append(item->text() + QLatin1Char('|') + item->shortcut().toString());
         }
-        QCOMPARE(drawn, (QStringList{"&File", "&Import iCalendar...|", "&Export to iCalendar...|",
-                                     "&Publish Calendar File|", "|", "E&xit|Ctrl+Q", "&View",
-                                     "&Calendar|", "&Schedule|", "&Next Activity|", "&Alerts",
-                                     "&Notify at Activity Time|", "&Play a Sound|",
-                                     "&Warn Beforehand|", "&Help", "&Abot Dayloom|"}));
+        QCOMPARE(drawn,
+                 (QStringList{"&File", "&Import iCalendar...|", "&Export to iCalendar...|",
+                              "&Publish Calendar File|", "|", "Earlier &Versions...|Ctrl+Shift+H",
+                              "|", "E&xit|Ctrl+Q", "&View", "&Calendar|", "&Schedule|",
+                              "&Next Activity|", "&Alerts", "&Notify at Activity Time|",
+                              "&Play a Sound|", "&Warn Beforehand|", "&Help", "&Abot Dayloom|"}));
         QCOMPARE(d.f().exit.caption(), QStringLiteral("Exit"));
         QCOMPARE(d.f().activity.caption(), QStringLiteral("Next Activity"));
         QAccessibleInterface* bar11 = QAccessible::queryAccessibleInterface(bar);

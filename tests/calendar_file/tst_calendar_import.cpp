@@ -395,6 +395,60 @@ private slots:
         QCOMPARE(a.readData("26-12-26"), "New\r\nlines\r\n");
     }
 
+    // An import taken back from Earlier Versions...: the versions it made are marked with it,
+    // and its undo (after the guard's question about typed text) puts every file it changed
+    // back, keeping what they held since as versions in turn.
+    void anImportIsUndone() {
+        if (!moduleThere())
+            return;
+        Importer a;
+        a.services.state = a.services.applicationFolder() + "/state";
+        a.writeData("26-12-24", "Mine\r\n");
+        Form1& f = a.start();
+        const auto event = [](const char* day, const char* text) {
+            return QStringList{"BEGIN:VEVENT",
+                               QString("UID:%1").arg(day),
+                               "DTSTAMP:20261201T000000Z",
+                               QString("DTSTART;VALUE=DATE:%1").arg(day),
+                               QString("SUMMARY:%1").arg(text),
+                               "END:VEVENT"};
+        };
+        QStringList file = {"BEGIN:VCALENDAR", "VERSION:2.0", "PRODID:x"};
+        file << event("20261224", "Theirs") << event("20261225", "New") << "END:VCALENDAR";
+        a.import(ics(file));
+        QCOMPARE(a.readData("26-12-24"), "Mine\r\nTheirs\r\n");
+        QCOMPARE(a.readData("26-12-25"), "New\r\n");
+        for (int n = 1; n <= app::kDayCells; ++n)
+            if (f.dayCell(n).caption() == "24")
+                f.dayCell(n).click();
+        f.Text2.setText("typed");
+        a.services.messages.clear();
+        a.services.answers = {ui::MessageResult::Discard};
+        a.services.versionAnswer = {ui::VersionChoice::Action::UndoImport, -1};
+        f.earlierVersions.click();
+        const auto& box = a.services.versionBoxes.back();
+        QCOMPARE(box.undoCaption, QStringLiteral("Undo the import of in.ics"));
+        QCOMPARE(box.rows.size(), std::size_t(1));
+        QVERIFY2(box.rows[0].computer.endsWith(", before the import of in.ics"),
+                 qPrintable(box.rows[0].computer));
+        QCOMPARE(a.services.messages.size(), std::size_t(2));
+        QCOMPARE(a.services.messages[0].text,
+                 QStringLiteral("The note for 24 December 2026 has changes that are not saved."));
+        QCOMPARE(a.services.messages[1].text,
+                 QStringLiteral("The import of in.ics was undone: 2 of 2 files are as they were "
+                                "before it; what they held since is kept as earlier versions."));
+        QCOMPARE(a.readData("26-12-24"), "Mine\r\n");
+        QVERIFY(!a.dataExists("26-12-25"));
+        QCOMPARE(f.Text2.text(), QStringLiteral("Mine\r\n"));
+        // What the import wrote is a version now; its undo is offered no more.
+        QCOMPARE(QDir(a.dataPath("history/26-12-24")).entryList(QDir::Files).size(), 2);
+        QCOMPARE(QDir(a.dataPath("history/26-12-25")).entryList(QDir::Files).size(), 1);
+        QVERIFY(QDir(a.dataPath("history")).entryList({"import-*"}, QDir::Files).isEmpty());
+        a.services.versionAnswer = {};
+        f.earlierVersions.click();
+        QCOMPARE(a.services.versionBoxes.back().undoCaption, QString());
+    }
+
     // A damaged file is told with its first damaged line, as the file stores it, and nothing
     // is imported; so is a file over the limit.
     void aDamagedFileNamesItsLine_data() {

@@ -3,6 +3,7 @@
 #include "io/file_stamp.h"
 #include "io/folder_names.h"
 #include "io/text_file.h"
+#include "io/versions.h"
 #include "platform/folder_watcher.h"
 
 #include <QAccessible>
@@ -127,6 +128,30 @@ private slots:
         file.write("more");
         file.close();
         QTRY_COMPARE_WITH_TIMEOUT(told, 11, 2000);
+    }
+
+    // The history of earlier versions is no file of the data folder: its folders made, versions
+    // kept and dropped by the program, and a version another computer's sync brings, are never
+    // told; the next change of a note is told alone.
+    void theHistoryIsNeverTold() {
+        AppFixture a;
+        a.writeData("26-12-24", "note\r\n");
+        platform::FolderWatcher watcher;
+        std::vector<io::FolderChanges> told;
+        watcher.onChange = [&told](const io::FolderChanges& c) { told.push_back(c); };
+        watcher.watch(a.services.dataFolder(), [] { return QStringList{}; });
+        const QString data = a.services.dataFolder();
+        const QDateTime t(QDate(2026, 12, 24), QTime(10, 0));
+        for (int n = 0; n < 25; ++n)
+            io::keepVersion(data, "26-12-24", "v\r\n", t.addSecs(n), "abc123");
+        io::keepVersion(data, "today.sch", "x\r\n", t, "abc123");
+        writeBytes(io::historyFolder(data, "26-12-24") + "/20261224-090000-other1.txt",
+                   "theirs\r\n");
+        writeBytes(a.dataPath("26-12-25"), "new\r\n");
+        QTRY_VERIFY_WITH_TIMEOUT(!told.empty(), 5000);
+        QVERIFY2(told.front().changes == (std::vector<FolderChange>{{Kind::Added, "26-12-25", {}}}),
+                 qPrintable(described(told.front().changes)));
+        QVERIFY(!namesOf(told.front().listing).count("history"));
     }
 
     // Each burst of changes over a real folder is told once, naming exactly what changed; the

@@ -66,6 +66,19 @@ public:
         openDialogs << title;
         return openAnswer;
     }
+    // What the box of earlier versions answers, and what it was opened with.
+    struct VersionsBox {
+        QString title;
+        std::vector<ui::VersionRow> rows;
+        QString undoCaption;
+    };
+    std::vector<VersionsBox> versionBoxes;
+    ui::VersionChoice versionAnswer;
+    ui::VersionChoice chooseVersion(const QString& title, const std::vector<ui::VersionRow>& rows,
+                                    const QString& undoCaption) override {
+        versionBoxes.push_back({title, rows, undoCaption});
+        return versionAnswer;
+    }
     // A fixed measure: 12 twips per point and character wide, 24 twips per point high; or, when
     // set, the real one.
     std::function<QSize(const QString&, const ui::Font&)> measure;
