@@ -199,7 +199,11 @@ void Form1::buildMaximizedModeFrame() {
 
 void Form1::buildMenus() {
     file.setCaption(QStringLiteral("File"));
+    findNotes.setCaption(QStringLiteral("Find in Notes..."));
+    findNotes.setShortcut(QStringLiteral("Ctrl+F"));
+    findNotes.setAccessKey(QLatin1Char('F'));
     importCalendar.setCaption(QStringLiteral("Import iCalendar..."));
+    importCalendar.setSeparatorBefore(true);
     exportCalendar.setCaption(QStringLiteral("Export to iCalendar..."));
     publishCalendar.setCaption(QStringLiteral("Publish Calendar File"));
     publishCalendar.setCheckable(true);

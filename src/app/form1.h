@@ -4,6 +4,7 @@
 #include "app/day_facts.h"
 #include "app/form2.h"
 #include "app/messages.h"
+#include "app/note_search.h"
 #include "app/preferences.h"
 #include "io/folder_changes.h"
 #include "ui/controls.h"
@@ -57,6 +58,12 @@ public:
     // unsaved edits).
     std::function<void(const io::FolderChanges&)> DataFolderChanged;
     std::function<QStringList()> ShownFiles;
+    // These files of the data folder changed, by whatever wrote them (another program, as the
+    // desktop tells it; a sync): what the program keeps of their text follows (the search's
+    // index). The watcher's batches reach it through DataFolderChanged.
+    std::function<void(const QStringList& names)> DataFilesChanged;
+    // File > Find in Notes... and the desktop's window of the search.
+    FindChannel findChannel;
     // Raised by the desktop once the window's first frame is on the screen: work of the start
     // that the first paint need not wait for. Where nothing raises it, the first tick of Timer1
     // stands in (the guard's of unsaved edits).
@@ -164,6 +171,7 @@ public:
 
     // Menu bar
     ui::MenuItem file{this, this, QStringLiteral("file")};
+    ui::MenuItem findNotes{this, &file, QStringLiteral("findNotes")};
     ui::MenuItem importCalendar{this, &file, QStringLiteral("importCalendar")};
     ui::MenuItem exportCalendar{this, &file, QStringLiteral("exportCalendar")};
     ui::MenuItem publishCalendar{this, &file, QStringLiteral("publishCalendar")};

@@ -1,5 +1,6 @@
 #include "binding/binding.h"
 
+#include "app/form1.h"
 #include "binding/convert.h"
 #include "binding/day_grid.h"
 #include "binding/planner.h"
@@ -21,9 +22,24 @@ namespace binding {
 Binding::Binding(ui::Window& window, ui::Services& services)
     : root_(window), services_(services), dispatch_(services) {
     draw(window);
+    if (auto* form = dynamic_cast<app::Form1*>(&window))
+        form->findChannel.show = [this, form](app::NoteSearch& search) {
+            // Once a result is chosen, the note takes the keyboard, its match selected (or, when
+            // the question about unsaved text was called off, its text as it was).
+            showFindWindow(find_, search, dispatch_, mainWindow(), [this, form] {
+                QWidget* note = widget(form->Text2);
+                if (!note || !mainWindow() || !note->isVisible())
+                    return;
+                mainWindow()->activateWindow();
+                note->setFocus(Qt::OtherFocusReason);
+            });
+        };
 }
 
 Binding::~Binding() {
+    if (auto* form = dynamic_cast<app::Form1*>(&root_))
+        form->findChannel.show = nullptr;
+    delete find_;
     if (facts_)
         facts_->onChange = nullptr;
     for (const auto& [window, view] : windows_)

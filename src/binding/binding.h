@@ -3,6 +3,7 @@
 #include "binding/accessible_names.h"
 #include "binding/combo_box_accessible.h"
 #include "binding/dispatch.h"
+#include "binding/find_window.h"
 #include "binding/label_accessible.h"
 #include "binding/window_accessible.h"
 #include "ui/control.h"
@@ -100,6 +101,8 @@ private:
     std::unordered_set<const ui::Control*> waiting_;
     bool held_ = false;
     std::vector<ui::Window*> heldWindows_;
+    // File > Find in Notes..., made at its first showing.
+    QPointer<FindWindow> find_;
 };
 
 } // namespace binding

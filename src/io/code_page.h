@@ -4,6 +4,8 @@
 #include <QChar>
 #include <QString>
 
+#include <functional>
+
 // The 8-bit code page of every text file. A data folder records the one it is kept in
 // (program/preferences_file.cpp chooses it); until then the program reads as it always has: the
 // system ANSI code page on Windows, Windows-1252 elsewhere. The conversion is the one Windows
@@ -49,6 +51,11 @@ inline int maxBytesPerChar(unsigned page) {
 QString codePageName(unsigned page);
 
 QString decode(const QByteArray& bytes);
+// The decoding of the code page in use now, fixed when it is asked for: a thread of its own may
+// use it while the program goes on, and a code page chosen later does not reach it. Ask for it
+// on the event thread, before the thread starts.
+using Decoder = std::function<QString(const QByteArray&)>;
+Decoder decoderInUse();
 QByteArray encode(const QString& text);
 // The text in the system's own code page, whichever the data folder keeps: for a file the system
 // itself reads (the batch file of the Windows Startup folder). 1252 outside Windows.

@@ -321,6 +321,12 @@ QString decode(const QByteArray& bytes) {
     return inUse().decode(bytes);
 }
 
+Decoder decoderInUse() {
+    // A table is never changed once built, and never destroyed.
+    const Table* t = &inUse();
+    return [t](const QByteArray& bytes) { return t->decode(bytes); };
+}
+
 QByteArray encode(const QString& text) {
     return inUse().encode(text);
 }

@@ -45,15 +45,29 @@ unsigned localeCodePage() {
     return GetACP();
 }
 
-QString decode(const QByteArray& bytes) {
+namespace {
+
+QString decodeIn(UINT page, const QByteArray& bytes) {
     if (bytes.isEmpty())
         return {};
     const int size = int(bytes.size());
-    const int n = MultiByteToWideChar(page(), 0, bytes.constData(), size, nullptr, 0);
+    const int n = MultiByteToWideChar(page, 0, bytes.constData(), size, nullptr, 0);
     QString out(n, Qt::Uninitialized);
-    MultiByteToWideChar(page(), 0, bytes.constData(), size, reinterpret_cast<wchar_t*>(out.data()),
+    MultiByteToWideChar(page, 0, bytes.constData(), size, reinterpret_cast<wchar_t*>(out.data()),
                         n);
     return out;
+}
+
+} // namespace
+
+QString decode(const QByteArray& bytes) {
+    return decodeIn(page(), bytes);
+}
+
+Decoder decoderInUse() {
+    // The system's conversion may run on any thread; the page is taken now.
+    const UINT p = page();
+    return [p](const QByteArray& bytes) { return decodeIn(p, bytes); };
 }
 
 namespace {

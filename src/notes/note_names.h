@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QDate>
 #include <QString>
+#include <QStringView>
 
 // Note names and the content of note files.
 namespace notes {
@@ -8,6 +10,11 @@ namespace notes {
 // YY-M-D: the year text's last two characters (the whole text when shorter), the month number
 // (list index + 1) and the day cell's caption as it stands.
 QString noteName(const QString& yearText, int listIndex, const QString& dayCaption);
+// The day a note name stands for, of the years the calendar shows; none for any other name
+// (a leading zero, a day the month lacks, a year outside the range).
+QDate noteDate(QStringView name);
+// The note name of a day, as the notes panel forms it.
+QString noteNameOf(const QDate& day);
 
 // The name of the day the notes panel has selected: the year digits, "-", and the part of the
 // frame caption after its first "-" (the whole caption when it has none).

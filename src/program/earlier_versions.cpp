@@ -189,6 +189,13 @@ void undoImport(Form1& f, const ImportRecord& record) {
         }
     }
     io::removeFile(record.path);
+    // What keeps the files' text (the search) follows every file put back.
+    if (f.DataFilesChanged) {
+        QStringList files;
+        for (const ImportChange& c : record.changes)
+            files << c.file;
+        f.DataFilesChanged(files);
+    }
     QString text = QStringLiteral("The import of %1 was undone: %2 of %3 files are as they were "
                                   "before it; what they held since is kept as earlier versions.")
                        .arg(record.source)

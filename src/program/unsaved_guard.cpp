@@ -150,6 +150,17 @@ bool mayChooseDay(Form1& f, Guard& g, int n) {
     return !f.dayCell(n).caption().isEmpty() && g.note.mayReplace(true);
 }
 
+bool mayShowDay(Form1&, Guard& g) {
+    g.offers.lookAtStart();
+    if (!g.note.mayReplace(true))
+        return false;
+    // Discarded: the month's change and the click that follow take the text as answered for.
+    if (g.note.modified())
+        g.note.forget();
+    followEditors(g);
+    return true;
+}
+
 void dayChosen(Form1&, Guard& g) {
     // A day chosen is the note's editor in use.
     g.inUse = Editor::Note;

@@ -31,6 +31,10 @@ std::shared_ptr<Guard> makeGuard(app::Form1& f);
 
 // A day cell's Click: asks about the shown note's unsaved text (Save, Discard, Cancel).
 bool mayChooseDay(app::Form1& f, Guard& g, int n);
+// A day shown from elsewhere (a result of the search), before its month is shown and its cell
+// clicked: asks about the shown note's unsaved text as the click would (Save, Discard, Cancel);
+// what is answered stands for the steps that follow, which then do not ask again.
+bool mayShowDay(app::Form1& f, Guard& g);
 // After the day's note was loaded: its conflict copies are offered.
 void dayChosen(app::Form1& f, Guard& g);
 // A month or year change, which cannot be called off once begun: Save or Discard.

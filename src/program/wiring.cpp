@@ -12,6 +12,7 @@
 #include "notes/notes.h"
 #include "program/calendar_file.h"
 #include "program/calendar_import.h"
+#include "program/find_in_notes.h"
 #include "program/preferences_file.h"
 #include "program/shell.h"
 #include "program/unsaved_guard.h"
@@ -39,6 +40,8 @@ struct Kept {
     SettingsKeeper settings;
     std::shared_ptr<Guard> guard;
     CalendarKeeper calendar;
+    // Made at the first File > Find in Notes...; the other chains keep it current from then.
+    std::unique_ptr<NoteFinder> finder;
 };
 
 void wireForm2(Form1& f, Form2& w) {
@@ -76,7 +79,12 @@ void wire(Form1& f) {
     };
     f.exit.onClick = [&f] { exit_Click(f); };
     f.about.onClick = [&f] { about_Click(f); };
-    f.importCalendar.onClick = [&f, k, &g] { importCalendar_Click(f, k->calendar, g); };
+    // The import may write any note: the search reads them all again.
+    f.importCalendar.onClick = [&f, k, &g] {
+        importCalendar_Click(f, k->calendar, g);
+        if (k->finder)
+            k->finder->readAgain();
+    };
     f.exportCalendar.onClick = [&f, k] { exportCalendar_Click(f, k->calendar); };
     f.publishCalendar.onClick = [&f, k] { publishCalendar_Click(f, k->calendar); };
     f.earlierVersions.onClick = [&f, &g] { showEarlierVersions(f, g); };
@@ -98,7 +106,17 @@ void wire(Form1& f) {
         removeLeftTemporaries(f);
         afterFirstPaint(f, g);
     };
-    f.DataFolderChanged = [&f, &g](const io::FolderChanges& c) { dataFolderChanged(f, g, c); };
+    // Another program's changes: the guard's following of them, then whatever keeps the files'
+    // text (the one way in for any writer of the folder but the editors).
+    f.DataFolderChanged = [&f, &g](const io::FolderChanges& c) {
+        dataFolderChanged(f, g, c);
+        if (f.DataFilesChanged)
+            f.DataFilesChanged(changedNames(c));
+    };
+    f.DataFilesChanged = [k](const QStringList& names) {
+        dataFilesChanged(k->finder.get(), names);
+    };
+    f.findNotes.onClick = [&f, k, &g] { findNotes_Click(f, k->finder, g); };
     f.ShownFiles = [&f, &g] { return shownFiles(f, g); };
     f.SettleCopies = [&f, &g] { settleCopies(f, g); };
 
@@ -176,14 +194,17 @@ void wire(Form1& f) {
         box->onContextItem = [&f, &g, e] { showEarlierVersions(f, g, e); };
     }
     // A Save of a note or a schedule: then the published calendar, a few seconds later.
+    // Each then tells the search what the note's file now holds.
     f.Command1.onClick = [&f, k, &g] {
         saveNote(f, g);
         calendarSourceSaved(f, k->calendar);
+        dataFilesChanged(k->finder.get(), {notes::selectedNoteName(f)});
     };
     f.Command2.onClick = [&f, k, &g] {
         notes::Command2_Click(f);
         noteCleared(f, g);
         calendarSourceSaved(f, k->calendar);
+        dataFilesChanged(k->finder.get(), {notes::selectedNoteName(f)});
     };
 
     // The schedules. Combo2's Click: the guard's question about the shown weekday, then the

@@ -173,6 +173,7 @@ Table loadedControls() {
     row(t, "Text7", box, "Frame7", 960, 840, 375, 285, "32");
 
     menu(t, "file", "Form1", "File");
+    menu(t, "findNotes", "file", "Find in Notes...");
     menu(t, "importCalendar", "file", "Import iCalendar...");
     menu(t, "exportCalendar", "file", "Export to iCalendar...");
     menu(t, "publishCalendar", "file", "Publish Calendar File");

@@ -2,7 +2,10 @@
 
 Prints what the bus reads for the day cells it touches and ends with status 1 at the first
 thing that does not read as it should. "accessibility_probe.py alert ACTIVITY" reads the
-program's own alert window instead: an alert named by the activity, its buttons focusable.
+program's own alert window instead: an alert named by the activity, its buttons focusable;
+"find-count COUNT" waits for the search's list to be described by COUNT; "find-told COUNT
+COMMAND" runs COMMAND and waits for the bus to tell the list's description changing to COUNT; "note" prints the notes
+panel's name, its text and the text selected in it.
 """
 import datetime
 import sys
@@ -190,7 +193,88 @@ def box_main(title):
             print(n.name)
 
 
-if len(sys.argv) == 3 and sys.argv[1] == "alert":
+def find_count_main(expected):
+    """Waits for the search's list of days found to be described by the count expected."""
+    app = wait_for(20, find_app)
+    if app is None:
+        fail("the program never appeared on the accessibility bus")
+
+    def days_found():
+        return next((n for n in walk(app) if n.name == "Days found"), None)
+    found = wait_for(10, lambda: (lambda n: n if n and n.description == expected else None)(
+        days_found()))
+    node = days_found()
+    if node is None:
+        fail("no list is named 'Days found'")
+    print("the list of days found: role %s, description %r" % (node.getRoleName(),
+                                                                node.description))
+    field = next((n for n in walk(app) if n.name == "Find in notes"), None)
+    if field is None or field.getRoleName() != "text":
+        fail("no field is named 'Find in notes'")
+    print("the field holds %r" % field.queryText().getText(0, -1))
+    if found is None:
+        fail("the list is described %r, not %r" % (node.description, expected))
+
+
+def find_told_main(expected, command):
+    """Runs the command (what a user types) and waits for the list of days found to tell a new
+    description, the count expected, once, as an event of the bus; prints each such event."""
+    import subprocess
+    from gi.repository import GLib
+    app = wait_for(20, find_app)
+    if app is None:
+        fail("the program never appeared on the accessibility bus")
+    told = []
+
+    def heard(event):
+        if event.source is not None and event.source.name == "Days found":
+            told.append(event.source.description)
+            print("told: description of %r is now %r" % (event.source.name,
+                                                         event.source.description))
+            if event.source.description == expected and told.count(expected) == 1:
+                # A second telling of the same change would come right after it.
+                GLib.timeout_add(1000, pyatspi.Registry.stop)
+    pyatspi.Registry.registerEventListener(heard,
+                                           "object:property-change:accessible-description")
+    typing = subprocess.Popen(command, shell=True)
+    GLib.timeout_add_seconds(10, pyatspi.Registry.stop)
+    pyatspi.Registry.start()
+    typing.wait()
+    if expected not in told:
+        fail("no change of the list's description to %r was told (told: %r)" % (expected, told))
+    if told.count(expected) > 1:
+        fail("the change to %r was told %d times" % (expected, told.count(expected)))
+
+
+def note_main():
+    """Prints the notes panel's name, its text and the selected text, one a line."""
+    app = wait_for(20, find_app)
+    if app is None:
+        fail("the program never appeared on the accessibility bus")
+    panel = next((n for n in walk(app) if n.getRoleName() == "panel" and
+                  n.name.startswith("Notes")), None)
+    if panel is None:
+        fail("no notes panel")
+    box = next((n for n in walk(panel) if n.getRoleName() == "text"), None)
+    if box is None:
+        fail("the notes panel holds no text")
+    text = box.queryText()
+    selected = ""
+    if text.getNSelections() > 0:
+        start, end = text.getSelection(0)
+        selected = text.getText(start, end)
+    print(panel.name)
+    print(repr(text.getText(0, -1)))
+    print(selected)
+
+
+if len(sys.argv) == 4 and sys.argv[1] == "find-told":
+    find_told_main(sys.argv[2], sys.argv[3])
+elif len(sys.argv) == 3 and sys.argv[1] == "find-count":
+    find_count_main(sys.argv[2])
+elif len(sys.argv) == 2 and sys.argv[1] == "note":
+    note_main()
+elif len(sys.argv) == 3 and sys.argv[1] == "alert":
     alert_main(sys.argv[2])
 elif len(sys.argv) == 3 and sys.argv[1] == "box":
     box_main(sys.argv[2])

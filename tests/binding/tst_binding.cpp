@@ -873,12 +873,26 @@ private slots:
                 if (item->isVisible())
                     drawn.append(item->text() + QLatin1Char('|') + item->shortcut().toString());
         }
-        QCOMPARE(drawn,
-                 (QStringList{"&File", "&Import iCalendar...|", "&Export to iCalendar...|",
-                              "&Publish Calendar File|", "|", "Earlier &Versions...|Ctrl+Shift+H",
-                              "|", "E&xit|Ctrl+Q", "&View", "&Calendar|", "&Schedule|",
-                              "&Next Activity|", "&Alerts", "&Notify at Activity Time|",
-                              "&Play a Sound|", "&Warn Beforehand|", "&Help", "&Abot Dayloom|"}));
+        QCOMPARE(drawn, (QStringList{"&File",
+                                     "&Find in Notes...|Ctrl+F",
+                                     "|",
+                                     "&Import iCalendar...|",
+                                     "&Export to iCalendar...|",
+                                     "&Publish Calendar File|",
+                                     "|",
+                                     "Earlier &Versions...|Ctrl+Shift+H",
+                                     "|",
+                                     "E&xit|Ctrl+Q",
+                                     "&View",
+                                     "&Calendar|",
+                                     "&Schedule|",
+                                     "&Next Activity|",
+                                     "&Alerts",
+                                     "&Notify at Activity Time|",
+                                     "&Play a Sound|",
+                                     "&Warn Beforehand|",
+                                     "&Help",
+                                     "&Abot Dayloom|"}));
         QCOMPARE(d.f().exit.caption(), QStringLiteral("Exit"));
         QCOMPARE(d.f().activity.caption(), QStringLiteral("Next Activity"));
         QAccessibleInterface* bar11 = QAccessible::queryAccessibleInterface(bar);
