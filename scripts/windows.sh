@@ -7,6 +7,9 @@
 #   scripts/windows.sh qt     only the Qt for Windows (and libical), into the cache
 #   scripts/windows.sh zip    Qt, the Release build, build-windows-release/dayloom-*.zip and
 #                             the installer dayloom-*-setup.exe beside it
+#   scripts/windows.sh bench  the zip's build, the bare window of a Release build with the
+#                             tests (build-windows-bench), and the start-up benchmark under Wine
+#                             (tests/bench/wine_startup_bench.sh; arguments after "bench" go to it)
 #
 # Qt is installed in ${XDG_CACHE_HOME:-~/.cache}/dayloom/qt-<version>-mingw<gcc>-<hash>, where the
 # hash covers Debian's package version, the option set, the compiler's version and the toolchain
@@ -22,8 +25,8 @@ cd "$(dirname "$0")/.."
 root=$PWD
 . scripts/install_packages.sh
 what=${1:-all}
-case $what in all | qt | zip) ;; *)
-  echo "usage: scripts/windows.sh [all|qt|zip]" >&2
+case $what in all | qt | zip | bench) ;; *)
+  echo "usage: scripts/windows.sh [all|qt|zip|bench [BENCH OPTIONS]]" >&2
   exit 2
   ;;
 esac
@@ -236,7 +239,8 @@ make_zip() {
   cp "$dir/dayloom.exe" "$dir/dayloom_ical.dll" "$stage/"
   # libical's zone data, which the calendar module reads beside itself.
   cp -r "$ical_prefix/share/libical/zoneinfo" "$stage/zoneinfo"
-  for lib in Core Gui Widgets Network; do cp "$qt_prefix/bin/Qt6$lib.dll" "$stage/"; done
+  # No network library: the one-instance channel is a named pipe of the system's own.
+  for lib in Core Gui Widgets; do cp "$qt_prefix/bin/Qt6$lib.dll" "$stage/"; done
   cp "$qt_prefix/plugins/platforms/qwindows.dll" "$stage/platforms/"
   cp "$qt_prefix/plugins/styles/qwindowsvistastyle.dll" "$stage/styles/"
   cp "$gcc_dlls/libstdc++-6.dll" "$gcc_dlls/libgcc_s_seh-1.dll" "$pthread_dll" "$stage/"
@@ -261,6 +265,20 @@ make_zip() {
 if [ "$what" = zip ]; then
   make_zip
   exit 0
+fi
+if [ "$what" = bench ]; then
+  shift
+  make_zip
+  # The yardstick, built as the download is, with the same Qt.
+  cmake -S . -B build-windows-bench -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DDAYLOOM_WINDOWS_QT="$qt_prefix" \
+    -DDAYLOOM_WINDOWS_LIBICAL="$ical_prefix" >/dev/null
+  cmake --build build-windows-bench -j "$jobs" --target bench_bare_window
+  bare=build-windows-bench/tests/bench_bare_window.exe
+  $triple-strip --strip-unneeded -o "build-windows-bench/bench_bare_window.exe" "$bare"
+  exec tests/bench/wine_startup_bench.sh "$@" \
+    "$root/build-windows-release/zip/$(basename "${zip_file%.zip}")" \
+    "$root/build-windows-bench/bench_bare_window.exe"
 fi
 
 # The suite under Wine: every test executable on Qt's offscreen platform, and the ones that need

@@ -6,8 +6,6 @@
 #include "app/program_name.h"
 #include "app/year_range.h"
 
-#include <QDir>
-
 namespace app {
 namespace {
 
@@ -83,7 +81,8 @@ void Form1::buildWindow() {
     File1.place(5760, 0, 375, 285);
     File1.setVisible(false);
     File1.setPattern(QStringLiteral("*."));
-    File1.setPath(QDir::currentPath());
+    // No folder is listed until the start points the list at the data folder: the working
+    // folder's names are no notes (started from a console, it is the system's own folder).
 }
 
 void Form1::buildCalendarPanel() {
@@ -164,7 +163,7 @@ void Form1::buildReminderPanel() {
     Command9.setCaption(QStringLiteral("Maximize"));
     Command8.place(120, 1560, 1215, 255);
     Command8.setCaption(kAddToStartup);
-    Command8.setToolTip(QStringLiteral("Program will start minimized on windows startup"));
+    Command8.setToolTip(kStartupToolTip);
 }
 
 void Form1::buildSettingsFrame() {

@@ -1,9 +1,7 @@
 #include "io/file_stamp.h"
+#include "io/folder_entries_windows.h"
 
-#include <QDateTime>
 #include <QDir>
-#include <QDirIterator>
-#include <QFileInfo>
 
 #include <windows.h>
 
@@ -38,18 +36,16 @@ FileStamp fileStamp(const QString& path) {
 StampedNames stampedNames(const QString& folder) {
     // The listing's own records give each entry's size and time: no file is opened.
     StampedNames listed;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
-    while (it.hasNext()) {
-        it.next();
-        const QFileInfo info = it.fileInfo();
+    forEachFileEntry(folder, [&listed](const WIN32_FIND_DATAW& entry) {
         FileStamp s;
         s.exists = true;
-        s.size = info.size();
-        s.modified = info.lastModified().toMSecsSinceEpoch();
-        listed.names += it.fileName().toUtf8();
+        s.size = (std::int64_t(entry.nFileSizeHigh) << 32) | entry.nFileSizeLow;
+        s.modified = (std::int64_t(entry.ftLastWriteTime.dwHighDateTime) << 32) |
+                     entry.ftLastWriteTime.dwLowDateTime;
+        listed.names += entryName(entry);
         listed.names += '\0';
         listed.stamps.push_back(s);
-    }
+    });
     return listed;
 }
 

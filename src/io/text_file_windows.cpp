@@ -1,5 +1,7 @@
 // The whole-file reads and writes on Windows: no reparse point followed, every save flushed and
-// moved over the old file with a write-through move.
+// moved over the old file with a write-through move, or, for a file the start makes, written
+// through under its own name.
+#include "io/deferred_syncs.h"
 #include "io/file_error.h"
 #include "io/text_file.h"
 #include "io/text_file_native.h"
@@ -9,6 +11,9 @@
 #include <QFileInfo>
 #include <QTemporaryFile>
 
+#include <algorithm>
+
+#include <fcntl.h>
 #include <io.h>
 #include <windows.h>
 
@@ -55,35 +60,105 @@ int lastErrorNumber() {
 
 namespace native {
 
-// Opens a file for reading, its entry checked before and after the open: a link found at
-// either moment is refused.
+// Opens a file for reading with one call to the system, which names what stands at the path:
+// a link or another reparse point is refused, as is a folder or a device. A name looked up is
+// looked up once (under Wine every name that is not there reads the whole folder again).
 void openChecked(const QString& path, QFile& file) {
-    const QFileInfo info(path);
-    if (reparsePoint(path))
-        throw aLink();
-    if (!info.exists())
-        throw io::FileError(missingNumber(path));
-    if (!info.isFile())
+    const HANDLE handle = ::CreateFileW(
+        nativePath(path).c_str(), GENERIC_READ,
+        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+        FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        switch (::GetLastError()) {
+        case ERROR_FILE_NOT_FOUND: throw io::FileError(io::FileError::FileNotFound);
+        case ERROR_PATH_NOT_FOUND:
+        case ERROR_INVALID_NAME:
+        case ERROR_BAD_NETPATH: throw io::FileError(missingNumber(path));
+        case ERROR_ACCESS_DENIED:
+        case ERROR_SHARING_VIOLATION: throw io::FileError(io::FileError::PermissionDenied);
+        default: throw io::FileError(io::FileError::PathFileAccess);
+        }
+    }
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!::GetFileInformationByHandle(handle, &info) || ::GetFileType(handle) != FILE_TYPE_DISK) {
+        ::CloseHandle(handle);
         throw io::FileError(io::FileError::PathFileAccess);
-    file.setFileName(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw io::FileError(file.error() == QFileDevice::PermissionsError
-                                ? io::FileError::PermissionDenied
-                                : io::FileError::PathFileAccess);
-    if (reparsePoint(path)) {
-        file.close();
+    }
+    if (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+        ::CloseHandle(handle);
         throw aLink();
     }
-    if (file.size() > kMaxFileSize) {
-        const qint64 size = file.size();
-        file.close();
+    if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+        ::CloseHandle(handle);
+        throw io::FileError(io::FileError::PathFileAccess);
+    }
+    const qint64 size = (qint64(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+    if (size > kMaxFileSize) {
+        ::CloseHandle(handle);
         throw tooLarge(size);
+    }
+    const int fd = ::_open_osfhandle(intptr_t(handle), _O_RDONLY | _O_BINARY);
+    if (fd < 0) {
+        ::CloseHandle(handle);
+        throw io::FileError(io::FileError::PathFileAccess);
+    }
+    file.setFileName(path);
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::_close(fd);
+        throw io::FileError(io::FileError::PathFileAccess);
     }
 }
 
+namespace {
+
+// Writes all the bytes to an open handle and flushes them to the disk; false with the system's
+// error left as the last one when a step fails.
+bool writeThrough(HANDLE handle, const QByteArray& bytes) {
+    qsizetype at = 0;
+    while (at < bytes.size()) {
+        DWORD written = 0;
+        const DWORD chunk = DWORD(std::min<qsizetype>(bytes.size() - at, 1 << 30));
+        if (!::WriteFile(handle, bytes.constData() + at, chunk, &written, nullptr) || written == 0)
+            return false;
+        at += written;
+    }
+    return ::FlushFileBuffers(handle) != 0;
+}
+
+// A file the start makes that was not there: made under its own name, which no other program
+// may open until its bytes are on the disk, and which goes again when they cannot all be
+// written. Nothing stood there to be lost, and the name is looked up once, by its making. False
+// when the name is taken (then the usual save replaces what is there).
+bool makeNew(const QString& path, const QByteArray& bytes) {
+    const HANDLE handle =
+        ::CreateFileW(nativePath(path).c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
+                      FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        const DWORD error = ::GetLastError();
+        if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS ||
+            error == ERROR_ACCESS_DENIED)
+            return false;
+        throw io::FileError(lastErrorNumber());
+    }
+    if (!writeThrough(handle, bytes)) {
+        const int number = lastErrorNumber();
+        FILE_DISPOSITION_INFO gone = {TRUE};
+        ::SetFileInformationByHandle(handle, FileDispositionInfo, &gone, sizeof gone);
+        ::CloseHandle(handle);
+        throw io::FileError(number);
+    }
+    ::CloseHandle(handle);
+    return true;
+}
+
+} // namespace
+
 // Windows writes through to the disk as each step is made: nothing is left to an active
-// io::DeferredSyncs.
+// io::DeferredSyncs. While one is active (the files the start writes), a file that is not there
+// yet is made under its own name; every other save writes a temporary file and moves it over.
 void replaceWhole(const QString& path, const QString&, const QByteArray& bytes) {
+    if (DeferredSyncs::active() && makeNew(path, bytes))
+        return;
     const QFileInfo info(path);
     if (reparsePoint(path))
         throw aLink();

@@ -50,9 +50,16 @@ void Command8_Click(Form1& f) {
         if (!folder.isEmpty())
             removeAll(registrationFiles(folder));
         f.Command8.setCaption(app::kAddToStartup);
-        return;
+    } else {
+        addRegistration(f, folder);
     }
-    addRegistration(f, folder);
+    // The system's switch outlives the file: a registration made again may be off at once.
+    showRegistrationState(f);
+}
+
+void showRegistrationState(Form1& f) {
+    const bool off = f.Command8.caption() == app::kEraseStartup && registrationSwitchedOff();
+    f.Command8.setToolTip(off ? app::kStartupSwitchedOffToolTip : app::kStartupToolTip);
 }
 
 } // namespace logon

@@ -17,5 +17,8 @@ QString registrationFile(const QString& folder);
 QStringList registrationFiles(const QString& folder);
 // Writes the registration file into the folder; throws io::FileError when it cannot.
 void writeRegistration(app::Form1& f, const QString& folder);
+// Whether the system keeps the registration from starting the program although its file stands
+// (switched off in Windows' Task Manager); false where the system has no such switch.
+bool registrationSwitchedOff();
 
 } // namespace logon

@@ -33,4 +33,10 @@ void writeRegistration(app::Form1& f, const QString& folder) {
     io::removeFile(folder + QDir::separator() + kBatchFileName);
 }
 
+bool registrationSwitchedOff() {
+    // The autostart entry itself is what a desktop's switch changes, and the program writes it
+    // anew on every registration.
+    return false;
+}
+
 } // namespace logon

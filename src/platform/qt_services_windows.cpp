@@ -1,5 +1,5 @@
-// The services' system calls on Windows: a folder's rights by a try, the shell's Startup folder,
-// the executable from the module's own file name.
+// The services' system calls on Windows: a folder's rights from the system's own access check,
+// the shell's Startup folder, the executable from the module's own file name.
 // windows.h comes first: the shell's header builds on it.
 #include <windows.h>
 
@@ -9,18 +9,29 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QTemporaryFile>
 #include <QWidget>
 
 #include <cstring>
 #include <iterator>
+#include <string>
 
 namespace platform {
 
 bool writableFolder(const QString& folder) {
-    // Windows folders carry their rights in access lists that only a try reads reliably.
-    QTemporaryFile probe(folder + QStringLiteral("/dayloom-probe-XXXXXX"));
-    return probe.open();
+    // Windows folders carry their rights in access lists, which the system itself checks when
+    // the folder is opened for adding files and folders to it: no name is made or looked up in
+    // it (under Wine a name that is not there reads the whole folder once more).
+    const std::wstring native = QDir::toNativeSeparators(folder).toStdWString();
+    const HANDLE handle = CreateFileW(native.c_str(), FILE_ADD_FILE | FILE_ADD_SUBDIRECTORY,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return false;
+    BY_HANDLE_FILE_INFORMATION info;
+    const bool folderThere = GetFileInformationByHandle(handle, &info) &&
+                             (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
+    CloseHandle(handle);
+    return folderThere;
 }
 
 QString executableFolderAtStart() {

@@ -10,25 +10,20 @@
 #include "program/settings.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 
 #include <cstdio>
+#include <optional>
 
 namespace program {
 namespace {
 
-// The code page the preferences file records, read before the file's text can be: the key and
-// its number are ASCII in every code page, and no trail byte of a double-byte code page is a
-// line break. Empty when the file records none.
-QString recordedCodePage(const QString& path) {
-    // What the reading refuses (a link, a FIFO, a folder) records nothing; a FIFO would wait.
-    const QFileInfo entry(path);
-    QFile file(path);
-    if (!entry.isFile() || entry.isSymLink() || !file.open(QIODevice::ReadOnly))
-        return {};
-    const QString text = QString::fromLatin1(file.read(1 << 20));
+// The code page the preferences file's bytes record, read before the file's text can be: the
+// key and its number are ASCII in every code page, and no trail byte of a double-byte code page
+// is a line break. Empty when the file records none.
+QString recordedCodePage(const QByteArray& bytes) {
+    const QString text = QString::fromLatin1(bytes.left(1 << 20));
     const io::IniReading reading =
         io::parseIni(text.split(QRegularExpression(QStringLiteral("[\r\n]"))));
     return reading.values.value(kCodePageKey);
@@ -64,10 +59,21 @@ void chooseCodePage(app::Form1& f, const QString& recorded) {
 
 void loadPreferences(app::Form1& f) {
     const QString path = f.dataFile(app::kPreferencesFileName);
-    chooseCodePage(f, recordedCodePage(path));
+    // The file is read once, its record of the code page taken from its bytes; what the
+    // reading refuses (a link, a FIFO, a folder) records nothing.
+    std::optional<QByteArray> bytes;
+    std::optional<io::FileError> failure;
+    try {
+        bytes = io::readFileBytes(path);
+    } catch (const io::FileError& e) {
+        failure = e;
+    }
+    chooseCodePage(f, bytes ? recordedCodePage(*bytes) : QString());
     io::IniReading reading;
     try {
-        io::LineReader reader(path);
+        if (failure)
+            throw *failure;
+        io::LineReader reader = io::LineReader::fromBytes(*bytes);
         // The program writes CR LF; a text editor may save the file with line feeds alone.
         QStringList lines;
         for (const QString& line : reader.readRemaining())

@@ -6,6 +6,7 @@
 #include "io/file_error.h"
 #include "io/number_text.h"
 #include "io/text_file.h"
+#include "logon/logon.h"
 #include "views/views.h"
 
 #include <array>
@@ -91,6 +92,7 @@ const std::array<Line, 12> kLines = {{
      [](Form1& f, const QString& l) {
          if (l == QStringLiteral("E")) {
              f.Command8.setCaption(app::kEraseStartup);
+             logon::showRegistrationState(f);
              ui::raise(f.Command7.onClick);
          }
      }},

@@ -1,4 +1,6 @@
+#include "full_disk.h"
 #include "io/code_page.h"
+#include "io/deferred_syncs.h"
 #include "io/file_error.h"
 #include "io/folder_names.h"
 #include "io/number_text.h"
@@ -13,6 +15,7 @@
 #include <QTest>
 
 #include <atomic>
+#include <memory>
 #include <optional>
 #include <thread>
 
@@ -161,6 +164,65 @@ private slots:
         writeBytes(path, "a much longer old content\r\n");
         io::writeFile(path, QStringLiteral("new\r\n"));
         QCOMPARE(readBytes(path), QByteArray("new\r\n"));
+    }
+
+    // The files the start writes (while an io::DeferredSyncs is active) are whole whichever way
+    // they are made: a new one (on Windows under its own name), one replaced, and none half
+    // made where the disk is full or the name is taken by a folder.
+    void theStartsFilesAreWholeOrNotThere_data() {
+        QTest::addColumn<QString>("found");
+        QTest::addColumn<int>("error");
+        QTest::newRow("nothing there") << "" << 0;
+        QTest::newRow("an older file") << "file" << 0;
+        QTest::newRow("a folder") << "folder" << 75;
+        QTest::newRow("a full disk") << "full disk" << 61;
+    }
+    void theStartsFilesAreWholeOrNotThere() {
+        QFETCH(QString, found);
+        QFETCH(int, error);
+        QTemporaryDir dir;
+        QString folder = dir.filePath("data");
+#ifdef Q_OS_WIN
+        // The runner's small volume, named for this test alone (scripts/wine_run.sh).
+        if (found == "full disk" && qEnvironmentVariableIsSet("DAYLOOM_SMALL_VOLUME"))
+            folder = QDir::fromNativeSeparators(qEnvironmentVariable("DAYLOOM_SMALL_VOLUME")) +
+                     "/start-files";
+#endif
+        QDir().mkpath(folder);
+        std::unique_ptr<SmallFileSystem> disk;
+        if (found == "full disk") {
+            disk = std::make_unique<SmallFileSystem>(folder);
+            if (!disk->mounted())
+                QSKIP("no small file system here: the runner mounts one for a test that asks");
+            disk->fill();
+        }
+        const QString path = folder + "/data.dat";
+        if (found == "file")
+            writeBytes(path, "a much longer older content\r\n");
+        else if (found == "folder")
+            QDir().mkpath(path);
+        // More than a full disk's last free bytes.
+        const QString text = QString(20000, QLatin1Char('n')) + "\r\n";
+        int number = 0;
+        {
+            io::DeferredSyncs start;
+            try {
+                io::writeFile(path, text);
+            } catch (const io::FileError& e) {
+                number = e.number();
+            }
+            start.finish();
+            QVERIFY(start.sync());
+        }
+        QCOMPARE(number, error);
+        QStringList left =
+            QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+        left.removeAll("filler.bin");
+        QCOMPARE(left, found == "full disk" ? QStringList() : QStringList{"data.dat"});
+        if (error == 0)
+            QCOMPARE(readBytes(path), text.toLatin1());
+        if (found == "folder")
+            QVERIFY(QFileInfo(path).isDir());
     }
 
     void failedWritesLeaveNothingBehindAndSayWhy() {

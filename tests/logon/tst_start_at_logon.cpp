@@ -5,6 +5,10 @@
 #include <QFile>
 #include <QTest>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
 namespace {
 
 QByteArray bytesOf(const QString& path) {
@@ -67,6 +71,51 @@ struct Registering {
                "\nPath=" + app.services.applicationFolder().toUtf8() + "\n";
     }
 };
+
+const QString kOnTip = QStringLiteral("Program will start minimized on windows startup");
+const QString kOffTip =
+    QStringLiteral("Windows has switched this off: Task Manager > Startup apps");
+
+#ifdef Q_OS_WIN
+// Task Manager's switch for the batch file, as Explorer keeps it in the user's registry; the
+// value there before is put back when the test ends.
+class StartupSwitch {
+public:
+    StartupSwitch() {
+        RegCreateKeyExW(HKEY_CURRENT_USER, kKey, 0, nullptr, 0, KEY_READ | KEY_WRITE, nullptr,
+                        &key_, nullptr);
+        DWORD size = sizeof saved_;
+        had_ = RegQueryValueExW(key_, kName, nullptr, nullptr, saved_, &size) == ERROR_SUCCESS;
+        savedSize_ = size;
+    }
+    ~StartupSwitch() {
+        if (had_)
+            RegSetValueExW(key_, kName, 0, REG_BINARY, saved_, savedSize_);
+        else
+            RegDeleteValueW(key_, kName);
+        RegCloseKey(key_);
+    }
+    // No bytes: no value at all.
+    bool set(const QByteArray& bytes) {
+        if (bytes.isEmpty())
+            return RegDeleteValueW(key_, kName) == ERROR_SUCCESS ||
+                   RegQueryValueExW(key_, kName, nullptr, nullptr, nullptr, nullptr) !=
+                       ERROR_SUCCESS;
+        return RegSetValueExW(key_, kName, 0, REG_BINARY,
+                              reinterpret_cast<const BYTE*>(bytes.constData()),
+                              DWORD(bytes.size())) == ERROR_SUCCESS;
+    }
+
+private:
+    static constexpr const wchar_t* kKey =
+        L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\StartupApproved\\StartupFolder";
+    static constexpr const wchar_t* kName = L"Dayloom.bat";
+    HKEY key_ = nullptr;
+    BYTE saved_[256] = {};
+    DWORD savedSize_ = 0;
+    bool had_ = false;
+};
+#endif
 
 } // namespace
 
@@ -288,6 +337,44 @@ private slots:
         QVERIFY(r.app.services.messages[0].text.contains(QDir::toNativeSeparators(r.folder())));
         for (const QString& path : {r.batch(), r.entry()})
             QVERIFY(!QFileInfo(path).isFile());
+    }
+
+    // Task Manager's switch, as Explorer keeps it: only the first byte's lowest bit tells it off.
+    // The tooltip follows it at start and after each click; the caption alone stays the
+    // program's.
+    void aRegistrationSwitchedOffInTaskManagerSaysSoInTheTooltip_data() {
+        QTest::addColumn<QByteArray>("value");
+        QTest::addColumn<bool>("off");
+        const QByteArray zeros(11, '\0');
+        const QByteArray when = QByteArray::fromHex("0000001779bd0117d9d101");
+        QTest::newRow("no value") << QByteArray() << false;
+        QTest::newRow("on") << QByteArray("\x02") + zeros << false;
+        QTest::newRow("on, the other form") << QByteArray("\x06") + zeros << false;
+        QTest::newRow("off") << QByteArray("\x03") + when << true;
+        QTest::newRow("off, the other form") << QByteArray("\x07") + when << true;
+    }
+    void aRegistrationSwitchedOffInTaskManagerSaysSoInTheTooltip() {
+        QFETCH(QByteArray, value);
+        QFETCH(bool, off);
+#ifdef Q_OS_WIN
+        StartupSwitch taskManager;
+        QVERIFY(taskManager.set(value));
+#else
+        // No desktop here keeps a switch beside the entry: the tooltip never changes.
+        off = false;
+#endif
+        Registering r;
+        QCOMPARE(r.f().Command8.toolTip(), kOnTip);
+        r.f().Command8.click();
+        QCOMPARE(r.f().Command8.caption(), kErase);
+        QCOMPARE(r.f().Command8.toolTip(), off ? kOffTip : kOnTip);
+        Form1& again = r.app.restart();
+        QCOMPARE(again.Command8.caption(), kErase);
+        QCOMPARE(again.Command8.toolTip(), off ? kOffTip : kOnTip);
+        // Erased, the program no longer counts on the entry: nothing is said of the switch.
+        again.Command8.click();
+        QCOMPARE(again.Command8.caption(), kAdd);
+        QCOMPARE(again.Command8.toolTip(), kOnTip);
     }
 
     void theRegistrationIsKeptInTheSettings() {

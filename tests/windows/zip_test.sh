@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # The Windows download as a user meets it, under Wine on an X server of its own: the zip unpacked
-# into an empty folder in a fresh Wine prefix, README.txt the Windows readme in CR LF, --help
-# naming the data folder beside the executable, dayloom.exe started, its window found with a
-# fixed border, the reminder panel shown from the View menu, "Add to Startup" clicked and the
-# batch file read back byte for byte from the Startup folder the shell reports, File > Publish
-# Calendar File writing data\dayloom.ics, then File > Exit and a data\data.dat of twelve CR LF
-# lines beside the executable.
+# into an empty folder in a fresh Wine prefix, README.txt the Windows readme in CR LF, no network
+# library shipped, --help naming the data folder beside the executable, dayloom.exe started, its
+# window found with a fixed border, a second start ending once it has asked the first to show
+# itself, the reminder panel shown from the View menu, "Add to Startup" clicked and the batch file
+# read back byte for byte from the Startup folder the shell reports, File > Publish Calendar File
+# writing data\dayloom.ics, then File > Exit and a data\data.dat of twelve CR LF lines beside the
+# executable.
 set -u
 zip=${1:?usage: zip_test.sh DAYLOOM-ZIP}
 . "$(dirname "$0")/../support/session.sh"
@@ -26,6 +27,11 @@ cmp "$app/README.txt" <(sed 's/$/\r/' "$root/packaging/windows/README.txt") ||
   fail "README.txt has a line without CR LF"
 grep -q 'sudo \|apt-get\|apt install\|scripts/' "$app/README.txt" && fail "README.txt holds a Linux developer's commands"
 echo "PASS: README.txt is the Windows readme in CR LF"
+# No network library is shipped or named among the executable's imports: the one-instance channel
+# is a named pipe of the system's own.
+[ -e "$app/Qt6Network.dll" ] && fail "the zip ships Qt6Network.dll"
+grep -qai 'Qt6Network' "$app/dayloom.exe" && fail "dayloom.exe names Qt6Network.dll"
+echo "PASS: no network library in the zip or among dayloom.exe's imports"
 start_x_server
 # The prefix's desktop process starts with the X server known to it.
 wineboot -i >/dev/null 2>&1 || fail "no Wine prefix"
@@ -48,6 +54,11 @@ least=$(sed -n 's/.*minimum size: //p' <<<"$hints")
 most=$(sed -n 's/.*maximum size: //p' <<<"$hints")
 [ -n "$least" ] && [ "$least" = "$most" ] || fail "the main window can be resized: $hints"
 echo "PASS: the main window's border is fixed ($least)"
+# A second start on the same data folder reaches the first through its pipe, which shows its
+# window, and ends.
+second=$(cd "$app" && timeout 60 "$wine" dayloom.exe 2>&1 | tr -d '\r')
+[[ "$second" == *"already runs on $winapp\data"* ]] || fail "a second start did not reach the first: $second"
+echo "PASS: a second start asks the first through its named pipe and ends"
 # Places in pixels at 96 DPI (15 twips a pixel), below the menu bar: the panel area of the window
 # as loaded is its outer height of 3675 twips less 660.
 eval "$(xdotool getwindowgeometry --shell "$win")"
