@@ -46,6 +46,9 @@ if [ "${1:-}" = test ]; then
   dpkg -s python3-caldav >/dev/null 2>&1 || need+=(python3-caldav)
   command -v gnome-keyring-daemon >/dev/null || need+=(gnome-keyring)
   command -v openssl >/dev/null || need+=(openssl)
+  # The latency bench's input and repaint events (tests/bench/bench_latency.cpp).
+  dpkg -s libxcb-xtest0-dev >/dev/null 2>&1 || need+=(libxcb-xtest0-dev)
+  dpkg -s libxcb-damage0-dev >/dev/null 2>&1 || need+=(libxcb-damage0-dev)
   # The alarm sound a start without a sound card tries to play.
   [ -d /usr/share/sounds/freedesktop ] || need+=(sound-theme-freedesktop)
 fi

@@ -6,7 +6,9 @@
 #include "app/form2.h"
 #include "appearance/appearance.h"
 #include "calendar/calendar.h"
+#include "io/text_file.h"
 #include "logon/logon.h"
+#include "notes/note_names.h"
 #include "notes/notes.h"
 #include "program/calendar_file.h"
 #include "program/calendar_import.h"
@@ -99,9 +101,14 @@ void wire(Form1& f) {
         calendarDayRenewed(f, k->calendar);
         calendarSyncSourceSaved(f, k->sync);
     };
-    // Once the window is on the screen: what killed saves left behind goes, then the copies
-    // are looked for, then the calendar sync starts where an address is set.
+    // Once the window is on the screen: the marks come from the note list from now on, what
+    // killed saves left behind goes, then the copies are looked for, then the calendar sync
+    // starts where an address is set.
     f.AfterFirstPaint = [&f, k, &g] {
+        k->noteIndex.dayByDay = false;
+        // The list may mark a day its days' looks did not (a name that ends in a note's).
+        if (!f.File1.listing())
+            notes::MarkNoteDays(f);
         removeLeftTemporaries(f);
         afterFirstPaint(f, g);
         calendarSyncAfterFirstPaint(f, k->sync);
@@ -181,6 +188,8 @@ void wire(Form1& f) {
             dayChosen(f, g);
         };
     f.Text2.onChange = [&f] { notes::Text2_Change(f); };
+    // A note never grows past what the program reads back.
+    f.Text2.fitsFile = [](const QString& text) { return notes::noteFits(text, io::kMaxFileSize); };
     // Each editor's Earlier Versions..., from its context menu or from the File menu once its
     // box was in use.
     for (const auto& [box, editor] : {std::pair{&f.Text2, Editor::Note},
