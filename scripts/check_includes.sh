@@ -10,12 +10,12 @@ set -eu
 cd "$(dirname "$0")/../src"
 floor() {
   case "$1" in
-    io | ical) echo 1 ;;
+    io | ical | caldav) echo 1 ;;
     ui) echo 2 ;;
     app) echo 3 ;;
     alerts | views | appearance | calendar | notes | schedule | reminder | logon) echo 4 ;;
     program) echo 5 ;;
-    platform | ical_module) echo 6 ;;
+    platform | ical_module | caldav_module) echo 6 ;;
     binding) echo 7 ;;
     main.cpp) echo 8 ;;
     *) echo 0 ;;

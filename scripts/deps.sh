@@ -17,6 +17,8 @@ dpkg -s libcanberra-dev >/dev/null 2>&1 || need+=(libcanberra-dev)
 # The calendar files' module: libical, found through pkg-config.
 dpkg -s libical-dev >/dev/null 2>&1 || need+=(libical-dev)
 command -v pkg-config >/dev/null || need+=(pkg-config)
+# Calendar sync's module: Qt Network comes with qt6-base-dev; the desktop's secret store.
+dpkg -s qtkeychain-qt6-dev >/dev/null 2>&1 || need+=(qtkeychain-qt6-dev)
 if [ "${1:-}" = test ]; then
   command -v Xvfb >/dev/null || need+=(xvfb)
   command -v xdotool >/dev/null || need+=(xdotool)
@@ -39,6 +41,16 @@ if [ "${1:-}" = test ]; then
   # Other programs' readers of the exported calendar, for Debian's own python3.
   dpkg -s python3-icalendar >/dev/null 2>&1 || need+=(python3-icalendar)
   dpkg -s python3-recurring-ical-events >/dev/null 2>&1 || need+=(python3-recurring-ical-events)
+  # Calendar sync against real servers on loopback, a third client standing for a phone, a
+  # secret store on the test's own bus, and a certificate no authority signed.
+  dpkg -s radicale >/dev/null 2>&1 || need+=(radicale)
+  command -v xandikos >/dev/null || need+=(xandikos)
+  dpkg -s python3-caldav >/dev/null 2>&1 || need+=(python3-caldav)
+  command -v gnome-keyring-daemon >/dev/null || need+=(gnome-keyring)
+  command -v openssl >/dev/null || need+=(openssl)
+  # The latency bench's input and repaint events (tests/bench/bench_latency.cpp).
+  dpkg -s libxcb-xtest0-dev >/dev/null 2>&1 || need+=(libxcb-xtest0-dev)
+  dpkg -s libxcb-damage0-dev >/dev/null 2>&1 || need+=(libxcb-damage0-dev)
   # The alarm sound a start without a sound card tries to play.
   [ -d /usr/share/sounds/freedesktop ] || need+=(sound-theme-freedesktop)
 fi

@@ -236,7 +236,7 @@ make_zip() {
   local stage=$dir/zip/$name
   rm -rf "$dir/zip" "$dir/$name.zip"
   mkdir -p "$stage/platforms" "$stage/styles"
-  cp "$dir/dayloom.exe" "$dir/dayloom_ical.dll" "$stage/"
+  cp "$dir/dayloom.exe" "$dir/dayloom_ical.dll" "$dir/dayloom_caldav.dll" "$stage/"
   # libical's zone data, which the calendar module reads beside itself.
   cp -r "$ical_prefix/share/libical/zoneinfo" "$stage/zoneinfo"
   # No network library: the one-instance channel is a named pipe of the system's own.

@@ -206,6 +206,7 @@ void Form1::buildMenus() {
     exportCalendar.setCaption(QStringLiteral("Export to iCalendar..."));
     publishCalendar.setCaption(QStringLiteral("Publish Calendar File"));
     publishCalendar.setCheckable(true);
+    calendarSync.setCaption(QStringLiteral("Calendar Sync..."));
     // Of the editor last in use (the note's at first); each editor's context menu has it too.
     earlierVersions.setCaption(QStringLiteral("Earlier Versions..."));
     earlierVersions.setSeparatorBefore(true);
@@ -246,13 +247,18 @@ void Form1::buildMenus() {
     // "Abot Dayloom" is the menu item's stored caption; the tests expect it as it is.
     about.setCaption(QStringLiteral("Abot ") + kProgramName);
     // The letters drawn underlined, as desktop programs usually choose them.
-    const std::pair<ui::MenuItem*, char> keys[] = {
-        {&file, 'F'},     {&importCalendar, 'I'}, {&exportCalendar, 'E'}, {&publishCalendar, 'P'},
-        {&exit, 'x'},     {&view, 'V'},           {&calendar, 'C'},       {&schedule, 'S'},
-        {&activity, 'N'}, {&alerts, 'A'},         {&notify, 'N'},         {&sound, 'P'},
-        {&warn, 'W'},     {&warnNone, 'N'},       {&warn5, '5'},          {&warn10, '0'},
-        {&warn15, '1'},   {&warn30, '3'},         {&trayCountdown, 'T'},  {&holdAlerts, 'H'},
-        {&help, 'H'},     {&about, 'A'}};
+    const std::pair<ui::MenuItem*, char> keys[] = {{&file, 'F'},           {&importCalendar, 'I'},
+                                                   {&exportCalendar, 'E'}, {&publishCalendar, 'P'},
+                                                   {&calendarSync, 'S'},   {&exit, 'x'},
+                                                   {&view, 'V'},           {&calendar, 'C'},
+                                                   {&schedule, 'S'},       {&activity, 'N'},
+                                                   {&alerts, 'A'},         {&notify, 'N'},
+                                                   {&sound, 'P'},          {&warn, 'W'},
+                                                   {&warnNone, 'N'},       {&warn5, '5'},
+                                                   {&warn10, '0'},         {&warn15, '1'},
+                                                   {&warn30, '3'},         {&trayCountdown, 'T'},
+                                                   {&holdAlerts, 'H'},     {&help, 'H'},
+                                                   {&about, 'A'}};
     for (const auto& [item, letter] : keys)
         item->setAccessKey(QLatin1Char(letter));
     earlierVersions.setAccessKey(QLatin1Char('V'));

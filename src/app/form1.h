@@ -178,6 +178,7 @@ public:
     ui::MenuItem importCalendar{this, &file, QStringLiteral("importCalendar")};
     ui::MenuItem exportCalendar{this, &file, QStringLiteral("exportCalendar")};
     ui::MenuItem publishCalendar{this, &file, QStringLiteral("publishCalendar")};
+    ui::MenuItem calendarSync{this, &file, QStringLiteral("calendarSync")};
     ui::MenuItem earlierVersions{this, &file, QStringLiteral("earlierVersions")};
     ui::MenuItem exit{this, &file, QStringLiteral("exit")};
     ui::MenuItem view{this, this, QStringLiteral("view")};

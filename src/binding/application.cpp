@@ -5,6 +5,7 @@
 #include "app/program_name.h"
 #include "binding/binding.h"
 #include "io/deferred_syncs.h"
+#include "io/file_stamp.h"
 #include "io/folder_names.h"
 #include "platform/command_line.h"
 #include "platform/first_paint.h"
@@ -24,7 +25,9 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <chrono>
 #include <cstdio>
+#include <functional>
 #include <future>
 #include <memory>
 
@@ -78,15 +81,46 @@ public:
     }
     const QString& listed() const { return listed_; }
     const std::shared_future<QByteArray>& names() const { return names_; }
+    // The same listing with each entry's stamp: what the folder's watch starts from, taken
+    // once, so its stamps are not held twice.
+    bool stampedReady() const {
+        return stamped_.valid() &&
+               stamped_.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    }
+    io::StampedNames takeStamped() { return stamped_.get(); }
 
 private:
     void start(const QString& folder) {
         listed_ = folder + QLatin1Char('/');
-        names_ = std::async(std::launch::async, io::fileNames, listed_).share();
+        auto names = std::make_shared<std::promise<QByteArray>>();
+        names_ = names->get_future().share();
+        stamped_ = std::async(std::launch::async, [folder = listed_, names] {
+            io::StampedNames listed = io::stampedNames(folder);
+            names->set_value(listed.names);
+            return listed;
+        });
     }
     QString listed_;
     std::shared_future<QByteArray> names_;
+    std::future<io::StampedNames> stamped_;
 };
+
+// Calls `then` on the event thread once `ready` says so, looking every 20 ms; never waits.
+void whenReady(QApplication& app, std::function<bool()> ready, std::function<void()> then) {
+    if (ready()) {
+        then();
+        return;
+    }
+    auto* poll = new QTimer(&app);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, ready, then = std::move(then)] {
+        if (!ready())
+            return;
+        poll->stop();
+        poll->deleteLater();
+        then();
+    });
+    poll->start(20);
+}
 
 // One program per data folder: true when this start goes on, the lock held (a later start is
 // answered once this one's window is on the screen; until then it waits and asks again) or the
@@ -197,12 +231,22 @@ int run(int argc, char** argv) {
                 told(changes);
         });
     };
-    // Its first listing waits for the window to be on the screen, and comes before the look
-    // for copies, whose boxes may wait for an answer.
-    platform::afterFirstPaint([&form, &watcher, &services] {
-        if (!form.isUnloaded())
-            watcher.watch(services.dataFolder(),
-                          [&form] { return form.ShownFiles ? form.ShownFiles() : QStringList(); });
+    // The watch is put on once the window is on the screen, from the start's own listing, so
+    // a change made while the window was built is told.
+    platform::afterFirstPaint([&form, &watcher, &services, &names, app = app.get()] {
+        const auto watch = [&form, &watcher, &services, &names] {
+            if (form.isUnloaded())
+                return;
+            const auto files = [&form] {
+                return form.ShownFiles ? form.ShownFiles() : QStringList();
+            };
+            if (QDir::cleanPath(names.listed()) == QDir::cleanPath(services.dataFolder()))
+                watcher.watch(services.dataFolder(), files, names.takeStamped());
+            else
+                watcher.watch(services.dataFolder(), files);
+        };
+        whenReady(
+            *app, [&names] { return names.stampedReady(); }, watch);
     });
     // What the start leaves until the window is on the screen (the look for kept and conflict
     // copies, whose boxes may wait for an answer) comes after the steps above.

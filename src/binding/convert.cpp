@@ -132,6 +132,13 @@ int toModelPos(const QString& widget, int pos) {
     return m;
 }
 
+int modelSpan(const QString& model, int start, int count) {
+    int i = start;
+    for (int w = 0; w < count && i < model.size(); ++w)
+        i += model[i] == u'\r' && i + 1 < model.size() && model[i + 1] == u'\n' ? 2 : 1;
+    return i - start;
+}
+
 QString representableOnly(const QString& widget) {
     QString out;
     out.reserve(widget.size());

@@ -37,6 +37,9 @@ QString toModelText(const QString& widget);
 // Caret positions: the model counts a line break as two characters.
 int toWidgetPos(const QString& model, int pos);
 int toModelPos(const QString& widget, int pos);
+// How many model characters from `start` the next `count` characters of the widget stand for
+// (a line break counts two): an edit's span, found without walking the rest of the text.
+int modelSpan(const QString& model, int start, int count);
 // Drops the characters the 8-bit code page cannot hold, keeping the two line symbols.
 QString representableOnly(const QString& widget);
 // The text of a one-line field as the model may hold it: what the code page holds, without a

@@ -4,6 +4,7 @@
 #include "binding/view.h"
 #include "io/code_page.h"
 #include "io/file_error.h"
+#include "io/text_file.h"
 #include "ui/control.h"
 #include "ui/services.h"
 #include "ui/window.h"
@@ -44,15 +45,30 @@ QString Dispatch::refusedCharacterTip() {
         .arg(io::codePageName(io::codePage()));
 }
 
+QString Dispatch::tooLargeTip() {
+    return QStringLiteral("The text cannot grow any further: a file may hold at most %1 MiB, the "
+                          "most this program reads back.")
+        .arg(io::kMaxFileSize / (1024 * 1024));
+}
+
 void Dispatch::refuseCharacter(const ui::Control& box, QWidget* widget) {
+    refuse(box, widget, refusedCharacterTip());
+}
+
+void Dispatch::refuseTooLarge(const ui::Control& box, QWidget* widget) {
+    refuse(box, widget, tooLargeTip());
+}
+
+void Dispatch::refuse(const ui::Control& box, QWidget* widget, const QString& tip) {
     if (beep)
         beep();
-    const QString key = box.window().name() + QLatin1Char('.') + box.name();
+    // Each box's tip of each kind is shown once.
+    const QString key =
+        box.window().name() + QLatin1Char('.') + box.name() + QLatin1Char('\n') + tip;
     if (!widget || toldBoxes_.contains(key))
         return;
     toldBoxes_.insert(key);
-    QToolTip::showText(widget->mapToGlobal(QPoint(0, widget->height())), refusedCharacterTip(),
-                       widget);
+    QToolTip::showText(widget->mapToGlobal(QPoint(0, widget->height())), tip, widget);
 }
 
 void Dispatch::report(const std::exception& e) noexcept {

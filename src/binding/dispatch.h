@@ -53,10 +53,15 @@ public:
     // user is told so: a beep and, the first time for each box, a tip at the box saying why.
     void refuseCharacter(const ui::Control& box, QWidget* widget);
     static QString refusedCharacterTip();
+    // An edit that would make a text larger than its file may be (the most the program reads
+    // back) is refused alike, with a tip of its own.
+    void refuseTooLarge(const ui::Control& box, QWidget* widget);
+    static QString tooLargeTip();
     std::function<void()> beep;
 
 private:
     void report(const std::exception& e) noexcept;
+    void refuse(const ui::Control& box, QWidget* widget, const QString& tip);
 
     ui::Services& services_;
     int depth_ = 0;

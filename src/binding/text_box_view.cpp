@@ -16,6 +16,8 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTimer>
 
 #include <algorithm>
@@ -28,7 +30,10 @@ TextBoxView::TextBoxView(ui::TextBox& box, QWidget* parent, Dispatch& dispatch)
         plain_ = new QPlainTextEdit(parent);
         plain_->setLineWrapMode(QPlainTextEdit::NoWrap);
         plain_->setTabChangesFocus(true);
-        connect(plain_, &QPlainTextEdit::textChanged, this, [this] { edited(); });
+        // The document tells what each edit changed, so a key costs what it changed, whatever
+        // the length of the note.
+        connect(plain_->document(), &QTextDocument::contentsChange, this,
+                [this](int pos, int removed, int added) { changed(pos, removed, added); });
         connect(plain_, &QPlainTextEdit::cursorPositionChanged, this, [this] { takeSelection(); });
         widget_ = plain_;
     } else {
@@ -129,10 +134,62 @@ int TextBoxView::selectionLength() const {
 
 void TextBoxView::setWidgetText(const QString& text) {
     const QSignalBlocker block(widget_);
-    if (plain_)
+    if (plain_) {
+        const Applying applying(applying_);
         plain_->setPlainText(text);
-    else
+        shownLength_ = plain_->document()->characterCount() - 1;
+    } else {
         line_->setText(text);
+    }
+}
+
+int TextBoxView::modelPos(int widgetPos) const {
+    if (!plain_)
+        return widgetPos;
+    // Each block before the position ends in a line break, which the model counts twice.
+    return widgetPos + plain_->document()->findBlock(widgetPos).blockNumber();
+}
+
+int TextBoxView::widgetPos(int modelPos) const {
+    if (!plain_)
+        return modelPos;
+    // The last block starting at or before the model's position, found by halves.
+    const QTextDocument* doc = plain_->document();
+    int low = 0;
+    int high = doc->blockCount() - 1;
+    while (low < high) {
+        const int mid = (low + high + 1) / 2;
+        if (doc->findBlockByNumber(mid).position() + mid <= modelPos)
+            low = mid;
+        else
+            high = mid - 1;
+    }
+    const QTextBlock block = doc->findBlockByNumber(low);
+    // A position between the CR and the LF of a break stands for the break's start.
+    const int inBlock = std::clamp(modelPos - block.position() - low, 0, block.length() - 1);
+    return block.position() + inBlock;
+}
+
+QString TextBoxView::widgetText(int from, int count) const {
+    QTextCursor c(plain_->document());
+    c.setPosition(from);
+    c.setPosition(from + count, QTextCursor::KeepAnchor);
+    QString text = c.selectedText();
+    for (QChar& ch : text)
+        if (ch == QChar::ParagraphSeparator || ch == QChar::LineSeparator || ch == QChar(0xfdd0) ||
+            ch == QChar(0xfdd1))
+            ch = u'\n';
+    return text;
+}
+
+void TextBoxView::replaceWidgetText(int from, int count, const QString& text) {
+    const QSignalBlocker block(widget_);
+    const Applying applying(applying_);
+    QTextCursor c(plain_->document());
+    c.setPosition(from);
+    c.setPosition(from + count, QTextCursor::KeepAnchor);
+    c.insertText(text);
+    shownLength_ = plain_->document()->characterCount() - 1;
 }
 
 void TextBoxView::setWidgetSelection(int start, int length) {
@@ -159,17 +216,54 @@ void TextBoxView::showText() {
 
 // The model counts a line break as two characters, the widget as one.
 void TextBoxView::showSelection() {
-    const QString& t = box_.text();
-    const int start = toWidgetPos(t, box_.selStart());
-    setWidgetSelection(start, toWidgetPos(t, box_.selStart() + box_.selLength()) - start);
+    const int start = widgetPos(box_.selStart());
+    setWidgetSelection(start, widgetPos(box_.selStart() + box_.selLength()) - start);
 }
 
 void TextBoxView::takeSelection() {
     if (detached())
         return;
-    const QString t = widgetText();
-    const int start = toModelPos(t, caret());
-    box_.userSelect(start, toModelPos(t, caret() + selectionLength()) - start);
+    const int start = modelPos(caret());
+    box_.userSelect(start, modelPos(caret() + selectionLength()) - start);
+}
+
+void TextBoxView::changed(int pos, int removed, int added) {
+    if (applying_ || detached())
+        return;
+    // The document may count more than changed (the last block's end, a format spread over the
+    // rest): the change is bounded by the lengths before and after.
+    const int length = plain_->document()->characterCount() - 1;
+    added = std::min(added, length - pos);
+    removed = added - (length - shownLength_);
+    if (pos < 0 || added < 0 || removed < 0 || pos + removed > shownLength_) {
+        shownLength_ = length;
+        edited();
+        return;
+    }
+    shownLength_ = length;
+    const QString inserted = widgetText(pos, added);
+    QString kept = representableOnly(inserted);
+    if (kept != inserted) {
+        // A paste of characters the files cannot hold: they never enter the box.
+        replaceWidgetText(pos, added, kept);
+        setWidgetSelection(pos + int(kept.size()), 0);
+        dispatch().refuseCharacter(box_, widget_);
+    }
+    const QString& model = box_.text();
+    const int start = modelPos(pos);
+    const int span = modelSpan(model, start, removed);
+    const QString before = toWidgetText(model.sliced(start, span));
+    dispatch().run([&] {
+        const ui::TextBox::Edit edit =
+            box_.userReplace(start, span, toModelText(kept), modelPos(caret()));
+        if (edit == ui::TextBox::Edit::Taken || detached())
+            return;
+        // The box kept its text: the widget shows it again, changed back where it changed.
+        replaceWidgetText(pos, int(kept.size()), before);
+        setWidgetSelection(pos + int(before.size()), 0);
+        if (edit == ui::TextBox::Edit::TooLarge)
+            dispatch().refuseTooLarge(box_, widget_);
+    });
 }
 
 void TextBoxView::edited() {

@@ -27,10 +27,16 @@ protected:
 private:
     bool key(const QKeyEvent* e);
     void edited();
+    void changed(int pos, int removed, int added);
     void showText();
     void showSelection();
     void takeSelection();
     QString widgetText() const;
+    // A stretch of the editor's text, its line breaks as '\n'.
+    QString widgetText(int from, int count) const;
+    void replaceWidgetText(int from, int count, const QString& text);
+    int modelPos(int widgetPos) const;
+    int widgetPos(int modelPos) const;
     int caret() const;
     int selectionLength() const;
     void setWidgetText(const QString& text);
@@ -41,6 +47,15 @@ private:
     QLineEdit* line_ = nullptr;
     QPlainTextEdit* plain_ = nullptr;
     bool textDue_ = false;
+    // While the view itself changes the editor's document, which tells of it as of any edit.
+    bool applying_ = false;
+    struct Applying {
+        bool& on;
+        explicit Applying(bool& flag) : on(flag) { on = true; }
+        ~Applying() { on = false; }
+    };
+    // The editor's length as the model last knew it.
+    int shownLength_ = 0;
 };
 
 } // namespace binding

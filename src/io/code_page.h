@@ -34,6 +34,19 @@ unsigned localeCodePage();
 // The ANSI code page Windows uses for a locale named as on POSIX systems ("ja_JP.UTF-8",
 // "sr_RS@latin") or as on Windows ("zh-TW"); 1252 for one it does not name (C, POSIX, English).
 unsigned codePageForLocale(const QString& locale);
+// The most bytes one character of a text (one UTF-16 unit) takes in the code page: 1 in the
+// one-byte code pages, 2 in the double-byte ones, 3 in UTF-8.
+inline int maxBytesPerChar(unsigned page) {
+    switch (page) {
+    case 932:
+    case 936:
+    case 949:
+    case 950: return 2;
+    case 65001: return 3;
+    default: return 1;
+    }
+}
+
 // The code page as a user knows it: "Japanese (Shift-JIS, 932)", "Western (Windows-1252)".
 QString codePageName(unsigned page);
 

@@ -137,16 +137,35 @@ QStringList splitLines(const QString& text) {
     return reader.readRemaining();
 }
 
-void writeFile(const QString& path, const QString& text, Encoding encoding) {
+namespace {
+
+// Nothing larger than the program reads is written: it could not be read back.
+void refuseTooLarge(const QByteArray& bytes) {
+    if (bytes.size() > kMaxFileSize)
+        throw native::withReason(
+            io::FileError::PathFileAccess,
+            QStringLiteral("the text takes %1 bytes, more than the %2 MiB a file may hold")
+                .arg(bytes.size())
+                .arg(kMaxFileSize / (1024 * 1024)));
+}
+
+} // namespace
+
+QByteArray writeFile(const QString& path, const QString& text, Encoding encoding) {
     const QFileInfo info(path);
     const QString folder = info.absolutePath();
     if (!QFileInfo(folder).isDir())
         throw io::FileError(io::FileError::PathNotFound);
-    native::replaceWhole(path, folder,
-                         encoding == Encoding::Utf8             ? text.toUtf8()
-                         : encoding == Encoding::SystemCodePage ? encodeForSystem(text)
-                                                                : encode(text));
+    const QByteArray bytes = encoding == Encoding::Utf8             ? text.toUtf8()
+                             : encoding == Encoding::SystemCodePage ? encodeForSystem(text)
+                                                                    : encode(text);
+    // What the program reads back (its own files, in a code page) never outgrows what it reads;
+    // a UTF-8 file is for other programs (an exported calendar), and may be as large as it is.
+    if (encoding != Encoding::Utf8)
+        refuseTooLarge(bytes);
+    native::replaceWhole(path, folder, bytes);
     noteOwnWrite(path);
+    return bytes;
 }
 
 void writeFileBytes(const QString& path, const QByteArray& bytes) {
@@ -154,6 +173,7 @@ void writeFileBytes(const QString& path, const QByteArray& bytes) {
     const QString folder = info.absolutePath();
     if (!QFileInfo(folder).isDir())
         throw io::FileError(io::FileError::PathNotFound);
+    refuseTooLarge(bytes);
     native::replaceWhole(path, folder, bytes);
     noteOwnWrite(path);
 }

@@ -71,9 +71,13 @@ enum class Encoding { CodePage, SystemCodePage, Utf8 };
 // folder is missing, 61 when the disk is full, 70 when the file may not be written, 75 for any
 // other failure (the folder's sync among them) and for a path that names anything but a
 // regular file (a folder, a FIFO, a symbolic link, whose target is never written or made),
-// which is left as it is.
-void writeFile(const QString& path, const QString& text, Encoding encoding = Encoding::CodePage);
-// Replaces the file with bytes as they are, as writeFile does.
+// which is left as it is. A text in a code page whose bytes would be more than kMaxFileSize is
+// never written (75, its size named), since the program could not read it back; a UTF-8 text,
+// written for other programs, has no such limit. Returns the bytes written,
+// which a caller keeps as what the file now holds without reading it back.
+QByteArray writeFile(const QString& path, const QString& text,
+                     Encoding encoding = Encoding::CodePage);
+// Replaces the file with bytes as they are, as writeFile does, within the same limit.
 void writeFileBytes(const QString& path, const QByteArray& bytes);
 
 // The name of writeFile's temporary file: the file's own name, ".dayloom-" and six random

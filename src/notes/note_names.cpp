@@ -2,6 +2,7 @@
 
 #include "app/captions.h"
 #include "app/year_range.h"
+#include "io/code_page.h"
 #include "io/text_file.h"
 
 namespace notes {
@@ -23,6 +24,16 @@ bool daySelected(const QString& frameCaption) {
 
 QString noteFileText(const QString& text) {
     return text.endsWith(io::kCrLf) ? text : text + io::kCrLf;
+}
+
+bool noteFits(const QString& text, qsizetype limit) {
+    const qsizetype end = text.endsWith(io::kCrLf) ? 0 : io::kCrLf.size();
+    const int most = io::maxBytesPerChar(io::codePage());
+    if (text.size() > limit)
+        return false;
+    if (text.size() * most + end <= limit)
+        return true;
+    return most > 1 && io::encode(text).size() + end <= limit;
 }
 
 QDate noteDate(QStringView name) {

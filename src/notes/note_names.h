@@ -28,4 +28,9 @@ bool daySelected(const QString& frameCaption);
 // again does not grow the note.
 QString noteFileText(const QString& text);
 
+// Whether a note text's file (noteFileText) stays within `limit` bytes, the most the program
+// reads: told from the text's length alone in a one-byte code page, as every key asks it; the
+// text is encoded only in a code page of longer characters, and only near the limit.
+bool noteFits(const QString& text, qsizetype limit);
+
 } // namespace notes

@@ -6,6 +6,7 @@
 #include "app/messages.h"
 #include "io/code_page.h"
 #include "io/file_error.h"
+#include "io/folder_names.h"
 #include "io/text_file.h"
 #include "notes/note_marks.h"
 #include "notes/note_names.h"
@@ -41,12 +42,13 @@ void MarkNoteDaysWith(Form1& f, NoteIndexCache& cache) {
         paintNumber(f, n, false);
         captions[n - 1] = f.dayCell(n).caption();
     }
-    // While the folder's names are still being read (a start with many notes), the shown
-    // month's days are looked up one by one: a bounded answer, the same as the list's.
-    if (f.File1.listing()) {
+    // Before the first paint, and while the folder's names are still being read (a start with
+    // many notes), the shown month's days are looked up one by one: a bounded answer, the same
+    // as the list's.
+    if (cache.dayByDay || f.File1.listing()) {
         for (int n = 1; n <= app::kDayCells; ++n)
             if (!captions[n - 1].isEmpty() &&
-                f.File1.contains(noteName(f.Text1.text(), f.Combo1.listIndex(), captions[n - 1])))
+                f.File1.looksUp(noteName(f.Text1.text(), f.Combo1.listIndex(), captions[n - 1])))
                 paintNumber(f, n, true);
         return;
     }
@@ -90,14 +92,17 @@ void keepUnreadNoteAside(const QString& path) {
 
 } // namespace
 
-void StoreNote(Form1& f, const QString& name, const QString& text, bool read) {
+QByteArray StoreNote(Form1& f, const QString& name, const QString& text, bool read) {
     const QString path = f.dataFile(name);
     if (!read)
         keepUnreadNoteAside(path);
-    app::EarlierVersion version(f, name, io::encode(noteFileText(text)));
-    io::writeFile(path, noteFileText(text));
+    const QString fileText = noteFileText(text);
+    app::EarlierVersion version(f, name, io::encode(fileText));
+    QByteArray bytes = io::writeFile(path, fileText);
     version.done();
-    f.File1.refresh();
+    // The list follows the program's own write without reading the whole folder again.
+    f.File1.written(name);
+    return bytes;
 }
 
 void RemoveNote(Form1& f, const QString& name) {
@@ -106,7 +111,8 @@ void RemoveNote(Form1& f, const QString& name) {
     app::EarlierVersion version(f, name);
     if (io::removeFile(path))
         version.done();
-    f.File1.refresh();
+    if (!io::hasFileEntry(f.services.dataFolder(), name))
+        f.File1.removed(name);
 }
 
 void DayCell_Click(Form1& f, int n) {
@@ -146,9 +152,11 @@ void Command1_Click(Form1& f) {
     SaveNote(f, name);
 }
 
-bool SaveNote(Form1& f, const QString& name, bool read) {
+bool SaveNote(Form1& f, const QString& name, bool read, QByteArray* written) {
     try {
-        StoreNote(f, name, f.Text2.text(), read);
+        QByteArray bytes = StoreNote(f, name, f.Text2.text(), read);
+        if (written)
+            *written = std::move(bytes);
     } catch (const io::FileError& e) {
         app::showError(f.services,
                        e.numberedLine() + QStringLiteral("\nThe note %1 was not saved.").arg(name));

@@ -9,7 +9,9 @@
 #include <QFileSystemWatcher>
 
 #include <algorithm>
+#include <chrono>
 #include <unordered_map>
+#include <utility>
 
 namespace platform {
 namespace {
@@ -35,8 +37,7 @@ std::uint64_t printOf(const io::FileStamp& s) {
     return mix(h, std::uint64_t(s.modified));
 }
 
-Snapshot snapshotOf(const QString& folder) {
-    io::StampedNames listed = io::stampedNames(folder);
+Snapshot snapshotFrom(io::StampedNames listed) {
     Snapshot s;
     s.listing = std::move(listed.names);
     s.entries.reserve(listed.stamps.size());
@@ -49,6 +50,10 @@ Snapshot snapshotOf(const QString& folder) {
         at = end + 1;
     }
     return s;
+}
+
+Snapshot snapshotOf(const QString& folder) {
+    return snapshotFrom(io::stampedNames(folder));
 }
 
 QByteArrayView nameAt(const Snapshot& s, const Snapshot::Entry& e) {
@@ -142,9 +147,9 @@ FolderWatcher::FolderWatcher(QObject* parent)
         since_.invalidate();
         arm();
         tell();
-        // What the handler shows may name other files to watch.
-        arm();
     });
+    taken_.setInterval(5);
+    connect(&taken_, &QTimer::timeout, this, [this] { takeListing(); });
 }
 
 FolderWatcher::~FolderWatcher() = default;
@@ -154,7 +159,18 @@ void FolderWatcher::watch(const QString& folder, std::function<QStringList()> fi
     files_ = std::move(files);
     // Armed first: a change while the folder is listed is told, from the next listing.
     arm();
-    last_ = snapshotOf(folder);
+    last_ = std::make_shared<Snapshot>(snapshotOf(folder));
+}
+
+void FolderWatcher::watch(const QString& folder, std::function<QStringList()> files,
+                          io::StampedNames shown) {
+    folder_ = folder;
+    files_ = std::move(files);
+    last_ = std::make_shared<Snapshot>(snapshotFrom(std::move(shown)));
+    // Armed, then compared once with a listing taken after it: what changed since the shown
+    // listing was taken, before any watch was on, is told as any later change is.
+    arm();
+    changed();
 }
 
 void FolderWatcher::changed() {
@@ -164,13 +180,50 @@ void FolderWatcher::changed() {
     quiet_.start(int(std::clamp<qint64>(kLongestWait - since_.elapsed(), 0, quietTime_)));
 }
 
-void FolderWatcher::tell() {
-    Snapshot now = snapshotOf(folder_);
-    std::vector<FolderChange> found = differences(last_, now);
+// The folder listed and compared with the listing before, on a worker: a folder of many names
+// costs the window nothing while it is read.
+FolderWatcher::Listed FolderWatcher::listAndCompare(const QString& folder, const Snapshot& last) {
+    Listed out;
+    out.now = snapshotOf(folder);
+    out.found = differences(last, out.now);
     // The same names in the same order keep the order by name found before.
-    if (now.listing == last_.listing)
-        now.byName = std::move(last_.byName);
-    last_ = std::move(now);
+    if (out.now.listing == last.listing)
+        out.now.byName = last.byName;
+    return out;
+}
+
+void FolderWatcher::tell() {
+    // One listing at a time; changes told meanwhile are listed once it is in.
+    if (listing_.valid()) {
+        again_ = true;
+        return;
+    }
+    // The listing before is shared with the worker, not copied: nothing else reads or replaces
+    // it until the worker is done.
+    listing_ = std::async(std::launch::async, [folder = folder_, last = last_] {
+        return listAndCompare(folder, *last);
+    });
+    taken_.start();
+}
+
+void FolderWatcher::takeListing() {
+    if (!listing_.valid() ||
+        listing_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+        return;
+    }
+    taken_.stop();
+    Listed listed = listing_.get();
+    listing_ = {};
+    // The handler runs first: what it shows may name other files to watch.
+    tellListed(std::move(listed));
+    arm();
+    if (std::exchange(again_, false))
+        tell();
+}
+
+void FolderWatcher::tellListed(Listed listed) {
+    std::vector<FolderChange> found = std::move(listed.found);
+    last_ = std::make_shared<Snapshot>(std::move(listed.now));
     // The watched files are looked at one by one too: the listing does not tell a file written
     // in place from the one before.
     for (auto it = shown_.begin(); it != shown_.end(); ++it) {
@@ -210,7 +263,7 @@ void FolderWatcher::tell() {
     std::sort(told.changes.begin(), told.changes.end(),
               [](const FolderChange& a, const FolderChange& b) { return a.name < b.name; });
     told.folder = folder_;
-    told.listing = last_.listing;
+    told.listing = last_->listing;
     if (onChange)
         onChange(told);
 }

@@ -13,6 +13,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <future>
+#include <memory>
 #include <vector>
 
 class QFileSystemWatcher;
@@ -39,6 +41,10 @@ public:
     // Starts watching a folder; `files` gives the files to watch besides it, asked anew at
     // every change. The folder is listed once here, as the first state changes are told from.
     void watch(const QString& folder, std::function<QStringList()> files);
+    // The same from a listing taken earlier, the one the window shows (the start's): the watch
+    // is armed, then the folder listed once more after the quiet time, and what differs from
+    // that listing is told, so no change made before the watch was on goes untold.
+    void watch(const QString& folder, std::function<QStringList()> files, io::StampedNames shown);
     // Runs on the event thread with what changed since it last ran, never with nothing.
     std::function<void(const io::FolderChanges&)> onChange;
     // How long changes must stop before they are told, in ms.
@@ -62,9 +68,16 @@ public:
     };
 
 private:
+    struct Listed {
+        Snapshot now;
+        std::vector<io::FolderChange> found;
+    };
+    static Listed listAndCompare(const QString& folder, const Snapshot& last);
     void changed();
     void arm();
     void tell();
+    void takeListing();
+    void tellListed(Listed listed);
 
     QFileSystemWatcher* watcher_;
     QString folder_;
@@ -72,7 +85,11 @@ private:
     QTimer quiet_;
     int quietTime_ = 300;
     QElapsedTimer since_; // since the first change not told yet
-    Snapshot last_;
+    std::shared_ptr<Snapshot> last_ = std::make_shared<Snapshot>();
+    // The listing under way on a worker, looked for every few ms; another one due after it.
+    std::future<Listed> listing_;
+    QTimer taken_;
+    bool again_ = false;
     // The watched files' stamps (io::fileStamp), by path.
     QHash<QString, io::FileStamp> shown_;
 };

@@ -9,16 +9,23 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontMetrics>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QStandardPaths>
+#include <QTimer>
+#include <QVBoxLayout>
 #include <QWidget>
 
 #include <vector>
@@ -133,6 +140,64 @@ QString QtServices::openFileName(const QString& title, const QString& folder,
     if (beforeMessage)
         beforeMessage();
     return QFileDialog::getOpenFileName(QApplication::activeWindow(), title, folder, filter);
+}
+
+bool QtServices::syncDialog(ui::SyncDialog& d) {
+    if (beforeMessage)
+        beforeMessage();
+    QDialog dialog(QApplication::activeWindow());
+    dialog.setWindowTitle(QStringLiteral("Calendar Sync"));
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* form = new QFormLayout;
+    layout->addLayout(form);
+    auto* url = new QLineEdit(d.url);
+    url->setPlaceholderText(QStringLiteral("https://example.org/calendars/user/personal/"));
+    url->setMinimumWidth(url->fontMetrics().averageCharWidth() * 50);
+    auto* user = new QLineEdit(d.user);
+    auto* password = new QLineEdit(d.password);
+    password->setEchoMode(QLineEdit::Password);
+    form->addRow(QStringLiteral("&Calendar address:"), url);
+    form->addRow(QStringLiteral("&User name:"), user);
+    form->addRow(QStringLiteral("&Password:"), password);
+    if (!d.passwordNote.isEmpty()) {
+        auto* note = new QLabel(d.passwordNote);
+        note->setWordWrap(true);
+        form->addRow(QString(), note);
+    }
+    auto* line = new QLabel(d.line ? d.line() : QString());
+    line->setWordWrap(true);
+    line->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    layout->addWidget(line);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    QPushButton* now =
+        buttons->addButton(QStringLiteral("&Sync now"), QDialogButtonBox::ActionRole);
+    layout->addWidget(buttons);
+    const auto fields = [&] {
+        d.url = url->text();
+        d.user = user->text();
+        d.password = password->text();
+    };
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    QObject::connect(now, &QPushButton::clicked, &dialog, [&] {
+        fields();
+        if (d.syncNow)
+            d.syncNow(d);
+    });
+    // The state line follows the sync while the dialog is open.
+    QTimer follow;
+    QObject::connect(&follow, &QTimer::timeout, &dialog, [&] {
+        if (d.line)
+            line->setText(d.line());
+    });
+    follow.start(500);
+    // Asked for the password, the dialog waits in its field.
+    if (!d.url.isEmpty() && !d.user.isEmpty() && d.password.isEmpty())
+        password->setFocus();
+    const bool ok = dialog.exec() == QDialog::Accepted;
+    if (ok)
+        fields();
+    return ok;
 }
 
 ui::VersionChoice QtServices::chooseVersion(const QString& title,

@@ -94,6 +94,7 @@ public:
                                     const QString& undoCaption) override;
     QString openFileName(const QString& title, const QString& folder,
                          const QString& filter) override;
+    bool syncDialog(ui::SyncDialog& dialog) override;
     QSize measureText(const QString& text, const ui::Font& font) const override;
 
 private:

@@ -18,8 +18,11 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <QRegularExpression>
+
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 namespace program {
 namespace {
@@ -32,10 +35,40 @@ using app::Form1;
 // The listing may be handed in, so that one start reads the folder once.
 // A name that is not UTF-8 is given as shown (escaped), its bytes kept in raw under that text
 // when raw is given.
+// The filters are matched as the folder's wildcards are (any case), each made once: "*word*" by
+// a plain search, any other as one pattern, never one per name.
+class NameFilters final {
+public:
+    explicit NameFilters(const QStringList& filters) {
+        for (const QString& filter : filters)
+            for (const QString& one : QDir::nameFiltersFromString(filter)) {
+                const QStringView inner = QStringView(one).sliced(1).chopped(1);
+                if (one.size() > 2 && one.startsWith(u'*') && one.endsWith(u'*') &&
+                    !inner.contains(u'*') && !inner.contains(u'?') && !inner.contains(u'['))
+                    words_.append(inner.toString());
+                else
+                    patterns_.emplace_back(QRegularExpression::wildcardToRegularExpression(one),
+                                           QRegularExpression::CaseInsensitiveOption);
+            }
+    }
+    bool match(const QString& name) const {
+        return std::any_of(
+                   words_.begin(), words_.end(),
+                   [&](const QString& w) { return name.contains(w, Qt::CaseInsensitive); }) ||
+               std::any_of(patterns_.begin(), patterns_.end(),
+                           [&](const QRegularExpression& p) { return p.match(name).hasMatch(); });
+    }
+
+private:
+    QStringList words_;
+    std::vector<QRegularExpression> patterns_;
+};
+
 QStringList folderNames(const Form1& f, const QStringList& filters = {},
                         const QByteArray* listing = nullptr,
                         QHash<QString, QByteArray>* raw = nullptr) {
     const QByteArray read = listing ? *listing : io::fileNames(f.services.dataFolder());
+    const NameFilters wanted(filters);
     QStringList names;
     io::forEachName(read, [&](QByteArrayView name) {
         if (std::all_of(name.begin(), name.end(),
@@ -43,9 +76,7 @@ QStringList folderNames(const Form1& f, const QStringList& filters = {},
             return;
         const bool text = io::nameIsText(name);
         const QString shown = text ? QString::fromUtf8(name) : io::shownName(name);
-        if (filters.isEmpty() || std::any_of(filters.begin(), filters.end(), [&](const QString& p) {
-                return QDir::match(p, shown);
-            })) {
+        if (filters.isEmpty() || wanted.match(shown)) {
             names.append(shown);
             if (!text && raw)
                 raw->insert(shown, name.toByteArray());

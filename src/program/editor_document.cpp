@@ -292,9 +292,9 @@ void EditorDocument::reload() {
     loaded();
 }
 
-bool EditorDocument::ownSave(bool read) {
+bool EditorDocument::ownSave(bool read, QByteArray* written) {
     switch (e_) {
-    case Editor::Note: return notes::SaveNote(f_, loaded_.key, read);
+    case Editor::Note: return notes::SaveNote(f_, loaded_.key, read, written);
     case Editor::Today: return schedule::SaveTodaysSchedule(f_);
     case Editor::Repeat: return schedule::SaveWeekday(f_);
     }
@@ -324,12 +324,12 @@ bool EditorDocument::save() {
     const QFileInfo entry(f_.dataFile(fileName()));
     const bool read =
         now.isNull() ? !entry.exists() && !entry.isSymLink() : now != unreadableMark();
-    if (!whileAsking(shared_, [this, read] { return ownSave(read); }))
+    QByteArray written;
+    if (!whileAsking(shared_, [this, read, &written] { return ownSave(read, &written); }))
         return false;
-    // What was saved is what the editor holds unchanged from now on (a note's bytes are known
-    // without reading them back); the copy it was opened from has served.
+    // What was saved is what the editor holds unchanged from now on (a note's bytes are those
+    // just written, never read back); the copy it was opened from has served.
     if (e_ == Editor::Note) {
-        const QByteArray written = io::encode(notes::noteFileText(f_.Text2.text()));
         // An empty note is a file still, of no bytes: never the null of no file.
         loaded(written.isNull() ? QByteArray("") : written);
     } else {

@@ -115,7 +115,7 @@ public:
     QString copyText(const std::pair<QString, QString>& t) const { return copyText(t, loaded_); }
 
 private:
-    bool ownSave(bool read);
+    bool ownSave(bool read, QByteArray* written);
 
     app::Form1& f_;
     const Editor e_;

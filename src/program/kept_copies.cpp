@@ -45,7 +45,10 @@ std::optional<QString> conflictOriginal(const QString& name) {
         QStringLiteral("^(.+)\\.sync-conflict-[0-9]{8}-[0-9]{6}-[A-Z0-9]{7}(\\.[^.]*)?$"));
     static const QRegularExpression conflicted(
         QStringLiteral("^(.+?) \\((?:[^()]* )?conflicted copy[^()]*\\)(\\.[^.]*)?$"));
-    for (const QRegularExpression* re : {&syncthing, &conflicted}) {
+    // The server's version of a note changed here and on the calendar server at once.
+    static const QRegularExpression caldav(
+        QStringLiteral("^(.+)\\.caldav-conflict-[0-9]{8}-[0-9]{6}()$"));
+    for (const QRegularExpression* re : {&syncthing, &conflicted, &caldav}) {
         const QRegularExpressionMatch m = re->match(name);
         if (m.hasMatch())
             return m.captured(1) + m.captured(2);

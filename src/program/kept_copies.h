@@ -20,7 +20,8 @@ std::optional<QString> recoveredFile(const QString& name);
 
 // The file a sync program's conflict copy stands for: Syncthing's
 // NAME.sync-conflict-YYYYMMDD-HHMMSS-DEVICE.EXT, Nextcloud's NAME (conflicted copy ...).EXT and
-// Dropbox's NAME (... conflicted copy ...).EXT. Nothing for any other name.
+// Dropbox's NAME (... conflicted copy ...).EXT, and calendar sync's
+// NAME.caldav-conflict-YYYYMMDD-HHMMSS. Nothing for any other name.
 std::optional<QString> conflictOriginal(const QString& name);
 
 // Whether a name reads as a note's: YY-M-D.

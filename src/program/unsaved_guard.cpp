@@ -1,6 +1,7 @@
 #include "program/unsaved_guard.h"
 
 #include "app/form1.h"
+#include "io/folder_names.h"
 #include "notes/note_names.h"
 #include "notes/notes.h"
 #include "program/copy_offers.h"
@@ -292,6 +293,22 @@ void dataFolderChanged(Form1& f, Guard& g, const io::FolderChanges& c) {
         return;
     join(g.waiting, c);
     followWaiting(f, g);
+}
+
+void syncWroteFiles(Form1& f, Guard& g, const QStringList& names) {
+    io::FolderChanges c;
+    c.folder = f.services.dataFolder();
+    c.listing = io::fileNames(c.folder);
+    for (const QString& name : names) {
+        const bool there = io::hasFileEntry(c.folder, name);
+        c.changes.push_back(
+            {there ? io::FolderChange::Kind::Added : io::FolderChange::Kind::Removed, name,
+             QString()});
+    }
+    dataFolderChanged(f, g, c);
+    // Whatever keeps the files' text (the search) hears of them as of any other writer's.
+    if (f.DataFilesChanged)
+        f.DataFilesChanged(names);
 }
 
 QStringList shownFiles(const Form1& f, const Guard& g) {

@@ -57,6 +57,10 @@ bool mayImport(app::Form1& f, Guard& g);
 // After the import wrote its files: every editor shows what its file now holds, and the days'
 // marks follow the notes.
 void afterImport(app::Form1& f, Guard& g);
+// Files of the data folder this program wrote or removed outside the editors (calendar sync's):
+// the list, the marks, the copies and the editors follow as after another program's change, so
+// an editor with unsaved text asks rather than being replaced.
+void syncWroteFiles(app::Form1& f, Guard& g, const QStringList& names);
 // Before shut-down: ended by the desktop or a signal, no one may be there to answer, so every
 // unsaved text is kept beside its file.
 void beforeUnload(app::Form1& f, Guard& g);

@@ -6,10 +6,13 @@
 #include "app/form2.h"
 #include "appearance/appearance.h"
 #include "calendar/calendar.h"
+#include "io/text_file.h"
 #include "logon/logon.h"
+#include "notes/note_names.h"
 #include "notes/notes.h"
 #include "program/calendar_file.h"
 #include "program/calendar_import.h"
+#include "program/calendar_sync.h"
 #include "program/find_in_notes.h"
 #include "program/preferences_file.h"
 #include "program/shell.h"
@@ -32,12 +35,14 @@ using app::Form2;
 // What the chains keep between events, for as long as the window lives.
 struct Kept {
     explicit Kept(Form1& f)
-        : guard(makeGuard(f)), calendar(ical::moduleFolders(f.services.applicationFolder())) {}
+        : guard(makeGuard(f)), calendar(ical::moduleFolders(f.services.applicationFolder())),
+          sync(ical::moduleFolders(f.services.applicationFolder())) {}
     notes::NoteIndexCache noteIndex;
     alerts::State alerts;
     SettingsKeeper settings;
     std::shared_ptr<Guard> guard;
     CalendarKeeper calendar;
+    SyncKeeper sync;
     // Made at the first File > Find in Notes...; the other chains keep it current from then.
     std::unique_ptr<NoteFinder> finder;
 };
@@ -87,6 +92,7 @@ void wire(Form1& f) {
     };
     f.exportCalendar.onClick = [&f, k] { exportCalendar_Click(f, k->calendar); };
     f.publishCalendar.onClick = [&f, k] { publishCalendar_Click(f, k->calendar); };
+    f.calendarSync.onClick = [&f, k, &g] { calendarSync_Click(f, k->calendar, k->sync, g); };
     f.earlierVersions.onClick = [&f, &g] { showEarlierVersions(f, g); };
     f.preferences.changed = [&f] { savePreferences(f); };
     // The renewal of the day: nobody is asked while it runs, and what it replaces is kept.
@@ -95,14 +101,21 @@ void wire(Form1& f) {
         SelectToday(f);
         afterRenewal(f, g);
         calendarDayRenewed(f, k->calendar);
+        calendarSyncSourceSaved(f, k->sync);
     };
-    // Once the window is on the screen: what killed saves left behind goes, then the alerts of
-    // what passed while the program did not run, then the copies are looked for (their boxes
-    // may wait for an answer).
+    // Once the window is on the screen: the marks come from the note list from now on, what
+    // killed saves left behind goes, then the alerts of what passed while the program did not
+    // run, then the copies are looked for (their boxes may wait for an answer), then the
+    // calendar sync starts where an address is set.
     f.AfterFirstPaint = [&f, k, &g] {
+        k->noteIndex.dayByDay = false;
+        // The list may mark a day its days' looks did not (a name that ends in a note's).
+        if (!f.File1.listing())
+            notes::MarkNoteDays(f);
         removeLeftTemporaries(f);
         alerts::CatchUp(f, k->alerts);
         afterFirstPaint(f, g);
+        calendarSyncAfterFirstPaint(f, k->sync);
     };
     // Another program's changes: the guard's following of them, then whatever keeps the files'
     // text (the one way in for any writer of the folder but the editors).
@@ -126,6 +139,7 @@ void wire(Form1& f) {
         alerts::Tick(f, k->alerts);
         keepSettings(f, k->settings);
         keepCalendarPublished(f, k->calendar);
+        keepCalendarSynced(f, k->calendar, k->sync, g);
         afterTick(f, g);
     };
     f.Command7.onClick = [&f] { reminder::Command7_Click(f); };
@@ -187,6 +201,8 @@ void wire(Form1& f) {
             dayChosen(f, g);
         };
     f.Text2.onChange = [&f] { notes::Text2_Change(f); };
+    // A note never grows past what the program reads back.
+    f.Text2.fitsFile = [](const QString& text) { return notes::noteFits(text, io::kMaxFileSize); };
     // Each editor's Earlier Versions..., from its context menu or from the File menu once its
     // box was in use.
     for (const auto& [box, editor] : {std::pair{&f.Text2, Editor::Note},
@@ -198,17 +214,19 @@ void wire(Form1& f) {
         box->onGotFocus = [&f, &g, e] { editorInUse(f, g, e); };
         box->onContextItem = [&f, &g, e] { showEarlierVersions(f, g, e); };
     }
-    // A Save of a note or a schedule: then the published calendar, a few seconds later.
-    // Each then tells the search what the note's file now holds.
+    // A Save of a note or a schedule: then the published calendar and the calendar sync, a few
+    // seconds later. Each then tells the search what the note's file now holds.
     f.Command1.onClick = [&f, k, &g] {
         saveNote(f, g);
         calendarSourceSaved(f, k->calendar);
+        calendarSyncSourceSaved(f, k->sync);
         dataFilesChanged(k->finder.get(), {notes::selectedNoteName(f)});
     };
     f.Command2.onClick = [&f, k, &g] {
         notes::Command2_Click(f);
         noteCleared(f, g);
         calendarSourceSaved(f, k->calendar);
+        calendarSyncSourceSaved(f, k->sync);
         dataFilesChanged(k->finder.get(), {notes::selectedNoteName(f)});
     };
 
@@ -220,10 +238,12 @@ void wire(Form1& f) {
     f.Command4.onClick = [&f, k, &g] {
         saveEditor(f, g, Editor::Today);
         calendarSourceSaved(f, k->calendar);
+        calendarSyncSourceSaved(f, k->sync);
     };
     f.Command5.onClick = [&f, k, &g] {
         saveEditor(f, g, Editor::Repeat);
         calendarSourceSaved(f, k->calendar);
+        calendarSyncSourceSaved(f, k->sync);
     };
     f.Command6.onClick = [&f] { schedule::Command6_Click(f); };
     f.Combo2.onClick = [&f, &g] {

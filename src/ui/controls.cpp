@@ -6,6 +6,7 @@
 #include "ui/window.h"
 
 #include <QDir>
+#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -100,6 +101,8 @@ int TextBox::keyPress(int charCode) {
 bool TextBox::userEdit(const QString& text, int selStart) {
     if (text != text_ && acceptsEdit && !acceptsEdit(text))
         return false;
+    if (text.size() > text_.size() && fitsFile && !fitsFile(text))
+        return false;
     if (text != text_) {
         text_ = text;
         selStart_ = std::clamp(selStart, 0, int(text_.size()));
@@ -109,6 +112,32 @@ bool TextBox::userEdit(const QString& text, int selStart) {
         userSelect(selStart, 0);
     }
     return true;
+}
+
+TextBox::Edit TextBox::userReplace(int start, int removed, const QString& inserted, int selStart) {
+    start = std::clamp(start, 0, int(text_.size()));
+    removed = std::clamp(removed, 0, int(text_.size()) - start);
+    if (QStringView(text_).sliced(start, removed) == inserted) {
+        userSelect(selStart, 0);
+        return Edit::Taken;
+    }
+    // A box that judges its whole text (a short one) is given it; otherwise the text is changed
+    // in place, and changed back when it no longer fits.
+    if (acceptsEdit) {
+        QString text = text_;
+        text.replace(start, removed, inserted);
+        return userEdit(text, selStart) ? Edit::Taken : Edit::Refused;
+    }
+    const QString old = text_.sliced(start, removed);
+    text_.replace(start, removed, inserted);
+    if (inserted.size() > removed && fitsFile && !fitsFile(text_)) {
+        text_.replace(start, inserted.size(), old);
+        return Edit::TooLarge;
+    }
+    selStart_ = std::clamp(selStart, 0, int(text_.size()));
+    selLength_ = 0;
+    raise(onChange);
+    return Edit::Taken;
 }
 
 void TextBox::userSelect(int selStart, int selLength) {
@@ -215,11 +244,33 @@ void FileList::prime(const QString& folder, std::shared_future<QByteArray> rawNa
 
 namespace {
 
-// Whether a name of the folder belongs in a list of this pattern.
+// Whether a name of the folder belongs in a list of this pattern, matched as the folder's
+// wildcards are, the pattern made once for every name of a listing: the notes' "*." by a plain
+// look for a dot.
+class PatternMatch final {
+public:
+    explicit PatternMatch(const QString& pattern) : noDot_(pattern == QStringLiteral("*.")) {
+        if (!noDot_)
+            for (const QString& one : QDir::nameFiltersFromString(pattern))
+                patterns_.emplace_back(QRegularExpression::wildcardToRegularExpression(one),
+                                       QRegularExpression::CaseInsensitiveOption);
+    }
+    bool operator()(QByteArrayView name) const {
+        if (noDot_)
+            return !name.contains('.');
+        const QString text = QString::fromUtf8(name.data(), name.size());
+        return std::any_of(
+            patterns_.begin(), patterns_.end(),
+            [&text](const QRegularExpression& p) { return p.match(text).hasMatch(); });
+    }
+
+private:
+    bool noDot_;
+    std::vector<QRegularExpression> patterns_;
+};
+
 bool matches(const QString& pattern, QByteArrayView name) {
-    if (pattern == QStringLiteral("*."))
-        return !name.contains('.');
-    return QDir::match(pattern, QString::fromUtf8(name.data(), name.size()));
+    return PatternMatch(pattern)(name);
 }
 
 bool ready(const std::shared_future<QByteArray>& names) {
@@ -257,19 +308,48 @@ void FileList::refresh() {
         std::shared_future<QByteArray> names = std::move(primedNames_);
         primedNames_ = {};
         primedFolder_ = QString();
-        if (ready(names))
-            take(names.get());
-        else
-            coming_ = std::move(names);
+        // Taken in when first needed, which may be after the first paint.
+        coming_ = std::move(names);
         return;
     }
     take(io::fileNames(path_));
 }
 
+void FileList::written(const QString& name) {
+    settle();
+    if (contains(name) || !io::isEntryName(name) || !matches(pattern_, name.toUtf8()))
+        return;
+    starts_.push_back(std::uint32_t(joined_.size()));
+    joined_ += name.toUtf8();
+    joined_ += ';';
+    listIndex_ = -1;
+    ++generation_;
+}
+
+void FileList::removed(const QString& name) {
+    settle();
+    const QByteArray utf8 = name.toUtf8();
+    for (std::size_t i = 0; i < starts_.size(); ++i) {
+        const std::uint32_t start = starts_[i];
+        const std::uint32_t end =
+            i + 1 < starts_.size() ? starts_[i + 1] : std::uint32_t(joined_.size());
+        if (QByteArrayView(joined_).sliced(start, end - start - 1) != utf8)
+            continue;
+        joined_.remove(start, end - start);
+        starts_.erase(starts_.begin() + std::ptrdiff_t(i));
+        for (std::size_t k = i; k < starts_.size(); ++k)
+            starts_[k] -= end - start;
+        listIndex_ = -1;
+        ++generation_;
+        return;
+    }
+}
+
 void FileList::take(const QByteArray& raw) const {
     joined_.reserve(raw.size());
-    io::forEachName(raw, [this](QByteArrayView name) {
-        if (!matches(pattern_, name))
+    const PatternMatch match(pattern_);
+    io::forEachName(raw, [this, &match](QByteArrayView name) {
+        if (!match(name))
             return;
         starts_.push_back(std::uint32_t(joined_.size()));
         joined_ += name;
@@ -294,6 +374,13 @@ bool FileList::listing() const {
         return true;
     settle();
     return false;
+}
+
+bool FileList::looksUp(const QString& name) const {
+    const QByteArray utf8 = name.toUtf8();
+    if (utf8.isEmpty() || utf8.contains('/') || utf8.contains(';') || !matches(pattern_, utf8))
+        return false;
+    return io::hasFileEntry(path_, name);
 }
 
 bool FileList::contains(const QString& name) const {

@@ -85,8 +85,14 @@ public:
     int keyDown(int keyCode, int shift = 0);
     int keyPress(int charCode);
     // A user's edit that the widget has already made: the text and the caret as they now stand.
-    // Returns false when the box refuses the text (see acceptsEdit) and keeps its own.
+    // Returns false when the box refuses the text (see acceptsEdit and fitsFile) and keeps its
+    // own.
     bool userEdit(const QString& text, int selStart);
+    // The same edit told as what changed: `removed` characters from `start` replaced by
+    // `inserted`, so a key in a long text costs what the key changed, not the whole text.
+    // Tells whether the box took it, or refused it and kept its own text.
+    enum class Edit { Taken, Refused, TooLarge };
+    Edit userReplace(int start, int removed, const QString& inserted, int selStart);
     // The caret and selection as the user moved them, without an event.
     void userSelect(int selStart, int selLength);
 
@@ -106,6 +112,11 @@ public:
     }
     // What a user's edit (a paste, for one) may leave in the box; unset, anything.
     std::function<bool(const QString&)> acceptsEdit;
+    // Whether the text still fits in the file it is saved to; unset, any text does. A user's
+    // edit that makes the text longer and leaves it too large is refused (TooLarge), while one
+    // that shortens a text is always taken, so a text loaded at the limit can still be cut.
+    // Asked on every key: it must not walk the whole text.
+    std::function<bool(const QString&)> fitsFile;
 
 private:
     QString text_;
@@ -269,6 +280,10 @@ public:
     // A refresh from the folder's names as they were just read elsewhere (as io::fileNames gives
     // them), which does not read the folder again.
     void refresh(const QByteArray& rawNames);
+    // The program's own write of a file of the folder, or its removal: the list follows it
+    // without reading the folder again (the names on their way, if any, taken in first).
+    void written(const QString& name);
+    void removed(const QString& name);
     int listCount() const;
     int listIndex() const;
     // Throws InvalidValue outside -1 to the last name.
@@ -291,6 +306,9 @@ public:
     // Whether the list holds a name, found without the whole list while it is on its way: one
     // look at the folder, by the rules the list is read by.
     bool contains(const QString& name) const;
+    // Whether the folder holds a name the list would hold, from one look at the folder, without
+    // the list: the names on their way are not taken in.
+    bool looksUp(const QString& name) const;
 
 private:
     // Takes in the names on their way, waiting for them; nothing when none are.

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <vector>
 
 namespace ui {
@@ -43,6 +44,20 @@ enum class MessageResult {
     Open,
     Delete,
     Keep
+};
+
+// File > Calendar Sync...'s dialog: the calendar's address, the user name and the password as
+// the user leaves them, the state line of the last sync, and "Sync now".
+struct SyncDialog {
+    QString url;
+    QString user;
+    QString password;
+    // Said under the password: where it is kept, or that it cannot be kept.
+    QString passwordNote;
+    // The state line now; the dialog asks again while it is open.
+    std::function<QString()> line;
+    // "Sync now" with what the fields hold.
+    std::function<void(const SyncDialog&)> syncNow;
 };
 
 // One earlier version of a file as the Earlier Versions box lists it.
@@ -95,6 +110,12 @@ public:
         Q_UNUSED(suggested);
         Q_UNUSED(filter);
         return {};
+    }
+    // The calendar sync's dialog; whether the user left it with OK (the fields then hold what
+    // was entered).
+    virtual bool syncDialog(SyncDialog& dialog) {
+        Q_UNUSED(dialog);
+        return false;
     }
     // The box of a file's earlier versions, newest first, with a preview and "Restore", and, when
     // undoCaption is not empty, a button of that caption that undoes an import.

@@ -177,6 +177,7 @@ Table loadedControls() {
     menu(t, "importCalendar", "file", "Import iCalendar...");
     menu(t, "exportCalendar", "file", "Export to iCalendar...");
     menu(t, "publishCalendar", "file", "Publish Calendar File");
+    menu(t, "calendarSync", "file", "Calendar Sync...");
     menu(t, "earlierVersions", "file", "Earlier Versions...");
     menu(t, "exit", "file", "Exit");
     menu(t, "view", "Form1", "View");

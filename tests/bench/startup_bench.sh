@@ -16,13 +16,15 @@
 # the program writes to stderr when DAYLOOM_FIRST_PAINT is set (both CLOCK_REALTIME); the thread
 # count is read from /proc as soon as that line is there, and 2 s after exec the peak resident
 # memory (VmHWM), the resident memory and the threads again; then the program ends by SIGTERM.
+# The resident memory (VmRSS) is read at the first paint too. The load average of the machine is
+# printed before the first case and after the last, beside the table.
 # Dayloom also says how long its one-instance claim took ("claim-us"). One more run of each
 # program per bench counts its wake-ups (context switches of all its threads) over 10 s of idling.
 #
 # The ratio of a case is the median of the per-round ratios dayloom / bare, so a round slowed by
 # other work on the machine slows both of its runs and cancels out.
 #
-# Usage: tests/bench/startup_bench.sh [-n RUNS] [-c "0 1000 35000 100000 300000"] [-x] [-o OUTDIR]
+# Usage: tests/bench/startup_bench.sh [-n RUNS] [-c "0 1000 35429 300000"] [-x] [-o OUTDIR]
 #          [-b DIR]
 #        tests/bench/startup_bench.sh -t OUTDIR/runs.tsv   (the table of an earlier run again)
 # -x leaves out the no-bus and bulk cases. Prints the table of medians [min-max]; OUTDIR
@@ -56,6 +58,7 @@ table() { # RUNS_TSV
       vals["thp" SUBSEP k] = vals["thp" SUBSEP k] " " $8
       vals["thr" SUBSEP k] = vals["thr" SUBSEP k] " " $9
       vals["claim" SUBSEP k] = vals["claim" SUBSEP k] " " $10
+      vals["rfp" SUBSEP k] = vals["rfp" SUBSEP k] " " $11
       ms[$1 SUBSEP $2 SUBSEP $3] = $5
       if ($3 > runs) runs = $3
       if (!(($2) in seen)) { seen[$2] = 1; order[++cases] = $2 }
@@ -66,20 +69,23 @@ table() { # RUNS_TSV
           if ((("bare" SUBSEP order[c] SUBSEP r) in ms) && (("dayloom" SUBSEP order[c] SUBSEP r) in ms))
             vals["ratio" SUBSEP order[c]] = vals["ratio" SUBSEP order[c]] " " \
               ms["dayloom" SUBSEP order[c] SUBSEP r] / ms["bare" SUBSEP order[c] SUBSEP r]
-      printf "%d rounds; medians [min-max]; x bare: median of the per-round ratios; RSS: peak (VmHWM) 2 s after exec; threads at the first paint and 2 s after exec\n", runs
-      printf "%-8s %-8s %21s %7s %8s %9s %7s %7s %9s\n", "program", "case", "first paint ms", "x bare", "RSS MiB", "+bare", "thr@fp", "thr@2s", "claim us"
+      printf "%d rounds; medians [min-max]; x bare: median of the per-round ratios; RSS: peak (VmHWM) 2 s after exec, and resident (VmRSS) at the first paint; threads at the first paint and 2 s after exec\n", runs
+      printf "%-8s %-8s %21s %7s %8s %9s %8s %9s %7s %7s %9s\n", "program", "case", "first paint ms", "x bare", "RSS MiB", "+bare", "RSS@fp", "+bare", "thr@fp", "thr@2s", "claim us"
       for (c = 1; c <= cases; ++c) {
         n = order[c]
         bhwm = median("hwm" SUBSEP "bare" SUBSEP n) / 1024
+        brfp = median("rfp" SUBSEP "bare" SUBSEP n) / 1024
         split("bare dayloom", progs, " ")
         for (p = 1; p <= 2; ++p) {
           k = progs[p] SUBSEP n
           hwm = median("hwm" SUBSEP k) / 1024
+          rfp = median("rfp" SUBSEP k) / 1024
           span = sprintf("%.1f [%.0f-%.0f]", median("ms" SUBSEP k), lowest("ms" SUBSEP k), highest("ms" SUBSEP k))
           ratio = p == 1 ? "1.00" : sprintf("%.2f", median("ratio" SUBSEP n))
           claim = p == 1 ? "-" : sprintf("%.0f", median("claim" SUBSEP k))
-          printf "%-8s %-8s %21s %7s %8.1f %9.1f %7d %7d %9s\n", progs[p], n, span, ratio, hwm,
-            hwm - bhwm, median("thp" SUBSEP k), median("thr" SUBSEP k), claim
+          printf "%-8s %-8s %21s %7s %8.1f %9.1f %8.1f %9.1f %7d %7d %9s\n", progs[p], n, span,
+            ratio, hwm, hwm - bhwm, rfp, rfp - brfp, median("thp" SUBSEP k), median("thr" SUBSEP k),
+            claim
         }
       }
       for (p in wake) printf "idle wake-ups in 10 s, %s: %s\n", p, wake[p]
@@ -88,7 +94,7 @@ table() { # RUNS_TSV
 
 root=$(cd "$(dirname "$0")/../.." && pwd)
 runs=9
-counts="0 1000 35000 100000 300000"
+counts="0 1000 35429 300000"
 extra=1
 out=""
 build=""
@@ -100,7 +106,7 @@ while getopts "n:c:xo:b:t:h" opt; do
   o) out=$OPTARG ;;
   b) build=$OPTARG ;;
   t) table "$OPTARG"; exit 0 ;;
-  *) sed -n '2,29p' "$0"; exit 2 ;;
+  *) sed -n '2,31p' "$0"; exit 2 ;;
   esac
 done
 
@@ -156,7 +162,7 @@ bus=$(head -n1 "$work/bus")
 # Writes N note files into DIR: the first note names spread evenly over the 35,429 days from
 # 2003-01-01 to 2099-12-31 (03-1-1 to 99-12-31); past that count, extension-less files of the
 # same shape whose day (32 and up) names no day, since that is all a folder can hold beyond one
-# note per day. Each holds one short line ended by CR LF.
+# note per day. Each note holds 1 KiB (one line ended by CR LF), each other file one short line.
 make_notes() { # N DIR
   awk -v n="$1" -v dir="$2" 'BEGIN {
     split("31 28 31 30 31 30 31 31 30 31 30 31", len, " ")
@@ -168,9 +174,11 @@ make_notes() { # N DIR
           name[days++] = sprintf("%02d-%d-%d", y % 100, m, d)
       }
     real = n < days ? n : days
+    pad = sprintf("%1022s", "")
+    gsub(/ /, "n", pad)
     for (i = 0; i < real; ++i) {
       f = dir "/" name[int(i * days / real)]
-      printf "Note %d\r\n", i > f
+      printf "%s\r\n", substr(sprintf("Note %d %s", i, pad), 1, 1022) > f
       close(f)
     }
     for (k = 0; k < n - real; ++k) {
@@ -187,7 +195,7 @@ make_notes() { # N DIR
 # threads claim_us", or to "fail" and a reason. With IDLE, it also counts the wake-ups of 10 s
 # of idling from 3 s after exec, in wakeups.
 run_once() { # RUNDIR NAME CASE [IDLE]
-  local dir=$1 name=$2 kind=$3 idle=${4:-} line t0 hwm rss threads paint_threads claim
+  local dir=$1 name=$2 kind=$3 idle=${4:-} line t0 hwm rss threads paint_threads paint_rss claim
   result=""
   mkdir -p "$dir/home/run"
   chmod 700 "$dir/home/run"
@@ -213,10 +221,12 @@ run_once() { # RUNDIR NAME CASE [IDLE]
   run_pid=$!
   line=""
   paint_threads=""
+  paint_rss=""
   for _ in $(seq 4000); do
     line=$(grep -m1 '^first-paint ' "$dir/stderr" 2>/dev/null || true)
     if [ -n "$line" ]; then
       paint_threads=$(awk '/^Threads:/ {print $2}' "/proc/$run_pid/status" 2>/dev/null || true)
+      paint_rss=$(awk '/^VmRSS:/ {print $2}' "/proc/$run_pid/status" 2>/dev/null || true)
       break
     fi
     kill -0 "$run_pid" 2>/dev/null || break
@@ -257,7 +267,7 @@ run_once() { # RUNDIR NAME CASE [IDLE]
   local ns=${line#first-paint }
   local us=${t0/./}
   local us_paint=$(((ns - us * 1000) / 1000))
-  result="$((us_paint / 1000)).$(printf %03d $((us_paint % 1000))) $hwm $rss ${paint_threads:-0} $threads ${claim:--}"
+  result="$((us_paint / 1000)).$(printf %03d $((us_paint % 1000))) $hwm $rss ${paint_threads:-0} $threads ${claim:--} ${paint_rss:-0}"
 }
 
 # The three files a first start writes, taken from one start of dayloom itself, for the data
@@ -276,7 +286,8 @@ done
 
 cases=$counts
 ((extra)) && cases="$cases no-bus bulk"
-printf 'program\tcase\tround\torder\tfirst_paint_ms\tvmhwm_kib\tvmrss_kib\tthreads_at_paint\tthreads\tclaim_us\n' >"$out/runs.tsv"
+printf 'program\tcase\tround\torder\tfirst_paint_ms\tvmhwm_kib\tvmrss_kib\tthreads_at_paint\tthreads\tclaim_us\tvmrss_at_paint_kib\n' >"$out/runs.tsv"
+load_before=$(cut -d' ' -f1-3 /proc/loadavg)
 round=0
 for c in $cases; do
   case $c in no-bus | bulk) n=0 ;; *) n=$c ;; esac
@@ -330,3 +341,5 @@ for prog in bare dayloom; do
 done
 
 table "$out/runs.tsv" | tee "$out/table.txt"
+echo "load average: $load_before before the first case, $(cut -d' ' -f1-3 /proc/loadavg) after the last" |
+  tee -a "$out/table.txt"

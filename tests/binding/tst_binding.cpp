@@ -4,6 +4,8 @@
 #include "binding/day_grid.h"
 #include "io/code_page.h"
 #include "io/file_error.h"
+#include "notes/note_names.h"
+#include "notes/notes.h"
 #include "ui/controls.h"
 #include "ui/window.h"
 
@@ -428,6 +430,87 @@ private slots:
         QToolTip::hideText();
     }
 
+    // Every way an edit reaches the editor (keys, a paste, undo, a selection typed over, a
+    // line break deleted) reaches the model as the change it made, line breaks counted twice.
+    void eachEditReachesTheModelAsItChanged() {
+        Drawn d;
+        QTest::mouseClick(d.w<QLabel>(d.f().dayCell(5)), Qt::LeftButton);
+        auto* note = d.w<QPlainTextEdit>(d.f().Text2);
+        note->setFocus();
+        const auto agree = [&](const QString& text) {
+            QCOMPARE(d.f().Text2.text(), text);
+            QCOMPARE(binding::toWidgetText(d.f().Text2.text()), note->toPlainText());
+            const QTextCursor c = note->textCursor();
+            QCOMPARE(d.f().Text2.selStart(),
+                     binding::toModelPos(note->toPlainText(), c.selectionStart()));
+        };
+        QTest::keyClicks(note, QStringLiteral("ab"));
+        QTest::keyClick(note, Qt::Key_Return);
+        QTest::keyClicks(note, QStringLiteral("cd"));
+        agree(QStringLiteral("ab\r\ncd"));
+        QTest::keyClick(note, Qt::Key_Left);
+        QTest::keyClick(note, Qt::Key_Left);
+        QTest::keyClick(note, Qt::Key_Backspace);
+        agree(QStringLiteral("abcd"));
+        note->insertPlainText(QStringLiteral("1\n2\n"));
+        agree(QStringLiteral("ab1\r\n2\r\ncd"));
+        QTest::keyClick(note, Qt::Key_Z, Qt::ControlModifier);
+        agree(QStringLiteral("abcd"));
+        QTest::keyClick(note, Qt::Key_Z, Qt::ShiftModifier | Qt::ControlModifier);
+        agree(QStringLiteral("ab1\r\n2\r\ncd"));
+        // A selection over two line breaks typed over.
+        QTextCursor c = note->textCursor();
+        c.setPosition(1);
+        c.setPosition(6, QTextCursor::KeepAnchor);
+        note->setTextCursor(c);
+        QTest::keyClicks(note, QStringLiteral("Z"));
+        agree(QStringLiteral("aZcd"));
+        // A lone CR and a lone LF as the model holds them, then a key after them.
+        d.f().Text2.setText(QStringLiteral("x\ry\nz\r\nw"));
+        note->moveCursor(QTextCursor::End);
+        QTest::keyClicks(note, QStringLiteral("!"));
+        agree(QStringLiteral("x\ry\nz\r\nw!"));
+        note->moveCursor(QTextCursor::Start);
+        QTest::keyClick(note, Qt::Key_Down);
+        QTest::keyClick(note, Qt::Key_Delete);
+        agree(QStringLiteral("x\ry\nz\r\n!"));
+        d.f().Text2.setSelStart(7);
+        QCOMPARE(note->textCursor().position(), 6);
+        QTest::keyClick(note, Qt::Key_Backspace);
+        agree(QStringLiteral("x\ry\nz!"));
+    }
+
+    // An edit that would make the note larger than its file may be is refused as typed, with a
+    // beep and a tip that says why; one that makes it smaller is taken.
+    void anEditPastTheFileLimitIsRefusedAloud() {
+        Drawn d;
+        int beeps = 0;
+        d.binding.dispatch().beep = [&beeps] { ++beeps; };
+        d.f().Text2.fitsFile = [](const QString& text) { return notes::noteFits(text, 8); };
+        QTest::mouseClick(d.w<QLabel>(d.f().dayCell(5)), Qt::LeftButton);
+        auto* note = d.w<QPlainTextEdit>(d.f().Text2);
+        note->setFocus();
+        QTest::keyClicks(note, QStringLiteral("abcdefgh"));
+        QCOMPARE(d.f().Text2.text(), QStringLiteral("abcdef")); // and the file's CR LF
+        QCOMPARE(note->toPlainText(), QStringLiteral("abcdef"));
+        QCOMPARE(beeps, 2);
+        QTRY_VERIFY(QToolTip::isVisible());
+        QCOMPARE(QToolTip::text(), binding::Dispatch::tooLargeTip());
+        QToolTip::hideText();
+        note->moveCursor(QTextCursor::Start);
+        note->insertPlainText(QStringLiteral("12"));
+        QCOMPARE(d.f().Text2.text(), QStringLiteral("abcdef"));
+        QCOMPARE(note->toPlainText(), QStringLiteral("abcdef"));
+        QCOMPARE(note->textCursor().position(), 0);
+        QCOMPARE(beeps, 3);
+        QTest::keyClick(note, Qt::Key_Delete);
+        QTest::keyClicks(note, QStringLiteral("X"));
+        QCOMPARE(d.f().Text2.text(), QStringLiteral("Xbcdef"));
+        QCOMPARE(note->toPlainText(), QStringLiteral("Xbcdef"));
+        QTest::mouseClick(d.w<QPushButton>(d.f().Command1), Qt::LeftButton);
+        QCOMPARE(d.app.readData(notes::selectedNoteName(d.f())), QByteArray("Xbcdef\r\n"));
+    }
+
     // A letter the code page lacks is refused as any other, never stored as a look-alike: under
     // Windows-1251 or 932 the "é" of "café" would otherwise be saved as "e".
     void aLetterTheCodePageLacksIsRefusedNotApproximated() {
@@ -798,6 +881,7 @@ private slots:
                                      "&Import iCalendar...|",
                                      "&Export to iCalendar...|",
                                      "&Publish Calendar File|",
+                                     "Calendar &Sync...|",
                                      "|",
                                      "Earlier &Versions...|Ctrl+Shift+H",
                                      "|",

@@ -64,6 +64,8 @@ expected=$(
     echo bin/dayloom
     # The calendar module, loaded on first use from the libraries' folder beside bin.
     echo "lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/dayloom/dayloom_ical.so"
+    # Calendar sync's module, loaded only when a calendar address is set.
+    echo "lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/dayloom/dayloom_caldav.so"
     echo share/applications/$id.desktop
     echo share/metainfo/$id.metainfo.xml
     echo share/icons/hicolor/scalable/apps/$id.svg

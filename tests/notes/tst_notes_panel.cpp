@@ -295,6 +295,23 @@ private slots:
             QCOMPARE(a.readData(QStringLiteral("03-1-6")), QByteArray("other\r\n"));
     }
 
+    // The first frame's marks come from a look at each shown day, so it waits neither for the
+    // folder's names nor for their index, even when they are in; the list marks the month once
+    // the window is on the screen.
+    void theFirstFrameLooksAtTheShownDaysOnly() {
+        January2003 a;
+        for (const char* name : {"03-1-15", "2003-1-7", "03-2-5"})
+            a.writeData(QString::fromLatin1(name), "x\r\n");
+        a.f().File1.prime(a.services.dataFolder(), io::fileNames(a.services.dataFolder()));
+        Form1& f = *a.form;
+        f.load();
+        QCOMPARE(redDays(f), QList<int>{15});
+        ui::raise(f.AfterFirstPaint);
+        QCOMPARE(redDays(f), (QList<int>{7, 15}));
+        f.Combo1.setListIndex(1);
+        QCOMPARE(redDays(f), QList<int>{5});
+    }
+
     // A start with many notes reads the folder's names on another thread: the first month, and
     // any month shown before they have come, is marked from a look at each of its days; once
     // they have come, the whole list answers, and a Save waits for it and reads it anew.

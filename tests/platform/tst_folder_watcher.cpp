@@ -302,6 +302,53 @@ private slots:
                  qPrintable(described(told.back().changes)));
     }
 
+    // A watch put on from a listing taken earlier (the start's, which the window shows) tells
+    // what changed since that listing, before the watch was on, and then what changes later.
+    void aChangeBeforeTheWatchIsTold() {
+        QTemporaryDir folder;
+        writeBytes(folder.filePath(QStringLiteral("26-1-1")), "a\r\n");
+        writeBytes(folder.filePath(QStringLiteral("26-1-2")), "b\r\n");
+        io::StampedNames shown = io::stampedNames(folder.path());
+        writeBytes(folder.filePath(QStringLiteral("26-1-3")), "c\r\n");
+        QVERIFY(QFile::remove(folder.filePath(QStringLiteral("26-1-2"))));
+        platform::FolderWatcher watcher;
+        watcher.setQuietTime(50);
+        std::vector<io::FolderChanges> told;
+        watcher.onChange = [&told](const io::FolderChanges& c) { told.push_back(c); };
+        watcher.watch(folder.path(), {}, std::move(shown));
+        QTRY_COMPARE(told.size(), size_t(1));
+        const std::vector<FolderChange> first = byName(told[0].changes);
+        QCOMPARE(first.size(), size_t(2));
+        QCOMPARE(first[0].name, QStringLiteral("26-1-2"));
+        QCOMPARE(first[0].kind, Kind::Removed);
+        QCOMPARE(first[1].name, QStringLiteral("26-1-3"));
+        QCOMPARE(first[1].kind, Kind::Added);
+        QCOMPARE(namesOf(told[0].listing),
+                 (std::set<QString>{QStringLiteral("26-1-1"), QStringLiteral("26-1-3")}));
+        writeBytes(folder.filePath(QStringLiteral("26-1-4")), "d\r\n");
+        QTRY_COMPARE(told.size(), size_t(2));
+        QCOMPARE(told[1].changes.size(), size_t(1));
+        QCOMPARE(told[1].changes[0].name, QStringLiteral("26-1-4"));
+    }
+
+    // Nothing changed since the shown listing: nothing is told.
+    void anUnchangedFolderIsNotToldAtTheWatch() {
+        QTemporaryDir folder;
+        writeBytes(folder.filePath(QStringLiteral("26-1-1")), "a\r\n");
+        platform::FolderWatcher watcher;
+        watcher.setQuietTime(10);
+        std::vector<FolderChange> told;
+        watcher.onChange = [&told](const io::FolderChanges& c) {
+            told.insert(told.end(), c.changes.begin(), c.changes.end());
+        };
+        watcher.watch(folder.path(), {}, io::stampedNames(folder.path()));
+        // A later change, told after the watch's own comparison, bounds the wait.
+        writeBytes(folder.filePath(QStringLiteral("marker")), "m");
+        QTRY_VERIFY(!told.empty());
+        QCOMPARE(told.size(), size_t(1));
+        QCOMPARE(told[0].name, QStringLiteral("marker"));
+    }
+
     // Changes that never stop for a quiet time (a sync program fetching a whole folder) are
     // told all the same, every two seconds at the latest, each named once.
     void changesThatGoOnAreToldAllTheSame() {

@@ -3,7 +3,7 @@
 # of many notes, followed with strace:
 # 1. A Save of a note and a Save of today's schedule are known as the program's own: nothing of
 #    the outside-change path follows them (the repeating schedule, which neither Save reads, is
-#    never opened), and no question is asked.
+#    never opened), no question is asked, and each lists the folder once at most.
 # 2. Another program then replaces the note shown with unsaved text: the guard asks once, and
 #    for that change only; until it asks, the folder was listed at most once and no file of
 #    the data folder but that note was opened.
@@ -74,6 +74,16 @@ if grep -F "\"$data/repeat.sch\"" <<<"$own"; then
   fail "the program's own saves were followed as outside changes"
 fi
 echo "PASS: the program's own saves are its own: nothing follows them, nothing is asked"
+# From the note's Save on (the start's own look at the folder may come before): a listing opens
+# the folder without blocking, a save's sync of the folder opens it plainly.
+saves=$(awk -v note="\"$data/$saved\")" 'index($0, "rename(") && index($0, note) { on = 1 } on' \
+  <<<"$own" | grep -E "\"$data/?\", [^)]*O_DIRECTORY" | grep -c O_NONBLOCK)
+main_thread=$(head -n1 "$work/trace" | cut -d' ' -f1)
+on_main=$(awk -v note="\"$data/$saved\")" 'index($0, "rename(") && index($0, note) { on = 1 } on' \
+  <<<"$own" | grep -E "^$main_thread \"?[^ ]* openat\(AT_FDCWD, \"$data/?\", [^)]*O_NONBLOCK[^)]*O_DIRECTORY" -c)
+echo "two saves (a note, today's schedule): the folder listed $saves time(s), $on_main on the window's thread"
+[ "$saves" -le 2 ] || { echo "$own"; fail "two saves listed the folder $saves times"; }
+[ "$on_main" = 0 ] || { echo "$own"; fail "a save listed the folder on the window's thread"; }
 change=$(between "$changing" "$asked")
 # The folder opened as a folder (named with or without its last slash), and its files.
 listings=$(grep -cE "\"$data/?\", [^)]*O_DIRECTORY" <<<"$change")

@@ -26,25 +26,21 @@ void type(ui::TextBox& box, int charCode) {
     const int c = box.keyPress(charCode);
     if (c == 0)
         return;
-    QString t = box.text();
+    // Told as the editor tells its edits: what changed, where.
+    const QString& t = box.text();
     int p = box.selStart();
     if (c == ui::key::Backspace) {
         if (box.selLength() > 0) {
-            t.remove(p, box.selLength());
+            box.userReplace(p, box.selLength(), QString(), p);
         } else if (p > 0) {
             const int n = (p >= 2 && t[p - 2] == u'\r' && t[p - 1] == u'\n') ? 2 : 1;
-            t.remove(p - n, n);
-            p -= n;
+            box.userReplace(p - n, n, QString(), p - n);
         }
-    } else {
-        const QString ins = c == ui::key::Enter
-                                ? (box.multiLine() ? QStringLiteral("\r\n") : QString())
-                                : QString(QChar(char16_t(c)));
-        t.remove(p, box.selLength());
-        t.insert(p, ins);
-        p += int(ins.size());
+        return;
     }
-    box.userEdit(t, p);
+    const QString ins = c == ui::key::Enter ? (box.multiLine() ? QStringLiteral("\r\n") : QString())
+                                            : QString(QChar(char16_t(c)));
+    box.userReplace(p, box.selLength(), ins, p + int(ins.size()));
 }
 
 void typeText(ui::TextBox& box, const QString& text) {
