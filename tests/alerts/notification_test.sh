@@ -26,28 +26,6 @@ start_window_manager
 mkdir -m 700 "$work/run"
 export XDG_RUNTIME_DIR="$work/run"
 
-# A session bus of the test's own, without service files: nothing starts on demand.
-start_bus() { # name
-  cat >"$work/$1.conf" <<CONF
-<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>session</type>
-  <listen>unix:path=$work/$1.socket</listen>
-  <auth>EXTERNAL</auth>
-  <policy context="default">
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-    <allow own="*"/>
-  </policy>
-</busconfig>
-CONF
-  dbus-daemon --config-file="$work/$1.conf" --nofork --print-address=1 >"$work/$1.address" 2>"$work/$1-bus.log" &
-  pids+=("$!")
-  wait_for 10 test -s "$work/$1.address" || fail "no session bus $1"
-  bus=$(head -n1 "$work/$1.address")
-}
-
 # A copy of the program in its own folder with today's schedule; settings as given.
 prepare() { # folder [settings]
   mkdir -p "$work/$1/data"
@@ -74,7 +52,7 @@ message_times() { # member
 }
 
 # 1. dunst.
-start_bus dunst
+start_session_bus dunst
 printf '#!/bin/sh\ntee "%s" | grep -m1 Snooze\n' "$work/menu.txt" >"$work/pick.sh"
 chmod +x "$work/pick.sh"
 printf '[global]\n    dmenu = %s\n' "$work/pick.sh" >"$work/dunstrc"
@@ -147,7 +125,7 @@ own_window() { # folder
   kill -TERM "$app"
   wait_for 10 sh -c "! kill -0 $app" || fail "$1: the program did not end"
 }
-start_bus empty
+start_session_bus empty
 python=/usr/bin/python3
 launcher=/usr/libexec/at-spi-bus-launcher
 if ! [ -x "$launcher" ] || ! "$python" -c 'import pyatspi' 2>/dev/null; then

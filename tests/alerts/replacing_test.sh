@@ -24,24 +24,8 @@ faketime_library=$(find /usr/lib /usr/local/lib -name libfaketime.so.1 2>/dev/nu
 start_x_server
 start_window_manager
 
-cat >"$work/bus.conf" <<CONF
-<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>session</type>
-  <listen>unix:path=$work/bus.socket</listen>
-  <auth>EXTERNAL</auth>
-  <policy context="default">
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-    <allow own="*"/>
-  </policy>
-</busconfig>
-CONF
-dbus-daemon --config-file="$work/bus.conf" --nofork --print-address=1 >"$work/bus.address" 2>"$work/bus.log" &
-pids+=("$!")
-wait_for 10 test -s "$work/bus.address" || fail "no session bus"
-export DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$work/bus.address")
+start_session_bus bus
+export DBUS_SESSION_BUS_ADDRESS=$bus
 printf '#!/bin/sh\ngrep -m1 Snooze\n' >"$work/pick.sh"
 chmod +x "$work/pick.sh"
 printf '[global]\n    dmenu = %s\n' "$work/pick.sh" >"$work/dunstrc"

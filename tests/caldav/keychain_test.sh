@@ -11,7 +11,7 @@ here=$(dirname "$0")
 . "$here/../support/session.sh"
 . "$here/radicale.sh"
 need_tools Xvfb xdotool dbus-daemon gnome-keyring-daemon secret-tool
-[ -f "$(dirname "$exe")/dayloom_caldav.so" ] || skip "the sync module was not built"
+need_sync_module
 password=s3cret-pw-$RANDOM
 export PHONE_PASSWORD=$password
 printf 'user:%s\n' "$password" >"$work/htpasswd"
@@ -20,7 +20,7 @@ start_radicale --auth-type=htpasswd --auth-htpasswd-filename="$work/htpasswd" \
 data=$work/planner
 mkdir -p "$data" "$work/home"
 export HOME=$work/home
-printf '[calendarSync]\r\nurl=%s\r\nuser=user\r\n' "$radicale_url" >"$data/dayloom.ini"
+syncs_with "$radicale_url" "$data"
 
 # The session's bus and its secret store, unlocked.
 dbus-daemon --session --nofork --print-address=4 4>"$work/bus" >"$work/dbus.log" 2>&1 &

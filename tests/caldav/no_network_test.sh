@@ -12,7 +12,7 @@ here=$(dirname "$0")
 . "$here/../support/session.sh"
 . "$here/radicale.sh"
 need_tools Xvfb xdotool strace readelf
-[ -f "$(dirname "$exe")/dayloom_caldav.so" ] || skip "the sync module was not built"
+need_sync_module
 
 # 1.
 needed=$(readelf -d "$exe" | grep NEEDED)
@@ -45,7 +45,7 @@ echo "PASS: no network socket, and no network library mapped, without a calendar
 
 # 3.
 start_radicale
-printf '[calendarSync]\r\nurl=%s\r\nuser=user\r\n' "$radicale_url" >"$data/dayloom.ini"
+syncs_with "$radicale_url" "$data"
 (cd "$work" && exec env -u QT_QPA_PLATFORM HOME="$work/home" DAYLOOM_FIRST_PAINT=1 \
   "$exe" --data-folder "$data") >>"$work/second.log" 2>&1 &
 pid=$!; pids+=("$pid")
@@ -69,8 +69,7 @@ PY
 pids+=("$!")
 kill -TERM "$pid"
 wait_for 10 sh -c "! kill -0 $pid" || fail "the program did not end"
-printf '[calendarSync]\r\nurl=http://127.0.0.1:%s/user/calendar/\r\nuser=user\r\n' "$silent_port" \
-  >"$data/dayloom.ini"
+syncs_with "http://127.0.0.1:$silent_port/user/calendar/" "$data"
 (cd "$work" && exec env -u QT_QPA_PLATFORM HOME="$work/home" DAYLOOM_FIRST_PAINT=1 \
   "$exe" --data-folder "$data") >>"$work/third.log" 2>&1 &
 pid=$!; pids+=("$pid")

@@ -11,14 +11,14 @@ here=$(dirname "$0")
 . "$here/../support/session.sh"
 . "$here/radicale.sh"
 need_tools Xvfb xdotool
-[ -f "$(dirname "$exe")/dayloom_caldav.so" ] || skip "the sync module was not built"
+need_sync_module
 faketime_library=$(find /usr/lib /usr/local/lib -name libfaketime.so.1 2>/dev/null | head -n1)
 [ -n "$faketime_library" ] || skip "no libfaketime.so.1 (faketime)"
 # libfaketime comes before the sanitizer's runtime in an instrumented build.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
 start_radicale
 mkdir -p "$work/a/planner" "$work/a/home" "$work/b/home"
-printf '[calendarSync]\r\nurl=%s\r\nuser=user\r\n' "$radicale_url" >"$work/a/planner/dayloom.ini"
+syncs_with "$radicale_url" "$work/a/planner"
 {
   printf '[Monday]\r\n0\r\n[Tuesday]\r\n0\r\n[Wednesday]\r\n4\r\nStandup\r\nLunch\r\n09:00\r\n12:00\r\n'
   printf '[Thursday]\r\n2\r\nStandup\r\n09:00\r\n[Friday]\r\n0\r\n[Saturday]\r\n0\r\n[Sunday]\r\n0\r\n'

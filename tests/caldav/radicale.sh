@@ -14,3 +14,11 @@ start_radicale() {
     fail "Radicale did not make the calendar"
 }
 phone() { /usr/bin/python3 "$here/caldav_client.py" "$@"; }
+# need_sync_module: the sync module stands beside the program under test ($exe).
+need_sync_module() {
+  [ -f "$(dirname "$exe")/dayloom_caldav.so" ] || skip "the sync module was not built"
+}
+# syncs_with URL FOLDER: FOLDER's dayloom.ini points the calendar sync at URL as "user".
+syncs_with() {
+  printf '[calendarSync]\r\nurl=%s\r\nuser=user\r\n' "$1" >"$2/dayloom.ini"
+}

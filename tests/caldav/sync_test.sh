@@ -16,11 +16,11 @@ here=$(dirname "$0")
 . "$here/../support/session.sh"
 . "$here/radicale.sh"
 need_tools Xvfb xdotool
-[ -f "$(dirname "$exe")/dayloom_caldav.so" ] || skip "the sync module was not built"
+need_sync_module
 start_radicale
 data=$work/planner
 mkdir -p "$data" "$work/home"
-printf '[calendarSync]\r\nurl=%s\r\nuser=user\r\n' "$radicale_url" >"$data/dayloom.ini"
+syncs_with "$radicale_url" "$data"
 start_x_server
 
 start() { # log

@@ -9,11 +9,11 @@ here=$(dirname "$0")
 . "$here/../support/session.sh"
 . "$here/radicale.sh"
 need_tools Xvfb xdotool
-[ -f "$(dirname "$exe")/dayloom_caldav.so" ] || skip "the sync module was not built"
+need_sync_module
 start_radicale
 mkdir -p "$work/a" "$work/b" "$work/home"
 for side in a b; do
-  printf '[calendarSync]\r\nurl=%s\r\nuser=user\r\n' "$radicale_url" >"$work/$side/dayloom.ini"
+  syncs_with "$radicale_url" "$work/$side"
 done
 start_x_server
 

@@ -115,3 +115,26 @@ start_accessibility_bus() {
   wait_for 10 sh -c 'dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress | grep -q unix' ||
     skip "the AT-SPI bus does not start here"
 }
+
+# A session bus of the test's own, without service files (nothing starts on demand), which
+# dbus-monitor may eavesdrop on; its address in $bus.
+start_session_bus() { # name
+  cat >"$work/$1.conf" <<CONF
+<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:path=$work/$1.socket</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+CONF
+  dbus-daemon --config-file="$work/$1.conf" --nofork --print-address=1 >"$work/$1.address" 2>"$work/$1-bus.log" &
+  pids+=("$!")
+  wait_for 10 test -s "$work/$1.address" || fail "no session bus $1"
+  bus=$(head -n1 "$work/$1.address")
+}
