@@ -4,9 +4,14 @@
 # $work/X/st (Syncthing's home), starts both instances and returns once they are connected.
 # It gives `rest SIDE METHOD PATH` (Syncthing's REST interface of a side) and `connected`, and
 # sets id_a, id_b, key_a, key_b, gui_a, gui_b.
-# Ports of this run: each side's GUI and its listening port.
-base=$((21000 + ($$ % 5000) * 4))
-gui_a=$base; port_a=$((base + 1)); gui_b=$((base + 2)); port_b=$((base + 3))
+# Ports of this run: each side's GUI and its listening port, four the system found free at once
+# (ports counted from a fixed base could be one another test's connection has taken).
+read -r gui_a port_a gui_b port_b < <(/usr/bin/python3 -c '
+import socket
+held = [socket.socket() for _ in range(4)]
+for s in held: s.bind(("127.0.0.1", 0))
+print(*(s.getsockname()[1] for s in held))')
+[ -n "$port_b" ] || skip "no free ports on the loopback interface"
 key_a=dayloom-test-key-a; key_b=dayloom-test-key-b
 
 # A side of the test: $work/X/home, $work/X/run (the runtime folder), $work/X/planner (the data
@@ -50,4 +55,7 @@ for side in a b; do
     --no-browser --no-restart --no-upgrade --logfile="$work/syncthing-$side.log") >/dev/null 2>&1 &
   pids+=("$!")
 done
-wait_for 30 connected || skip "the two syncthing instances do not connect on this machine"
+if ! wait_for 60 connected; then
+  tail -n 20 "$work"/syncthing-?.log
+  skip "the two syncthing instances do not connect on this machine"
+fi
