@@ -151,7 +151,7 @@ bool QtServices::syncDialog(ui::SyncDialog& d) {
     auto* form = new QFormLayout;
     layout->addLayout(form);
     auto* url = new QLineEdit(d.url);
-    url->setPlaceholderText(QStringLiteral("https://example.org/calendars/user/personal/"));
+    url->setPlaceholderText(QStringLiteral("https://<server>/<path of the calendar>/"));
     url->setMinimumWidth(url->fontMetrics().averageCharWidth() * 50);
     auto* user = new QLineEdit(d.user);
     auto* password = new QLineEdit(d.password);
